@@ -1,0 +1,28 @@
+// The command line of the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::string script;  // "-" reads standard input
+  std::string dataDir;
+  std::string cloudDir;
+  std::optional<uint64_t> seed;
+  bool bot = false;
+  std::optional<int> games;
+  std::optional<double> seconds;
+  std::string screenshot;
+  std::optional<int> frames;
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;  // absent: stop with `exitCode`
+  int exitCode = 0;
+  std::string message;  // what to print (help on stdout, errors on stderr)
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);

@@ -1,0 +1,98 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "app/Options.h"
+#include "app/ScenarioRunner.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/storage.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr const char* kAppName = "glimmerfort";
+
+// The data directory must exist and take files, or nothing the player does can be kept.
+bool PrepareDataDirectory(const Options& o, std::filesystem::path* dir, std::string* error) {
+  *dir = o.dataDir.empty() ? gf::DefaultDataDirectory(kAppName) : std::filesystem::path(o.dataDir);
+  if (!gf::EnsureDirectory(*dir, error)) return false;
+  const auto probe = *dir / ".glimmerfort-write-test";
+  if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
+uint64_t SeedFor(const Options& o) {
+  if (o.seed) return *o.seed;
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int RunHeadless(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  ScenarioRunner runner(engine);
+  if (o.script.empty()) {
+    if (o.frames) {
+      for (int i = 0; i < *o.frames && !runner.stopped(); ++i) runner.RunFrame();
+      runner.Finish();
+      return 0;
+    }
+    err << "glimmerfort: --headless needs --script FILE, --frames N or --bot\n";
+    return 2;
+  }
+  if (o.script == "-") {
+    runner.Run(in, out);
+    return 0;
+  }
+  std::ifstream file(o.script);
+  if (!file) {
+    err << "glimmerfort: cannot read script " << o.script << "\n";
+    return 2;
+  }
+  runner.Run(file, out);
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  ParsedOptions parsed = ParseOptions(args);
+  if (!parsed.options) {
+    (parsed.exitCode == 0 ? out : err) << parsed.message << "\n";
+    return parsed.exitCode;
+  }
+  const Options& o = *parsed.options;
+  if (o.bot) {
+    err << "glimmerfort: the built-in player is not part of this build yet\n";
+    return 2;
+  }
+  if (!o.headless) {
+    err << "glimmerfort: this build has no window yet; run it with --headless --script FILE\n";
+    return 2;
+  }
+  if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
+    err << "glimmerfort: cannot read script " << o.script << "\n";
+    return 2;
+  }
+
+  std::filesystem::path dataDir;
+  std::string error;
+  if (!PrepareDataDirectory(o, &dataDir, &error)) {
+    err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
+    return 2;
+  }
+
+  gf::Log::SetCapture(true);
+  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
+  gf::Rng().Seed(SeedFor(o));
+  gf::Engine engine;
+  engine.persistentDataPath = dataDir;
+  BuildGameScene(engine.scene());
+  engine.StartScene();
+  return RunHeadless(o, engine, in, out, err);
+}

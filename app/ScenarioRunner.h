@@ -1,0 +1,39 @@
+// The scenario runner: drives the game from JSON command lines, one answer line per command.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace gf {
+class Engine;
+}
+
+class ScenarioRunner {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  explicit ScenarioRunner(gf::Engine& engine) : engine_(engine) {}
+
+  // Runs one command line; returns its answer (one JSON object, no line break), or an empty
+  // string for an empty line.
+  std::string Execute(const std::string& line);
+  // Runs every line of `in`, writing the answers to `out`, until the input ends or the app quits;
+  // then quits as the app would (the record is written).
+  void Run(std::istream& in, std::ostream& out);
+  // Runs one frame of the simulated clock.
+  void RunFrame();
+  bool stopped() const { return stopped_; }
+  // Quits the app if it has not quit yet.
+  void Finish();
+
+ private:
+  nlohmann::ordered_json Dispatch(const std::string& verb, const nlohmann::json& command);
+  nlohmann::ordered_json Press(const nlohmann::json& command);
+  nlohmann::ordered_json AppEvent(const nlohmann::json& command);
+  nlohmann::ordered_json Set(const nlohmann::json& command);
+
+  gf::Engine& engine_;
+  bool stopped_ = false;
+};

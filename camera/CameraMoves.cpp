@@ -1,0 +1,159 @@
+// The camera moves between screens. Each is a frame task of the game controller that glides the
+// rendering camera from one reference pose to another in scaled game time, then switches on the
+// screen it leads to.
+#include <algorithm>
+#include <cmath>
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/render.h"
+
+using gf::Log;
+
+namespace {
+
+constexpr float kPlayFov = 60;
+
+float Progress(float t, int curve) {
+  switch (curve) {
+    case 0: return std::log(1 + t) / std::log(2.5f);  // logarithmic: fast, then settling
+    case 1: return std::sqrt(2 * t);
+    default: return std::sqrt(3 * t);
+  }
+}
+
+float FovOf(const gf::GameObject* camera) {
+  const auto* c = camera->GetComponent<gf::CameraComponent>();
+  return c ? c->fieldOfView : kPlayFov;
+}
+
+void SetFov(gf::GameObject* camera, float fov) {
+  if (auto* c = camera->GetComponent<gf::CameraComponent>()) c->fieldOfView = fov;
+}
+
+}  // namespace
+
+gf::Task GameManager::MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov,
+                                 float toFov, Curve curve) {
+  timeCount = 0;
+  bool done = false;
+  while (!done) {
+    float p = Progress(timeCount, static_cast<int>(curve));
+    if (p >= 1) {
+      p = 1;
+      done = true;
+    }
+    // Reference poses are read anew each frame, so a reference that moves is followed.
+    mainCamera->SetRotation(gf::Slerp(from->rotation(), to->rotation(), p));
+    mainCamera->SetPosition(gf::Slerp(from->position(), to->position(), p));
+    const float a = fromFov < 0 ? FovOf(from) : fromFov;
+    const float b = toFov < 0 ? FovOf(to) : toFov;
+    SetFov(mainCamera, a + (b - a) * p);
+    timeCount += clock().deltaTime;
+    co_await gf::NextFrame{};
+  }
+}
+
+gf::Task GameManager::RotateCamera() {
+  if (isHome) {
+    HomePanel->SetActive(false);
+    co_await MoveCamera(homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+    co_await gf::WaitSeconds{0.5f};
+    ToggleUI(true);
+    ResetGame();
+    DataManager::Instance().gameData().isFirstUpgrade = true;
+    Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+    isHome = false;
+  } else {
+    Log::Info("카메라 플레이 > 홈으로 이동!");
+    co_await MoveCamera(playCamera, homeCamera, kPlayFov, cameraSize, Curve::Logarithmic);
+    HomePanel->SetActive(true);
+    isHome = true;
+  }
+}
+
+gf::Task GameManager::RotateCamera2() {
+  AskLoadGamePanel->SetActive(false);
+  co_await MoveCamera(homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+  co_await gf::WaitSeconds{0.5f};
+  ToggleUI(true);
+  PlayLoadGame();
+}
+
+gf::Task GameManager::RotateCamera3() {
+  if (isHome) {
+    HomePanel->SetActive(false);
+    isHome = false;
+    co_await MoveCamera(homeCamera, turretCamera, cameraSize, -1, Curve::RootOf2t);
+    co_await gf::WaitSeconds{0.2f};
+  } else {
+    isHome = true;
+    co_await MoveCamera(turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
+    HomePanel->SetActive(true);
+  }
+}
+
+gf::Task GameManager::RotateCamera4() {
+  co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  GameData& data = DataManager::Instance().gameData();
+  data.isWarpStart = true;
+  Warp->SetActive(true);
+  co_await gf::WaitSeconds{0.8f};
+  SkillPanel->SetActive(true);
+  if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
+    animator->SetBool("open", true);
+  co_await gf::WaitSeconds{1};
+  if (isResetSkill) co_return;
+  ResetSkillBtn->SetActive(true);
+  const GameData& now = DataManager::Instance().gameData();
+  if (now.currentWave == 5 && now.BestScore <= 5) RefreshTip->SetActive(true);
+}
+
+gf::Task GameManager::RotateCamera5() {
+  Log::Info("warp > play");
+  PausePanel->SetActive(false);
+  ResumeButton->SetActive(false);
+  PauseButton->SetActive(true);
+  RefreshTip->SetActive(false);
+  GameData& data = DataManager::Instance().gameData();
+  data.isWarpStart = false;
+  Warp->SetActive(false);
+  data.isCubeProduce = true;
+  isMissileSound = true;
+  skillPannelOnCheck = false;
+  if (!isTriggerd1 && !continuegameControl) isTriggerd1 = true;
+  if (continuegameControl) continuegameControl = false;
+  co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+}
+
+gf::Task GameManager::RotateCamera6() {
+  co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  DataManager::Instance().gameData().isWarpStart = true;
+  Warp->SetActive(true);
+  if (DataManager::Instance().gameData().oneMoreSkill) {
+    co_await gf::WaitSeconds{0.8f};
+    StartTask(ShowAlert("Max Level"));
+    skillPannelOnCheck = false;
+  }
+  // The player answers the one-more-skill question on its panel, which sets the flag.
+  while (!DataManager::Instance().gameData().oneMoreSkill) {
+    AskOneMoreSkillPanel->SetActive(true);
+    co_await gf::NextFrame{};
+  }
+  AskOneMoreSkillPanel->SetActive(false);
+  GameData& data = DataManager::Instance().gameData();
+  data.isWarpStart = false;
+  Warp->SetActive(false);
+  data.isCubeProduce = true;
+  co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  Frame->SetActive(true);
+}
+
+void GameManager::ToggleCamera(bool home) {
+  if (home) return;
+  playCamera->SetPosition(playPosition);
+  playCamera->SetEulerAngles(playRotation);
+  SetFov(playCamera, kPlayFov);
+}

@@ -1,0 +1,94 @@
+#include "game/DataManager.h"
+
+#include "game/SceneObjects.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+
+using gf::Log;
+
+namespace {
+void AppendText(gf::GameObject* label, const std::string& text) {
+  if (!label) return;
+  if (std::string* target = gf::TextOf(*label)) *target += text;
+}
+}  // namespace
+
+DataManager& DataManager::Instance() {
+  return gf::Scene::Current().Instance<DataManager>("Data Manager");
+}
+
+void DataManager::Awake() { LoadGameData(); }
+
+GameData& DataManager::gameData() {
+  if (!record_) {
+    Log::Info("파일 로딩");
+    LoadGameData();
+    SaveGameData();
+  }
+  return *record_;
+}
+
+void DataManager::LoadGameData() {
+  std::unique_ptr<GameData> loaded = ReadSaveFile();
+  if (!loaded) {
+    AppendText(Console2, "새로운 파일 생성");
+    Log::Info("새로운 파일 생성");
+    loaded = std::make_unique<GameData>();
+  }
+  record_ = std::move(loaded);
+  for (int turret : record_->haveTurrets) AppendText(Console, std::to_string(turret) + ", ");
+}
+
+// The stored record, or null when there is none worth using. A file that cannot be read or parsed
+// is moved aside first, so the next save cannot overwrite the player's progress.
+std::unique_ptr<GameData> DataManager::ReadSaveFile() {
+  const auto path = gf::JoinDataPath(gf::Engine::Current().persistentDataPath, GameDataFileName);
+  if (!path) {
+    Log::Error("save file name rejected: " + GameDataFileName);
+    return nullptr;
+  }
+  if (!gf::FileExists(*path)) return nullptr;
+  std::string error;
+  std::optional<GameDataParse> parsed;
+  if (auto text = gf::ReadTextFile(*path, &error)) parsed = GameDataFromJson(*text, &error);
+  if (!parsed) {
+    std::string keepError;
+    const auto kept = gf::KeepAside(*path, &keepError);
+    Log::Warning("save file is damaged (" + error + "); " +
+                 (kept ? "kept as " + kept->string() : "could not keep it: " + keepError) +
+                 "; starting from a new record");
+    return nullptr;
+  }
+  Log::Info("불러오기 성공!");
+  for (const std::string& warning : parsed->warnings) Log::Warning("save file: " + warning);
+  return std::make_unique<GameData>(std::move(parsed->record));
+}
+
+void DataManager::SaveGameData() {
+  if (!record_) return;
+  const auto path = gf::JoinDataPath(gf::Engine::Current().persistentDataPath, GameDataFileName);
+  std::string error;
+  if (!path || !gf::WriteTextFileAtomic(*path, GameDataToJson(*record_), &error)) {
+    // The record stays in memory; the next pause or quit tries again.
+    Log::Warning("save failed: " + (path ? error : "bad file name"));
+    return;
+  }
+  Log::Info("저장 완료");
+}
+
+void DataManager::RestoreFromCloud(const std::optional<std::string>& text) {
+  if (!text) return;
+  Log::Info("이 계정에서 불러온 데이터는 :" + *text);
+  ApplyCloudBestScore(gameData(), *text);
+}
+
+void DataManager::DeleteUnResetData() { ::DeleteUnResetData(gameData()); }
+void DataManager::ResetGameData() { ::ResetGameData(gameData()); }
+
+void DataManager::OnApplicationPause(bool paused) {
+  if (paused) SaveGameData();
+}
+
+void DataManager::OnApplicationQuit() { SaveGameData(); }

@@ -1,0 +1,37 @@
+// Owns the one game record for the life of the app and keeps it in the save file.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/GameData.h"
+#include "platform/scene.h"
+
+class DataManager : public gf::Behaviour {
+ public:
+  static DataManager& Instance();
+
+  std::string GameDataFileName = "/m_Glimmerfort_data.json";
+  gf::GameObject* Console = nullptr;   // optional debug labels
+  gf::GameObject* Console2 = nullptr;
+
+  // The record; loaded (and written back at once) if nobody has loaded it yet.
+  GameData& gameData();
+  bool hasGameData() const { return record_ != nullptr; }
+
+  void LoadGameData();
+  void SaveGameData();
+  // The restore step given to the cloud service: `text` is the stored best score, if any.
+  void RestoreFromCloud(const std::optional<std::string>& text);
+  void DeleteUnResetData();
+  void ResetGameData();
+
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  std::unique_ptr<GameData> ReadSaveFile();
+  std::unique_ptr<GameData> record_;
+};

@@ -1,0 +1,167 @@
+#include "game/GameData.h"
+
+#include "platform/json_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson ToJson(bool value, const char*, std::vector<std::string>*) {
+  return value;
+}
+OrderedJson ToJson(int value, const char*, std::vector<std::string>*) {
+  return value;
+}
+
+OrderedJson ToJson(float value, const char* name, std::vector<std::string>* warnings) {
+  if (!std::isfinite(value) && warnings)
+    warnings->push_back(std::string("record field \"") + name +
+                        "\" is not a finite number; written as 0");
+  return gf::ShortestFloat(value);
+}
+
+template <typename Element>
+OrderedJson ToJson(const std::vector<Element>& values, const char*, std::vector<std::string>*) {
+  OrderedJson list = OrderedJson::array();
+  for (const Element& value : values) list.push_back(value);
+  return list;
+}
+
+// Leaves `field` as it is (the default, for a fresh record) when the value does not fit it.
+template <typename T>
+void ReadField(const nlohmann::json& object, const char* name, T& field,
+               std::vector<std::string>& warnings) {
+  const auto found = object.find(name);
+  if (found == object.end()) return;
+  std::string why;
+  if (!gf::ReadJsonValue(*found, field, &why))
+    warnings.push_back(std::string("record key \"") + name + "\": " + why +
+                       "; keeping the default");
+}
+
+template <typename T>
+bool AssignField(T& field, const char* name, const nlohmann::json& value, std::string* error) {
+  std::string why;
+  if (gf::ReadJsonValue(value, field, &why)) return true;
+  if (error) *error = std::string("record field \"") + name + "\": " + why;
+  return false;
+}
+
+// Decimal digits with an optional sign and nothing else, within int range.
+std::optional<int> ParseDecimalInt(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
+  // from_chars takes '-' but not '+'; keeping the '-' lets INT_MIN through.
+  const char* first = text.front() == '+' ? text.data() + 1 : text.data();
+  const char* last = text.data() + text.size();
+  int value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+constexpr int kScorePerRestoreStep = 20;
+constexpr int kLastRestoreStep = 20;
+constexpr int kLastBallSkin = 17;
+
+struct ScoreSkin {
+  int score;
+  int skin;
+};
+constexpr ScoreSkin kScoreSkins[] = {{220, 11}, {240, 12}, {260, 13}, {280, 14}};
+
+// One skin per 20 points, as the game handed them out. Returns false when the score runs past
+// the last step: the restore ends there, and such a player already holds the score skins.
+bool RestoreStepSkins(GameData& data) {
+  const int steps = data.BestScore / kScorePerRestoreStep;
+  for (int step = 1; step < steps; ++step) {
+    if (step > kLastRestoreStep) return false;
+    if (step <= kLastBallSkin) data.haveBalls.push_back(step);
+  }
+  return true;
+}
+
+void RestoreScoreSkins(GameData& data) {
+  for (const ScoreSkin& reward : kScoreSkins)
+    if (data.BestScore >= reward.score) data.haveBalls.push_back(reward.skin);
+}
+
+}  // namespace
+
+OrderedJson GameDataToJsonValue(const GameData& data, std::vector<std::string>* warnings) {
+  OrderedJson object = OrderedJson::object();
+#define GF_WRITE_GAME_DATA_FIELD(type, name, ...) \
+  object[#name] = ToJson(data.name, #name, warnings);
+  GAME_DATA_FIELDS(GF_WRITE_GAME_DATA_FIELD)
+#undef GF_WRITE_GAME_DATA_FIELD
+  return object;
+}
+
+std::string GameDataToJson(const GameData& data, std::vector<std::string>* warnings) {
+  // Replacing bad UTF-8 in a list entry beats throwing away the whole save.
+  return GameDataToJsonValue(data, warnings)
+      .dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+std::optional<GameDataParse> GameDataFromJson(std::string_view text, std::string* error) {
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = std::string("the record is not valid JSON: ") + e.what();
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
+    if (error) *error = std::string("the record is a JSON ") + root.type_name() + ", not an object";
+    return std::nullopt;
+  }
+  GameDataParse parse;
+#define GF_READ_GAME_DATA_FIELD(type, name, ...) \
+  ReadField(root, #name, parse.record.name, parse.warnings);
+  GAME_DATA_FIELDS(GF_READ_GAME_DATA_FIELD)
+#undef GF_READ_GAME_DATA_FIELD
+  return parse;
+}
+
+bool SetGameDataField(GameData& data, std::string_view fieldName, const nlohmann::json& value,
+                      std::string* error) {
+#define GF_SET_GAME_DATA_FIELD(type, name, ...) \
+  if (fieldName == #name) return AssignField(data.name, #name, value, error);
+  GAME_DATA_FIELDS(GF_SET_GAME_DATA_FIELD)
+#undef GF_SET_GAME_DATA_FIELD
+  if (error) *error = "no record field named \"" + std::string(fieldName) + "\"";
+  return false;
+}
+
+void ResetGameData(GameData& data) {
+  GameData fresh;
+  fresh.isNewSkin = data.isNewSkin;
+  fresh.isReviewChecked = data.isReviewChecked;
+  data = std::move(fresh);
+}
+
+void DeleteUnResetData(GameData& data) {
+  const GameData defaults;
+  data.isSoundOn = defaults.isSoundOn;
+  data.selectedBall = defaults.selectedBall;
+  data.haveBalls = defaults.haveBalls;
+  data.selectedTurret = defaults.selectedTurret;
+  data.haveTurrets = defaults.haveTurrets;
+  data.BestScore = defaults.BestScore;
+}
+
+bool ApplyCloudBestScore(GameData& data, std::string_view text) {
+  const std::optional<int> score = ParseDecimalInt(text);
+  if (!score) return false;
+  data.BestScore = *score;
+  if (RestoreStepSkins(data)) RestoreScoreSkins(data);
+  return true;
+}

@@ -1,0 +1,439 @@
+#include "game/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "game/DataManager.h"
+#include "game/SceneObjects.h"
+#include "platform/audio.h"
+#include "platform/colliders.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pool.h"
+#include "platform/render.h"
+
+using gf::Log;
+
+GameManager& GameManager::Instance() {
+  return gf::Scene::Current().Instance<GameManager>("Game Manager");
+}
+
+// ---- Start-up ----
+
+void GameManager::Awake() { scene().clock().targetFrameRate = 60; }
+
+void GameManager::Start() {
+  RequireReferences("Game Manager",
+                    {{"StartCube", StartCube},           {"Line", Line},
+                     {"Line2", Line2},                   {"Sun", Sun},
+                     {"Frame", Frame},                   {"Joystick", Joystick},
+                     {"BestScore", BestScore},           {"Wave", Wave},
+                     {"BestScoreText", BestScoreText},   {"BestScoreTitle", BestScoreTitle},
+                     {"WaveText", WaveText},             {"WaveTitle", WaveTitle},
+                     {"SoundButton", SoundButton},       {"PauseButton", PauseButton},
+                     {"HomePanel", HomePanel},           {"AskLoadGamePanel", AskLoadGamePanel},
+                     {"SkillPanel", SkillPanel},         {"ResetSkillBtn", ResetSkillBtn},
+                     {"PausePanel", PausePanel},         {"ResumeButton", ResumeButton},
+                     {"HistoryPanel", HistoryPanel},     {"GameOverPannel", GameOverPannel},
+                     {"RestartButton", RestartButton},   {"ContinueButton", ContinueButton},
+                     {"HomeButton", HomeButton},         {"AskOneMoreSkillPanel", AskOneMoreSkillPanel},
+                     {"AlertPanel", AlertPanel},         {"AlertPanel2", AlertPanel2},
+                     {"textBossAlert", textBossAlert},   {"KillBossTip", KillBossTip},
+                     {"RefreshTip", RefreshTip},         {"PauseTip", PauseTip},
+                     {"SkillTip", SkillTip},             {"Arrow1", Arrow1},
+                     {"Arrow2", Arrow2},                 {"Arrow3", Arrow3},
+                     {"BallPowerT", BallPowerT},         {"BallHpT", BallHpT},
+                     {"Warp", Warp},                     {"mainCamera", mainCamera},
+                     {"homeCamera", homeCamera},         {"playCamera", playCamera},
+                     {"warpCamera", warpCamera},         {"turretCamera", turretCamera}});
+  if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
+
+  isAlreadyBallProduce = false;
+  isReviewTriggered = false;
+  isADPlaying = false;
+  isAlreadyCubeProduce = false;
+  isResetSkill = false;
+  isOneMoreSkill = false;
+  timeStopCheck = false;
+  isKingRemained = false;
+  pauseControl = false;
+  skillPannelOnCheck = false;
+  isMissileSound = true;
+  sound_ = gameObject().GetComponent<gf::AudioSource>();
+  anim_Spaceship->SetBool("isHome", true);
+  cubeProducer = scene().FindAny("CubeProducer");
+  BallContainer = scene().FindAny("BallContainer");
+  const int ballLayer = gf::Physics::NameToLayer("Ball");
+  scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
+  DataManager::Instance().gameData();
+}
+
+// ---- Each frame and each physics step ----
+
+void GameManager::Update() {
+  if (scene().input().backPressed) gf::Engine::Current().RequestQuit();
+}
+
+void GameManager::FixedUpdate() {
+  GameData& data = DataManager::Instance().gameData();
+  SetText(BestScore, std::to_string(data.BestScore));
+  SetText(Wave, std::to_string(data.currentWave));
+  if (isTimeStopCube) {
+    isTimeStopCube = false;
+    isAlreadyCubeProduce = false;
+    StartTask(ResetCubeVelocity());
+  }
+  if (isBombCube) {
+    isBombCube = false;
+    StartTask(BombEffect());
+  }
+  const gf::Input& input = scene().input();
+  if (input.touchCount > 0) {
+    const float x = input.joystick.x * 0.95f;
+    direction = glm::vec3(-x, 0, -std::sqrt(1 - x * x));
+  }
+}
+
+// ---- Starting a game ----
+
+void GameManager::Play() {
+  GameData& data = DataManager::Instance().gameData();
+  Log::Info("플레이 횟수:" + std::to_string(data.numPlayCount));
+  isHome = true;
+  pauseControl = true;
+  anim_Spaceship->SetBool("isHome", false);
+  if (sound_) {
+    sound_->clip = playClip;
+    sound_->Play();
+  }
+  Sun->SetActive(true);
+  ++data.numPlayCount;
+  if (data.isGamePlaying && data.currentWave > 1) {
+    HomePanel->SetActive(false);
+    AskLoadGamePanel->SetActive(true);
+    Log::Info("클릭 이어하기 시작");
+    return;
+  }
+  Log::Info("클릭 새 게임 시작");
+  StartTask(RotateCamera());
+  data.isGamePlaying = true;
+}
+
+void GameManager::NewPlay() {
+  anim_Spaceship->SetBool("isHome", false);
+  Log::Info("클릭 새 게임 시작");
+  GameData& data = DataManager::Instance().gameData();
+  data.ADBonusballPower = 0;
+  isHome = true;
+  StartTask(RotateCamera());
+  data.isGamePlaying = true;
+  Line->SetActive(true);
+  Line2->SetActive(true);
+  AskLoadGamePanel->SetActive(false);
+  Sun->SetActive(true);
+}
+
+void GameManager::LoadPlay() {
+  isHome = true;
+  anim_Spaceship->SetBool("isHome", false);
+  StartTask(RotateCamera2());
+  DataManager::Instance().gameData().isGamePlaying = true;
+  Line->SetActive(true);
+  Line2->SetActive(true);
+  Sun->SetActive(true);
+}
+
+void GameManager::PlayLoadGame() {
+  GameData& data = DataManager::Instance().gameData();
+  Log::Info("Save wave is:" + std::to_string(data.saveWave));
+  data.currentWave = data.saveWave;
+  data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
+  HidePlayEndControls();
+  StartCube->SetActive(true);
+  Line->SetActive(true);
+  Line2->SetActive(true);
+  Sun->SetActive(true);
+  SetTimeScale(1);
+  isGameOver = false;
+  data.isCubeProduce = true;
+  direction = glm::vec3(0, 0, -1);
+}
+
+void GameManager::ResetGame() {
+  Log::Info("ResetGame. 변수 초기화 완료!");
+  timeStopCheck = false;
+  GameData& data = DataManager::Instance().gameData();
+  data.ADBonusballPower = 0;
+  HidePlayEndControls();
+  StartCube->SetActive(true);
+  Line->SetActive(true);
+  Line2->SetActive(true);
+  Sun->SetActive(true);
+  Joystick->SetActive(true);
+  SetTimeScale(1);
+  isGameOver = false;
+  direction = glm::vec3(0, 0, -1);
+  CubeVelocity = defaultCubeVelocity;
+
+  data.oneMoreSkill = false;
+  data.currentWave = 1;
+  data.saveWave = 1;
+  data.exNumStage = 1;
+  data.timeStopDuration = 3;
+  data.isContinued = false;
+  data.isCubeProduce = true;
+  data.generatedNumCube = 0;
+  data.destroyedNumCube = 0;
+  data.levelCriteria = 1;
+  data.levelCriteria2 = 1;
+  data.produceLevel = 1;
+  data.isLevelCriteriaUp = false;
+  data.isLevelCriteriaUp2 = false;
+  data.isLevelCriteriaUp3 = false;
+  data.isProduceLevelUp = false;
+  data.produceTerm = defaultProduceTerm;
+  data.cubeHPfactor = 1;
+  data.KingMobCubeHPfactor = 3;
+}
+
+void GameManager::Restart_AutoShowAd() {
+  GameData& data = DataManager::Instance().gameData();
+  ++data.numPlayCount;
+  ResetGame();
+  data.isGamePlaying = true;
+  data.isFirstUpgrade = true;
+  Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+}
+
+void GameManager::Restart() {
+  ResetGame();
+  DataManager::Instance().gameData().isFirstUpgrade = true;
+  Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+}
+
+void GameManager::SkillPanelShow() {
+  const GameData& data = DataManager::Instance().gameData();
+  if (data.currentWave == 1 && data.isFirstUpgrade && data.BestScore <= 5) {
+    for (gf::GameObject* tip : {PauseTip, SkillTip, Arrow1, Arrow2, Arrow3}) tip->SetActive(true);
+  }
+}
+
+// ---- Leaving a game ----
+
+void GameManager::StopGame() {
+  Log::Info("StopGame. 변수 초기화 완료!");
+  ToggleUI(false);
+  HidePlayEndControls();
+  StartCube->SetActive(true);
+  Line->SetActive(false);
+  Line2->SetActive(false);
+  Sun->SetActive(false);
+  SetTimeScale(1);
+  isGameOver = false;
+  direction = glm::vec3(0, 0, -1);
+  CubeVelocity = defaultCubeVelocity;
+
+  GameData& data = DataManager::Instance().gameData();
+  data.currentWave = 1;
+  data.saveWave = 1;
+  data.exNumStage = 1;
+  data.isContinued = false;
+  data.isCubeProduce = true;
+  data.generatedNumCube = 0;
+  data.destroyedNumCube = 0;
+  data.levelCriteria = 1;
+  data.levelCriteria2 = 1;
+  data.isLevelCriteriaUp = false;
+  data.isLevelCriteriaUp2 = false;
+  data.isLevelCriteriaUp3 = false;
+  data.isProduceLevelUp = false;
+  data.produceTerm = defaultProduceTerm;
+}
+
+void GameManager::GoHome() {
+  SetTimeScale(1);
+  GameData& data = DataManager::Instance().gameData();
+  data.ADBonusballPower = 0;
+  pauseControl = false;
+  anim_Spaceship->SetBool("isHome", true);
+  data.isGamePlaying = false;
+  data.isCubeProduce = false;
+  isAlreadyBallProduce = false;
+  isAlreadyCubeProduce = false;
+  skillPannelOnCheck = false;
+  continuegameControl = false;
+  isHome = false;
+  PausePanel->SetActive(false);
+  ResumeButton->SetActive(false);
+  Line->SetActive(false);
+  Line2->SetActive(false);
+  Sun->SetActive(false);
+  StopGame();
+  StartTask(RotateCamera());
+}
+
+void GameManager::Quit() {
+  Log::Info("게임 종료");
+  gf::Engine::Current().RequestQuit();
+}
+
+// ---- Game over and continue ----
+
+void GameManager::GameOver() {
+  CubeVelocity = 0;
+  GameData& data = DataManager::Instance().gameData();
+  if (!data.isReviewChecked && !isReviewTriggered) isReviewTriggered = true;
+  for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
+  isKingRemained = true;
+  GameOverPannel->SetActive(true);
+  RestartButton->SetActive(true);
+  HomeButton->SetActive(true);
+  StartCube->SetActive(false);
+  Joystick->SetActive(false);
+  data.isGamePlaying = false;
+  if (!data.isContinued) ContinueButton->SetActive(true);
+}
+
+gf::Task GameManager::ContinueGame(float delayTime) {
+  co_await gf::WaitSeconds{delayTime};
+  Log::Info("ContinueGame. 이어하기 완료!");
+  GameData& data = DataManager::Instance().gameData();
+  data.isGamePlaying = true;
+  HidePlayEndControls();
+  Joystick->SetActive(true);
+  StartCube->SetActive(true);
+  Line->SetActive(true);
+  Line2->SetActive(true);
+  Sun->SetActive(true);
+  CubeVelocity = defaultCubeVelocity;
+  SetTimeScale(1);
+  isGameOver = false;
+  timeStopCheck = false;
+  data.isContinued = true;
+  data.isCubeProduce = true;
+  direction = glm::vec3(0, 0, -1);
+  co_await gf::NextFrame{};
+}
+
+// ---- Time stop and bomb ----
+
+gf::Task GameManager::ResetCubeVelocity() {
+  Log::Info("큐브속도 0");
+  DataManager::Instance().gameData().isCubeProduce = false;
+  CubeVelocity = 0;
+  Log::Info("타임스탑 전");
+  co_await gf::WaitSeconds{DataManager::Instance().gameData().timeStopDuration};
+  Log::Info("딜레이시간 후 실행");
+  CubeVelocity = defaultCubeVelocity;
+  co_await gf::WaitSeconds{1};
+  if (!timeStopCheck) DataManager::Instance().gameData().isCubeProduce = true;
+  co_await gf::NextFrame{};
+}
+
+gf::Task GameManager::BombEffect() {
+  Log::Info("큐브 폭발 전");
+  co_await gf::WaitSeconds{0.2f};
+  co_await gf::NextFrame{};
+}
+
+// ---- Screens ----
+
+void GameManager::ToggleUI(bool onOff) {
+  for (gf::GameObject* o : {BestScoreText, BestScoreTitle, WaveText, WaveTitle, SoundButton,
+                            PauseButton, Joystick, Frame})
+    o->SetActive(onOff);
+}
+
+void GameManager::HidePlayEndControls() {
+  for (gf::GameObject* o : {RestartButton, ContinueButton, HomeButton, GameOverPannel})
+    o->SetActive(false);
+}
+
+gf::Task GameManager::ShowAlert(std::string info) {
+  AlertPanel->SetActive(true);
+  SetText(FindChildLabel(*AlertPanel), info);
+  co_await gf::WaitSeconds{3.5f};
+  AlertPanel->SetActive(false);
+}
+
+gf::Task GameManager::ShowAlert2(std::string info) {
+  AlertPanel2->SetActive(true);
+  SetText(FindChildLabel(*AlertPanel2), info);
+  co_await gf::WaitSeconds{5};
+  AlertPanel2->SetActive(false);
+}
+
+gf::Task GameManager::BossAlert() {
+  const GameData& data = DataManager::Instance().gameData();
+  textBossAlert->SetActive(true);
+  if (data.currentWave == 5 && data.BestScore <= 5) KillBossTip->SetActive(true);
+  co_await gf::WaitSeconds{2.5f};
+  textBossAlert->SetActive(false);
+  KillBossTip->SetActive(false);
+}
+
+// ---- Pause ----
+
+void GameManager::CallPauseMenu() {
+  if (skillPannelOnCheck) {
+    SkillPanel->SetActive(true);
+    if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
+      animator->SetBool("open", true);
+    ResumeButton->SetActive(false);
+    RefreshPauseLabels();
+    return;
+  }
+  SetTimeScale(0);
+  GameIsPaused = true;
+  PauseButton->SetActive(false);
+  ResumeButton->SetActive(true);
+  PausePanel->SetActive(true);
+  Joystick->SetActive(false);
+  textBossAlert->SetActive(false);
+  RefreshPauseLabels();
+  if (auto* animator = HistoryPanel->GetComponent<gf::Animator>()) animator->SetBool("open", true);
+}
+
+void GameManager::RefreshPauseLabels() {
+  // The chosen skin's own bonuses join these sums when the skins arrive.
+  const GameData& data = DataManager::Instance().gameData();
+  SetText(BallPowerT, std::to_string(data.ballPowerLv + data.ADBonusballPower));
+  SetText(BallHpT, std::to_string(data.ballHpLv * 10 + 10));
+}
+
+void GameManager::Resume() {
+  Log::Info("Resume!!");
+  SetTimeScale(1);
+  GameIsPaused = false;
+  PauseButton->SetActive(true);
+  ResumeButton->SetActive(false);
+  PausePanel->SetActive(false);
+  Joystick->SetActive(true);
+}
+
+void GameManager::Shoot() { Log::Info("Shoot"); }
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    bPaused = true;
+    return;
+  }
+  if (pauseControl && DataManager::Instance().gameData().isGamePlaying && !isADPlaying)
+    CallPauseMenu();
+}
+
+void GameManager::OnApplicationQuit() {
+  if (!bPaused && !GameIsPaused) return;
+  SetTimeScale(1);
+  GameIsPaused = false;
+  scene().audio().SetPaused(false);
+  PauseButton->SetActive(true);
+  ResumeButton->SetActive(false);
+  PausePanel->SetActive(false);
+  Joystick->SetActive(true);
+}
+
+void GameManager::SetTimeScale(float scale) { scene().clock().timeScale = scale; }

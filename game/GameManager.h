@@ -1,0 +1,168 @@
+// The controller of the whole game: home, play, pause, game over and continue; the flags through
+// which the subsystems coordinate; the camera moves between screens.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene.h"
+
+namespace gf {
+class AudioSource;
+class Animator;
+}  // namespace gf
+
+class GameManager : public gf::Behaviour {
+ public:
+  static GameManager& Instance();
+
+  // ---- Settings (set by the scene) ----
+  int stageConvertCriteria = 10;  // cube productions per wave
+  float cameraSize = 120.8f;      // field of view of the home view
+  float defaultProduceTerm = 0;
+  float defaultCubeVelocity = 0;
+  std::string playClip;
+
+  // ---- Scene references (set by the scene) ----
+  gf::GameObject* StartCube = nullptr;
+  gf::GameObject* Line = nullptr;
+  gf::GameObject* Line2 = nullptr;
+  gf::GameObject* Sun = nullptr;
+  gf::GameObject* Frame = nullptr;
+  gf::GameObject* Joystick = nullptr;
+  gf::GameObject* BestScore = nullptr;  // label; not the record's field of the same name
+  gf::GameObject* Wave = nullptr;       // label
+  gf::GameObject* BestScoreText = nullptr;
+  gf::GameObject* BestScoreTitle = nullptr;
+  gf::GameObject* WaveText = nullptr;
+  gf::GameObject* WaveTitle = nullptr;
+  gf::GameObject* SoundButton = nullptr;
+  gf::GameObject* PauseButton = nullptr;
+  gf::GameObject* HomePanel = nullptr;
+  gf::GameObject* AskLoadGamePanel = nullptr;
+  gf::GameObject* SkillPanel = nullptr;
+  gf::GameObject* ResetSkillBtn = nullptr;
+  gf::GameObject* PausePanel = nullptr;
+  gf::GameObject* ResumeButton = nullptr;
+  gf::GameObject* HistoryPanel = nullptr;
+  gf::GameObject* GameOverPannel = nullptr;
+  gf::GameObject* RestartButton = nullptr;
+  gf::GameObject* ContinueButton = nullptr;
+  gf::GameObject* HomeButton = nullptr;
+  gf::GameObject* AskOneMoreSkillPanel = nullptr;
+  gf::GameObject* AlertPanel = nullptr;
+  gf::GameObject* AlertPanel2 = nullptr;
+  gf::GameObject* textBossAlert = nullptr;
+  gf::GameObject* KillBossTip = nullptr;
+  gf::GameObject* RefreshTip = nullptr;
+  gf::GameObject* PauseTip = nullptr;
+  gf::GameObject* SkillTip = nullptr;
+  gf::GameObject* Arrow1 = nullptr;
+  gf::GameObject* Arrow2 = nullptr;
+  gf::GameObject* Arrow3 = nullptr;
+  gf::GameObject* BallPowerT = nullptr;
+  gf::GameObject* BallHpT = nullptr;
+  gf::GameObject* Warp = nullptr;
+  gf::Animator* anim_Spaceship = nullptr;
+  // Cameras: the one that renders, and the reference poses it moves between.
+  gf::GameObject* mainCamera = nullptr;
+  gf::GameObject* homeCamera = nullptr;
+  gf::GameObject* playCamera = nullptr;
+  gf::GameObject* warpCamera = nullptr;
+  gf::GameObject* turretCamera = nullptr;
+  gf::GameObject* playCamera1 = nullptr;
+  gf::GameObject* playCamera2 = nullptr;
+  gf::GameObject* playCamera3 = nullptr;
+  gf::GameObject* playCamera4 = nullptr;
+  glm::vec3 playPosition{0};
+  glm::vec3 playRotation{0};
+  // Found by name at start.
+  gf::GameObject* cubeProducer = nullptr;
+  gf::GameObject* BallContainer = nullptr;
+
+  // ---- Run-time state ----
+  bool isGameOver = false;
+  bool GameIsPaused = false;
+  bool pauseControl = false;
+  bool isADPlaying = false;
+  bool skillPannelOnCheck = false;
+  bool isHome = true;
+  bool timeStopCheck = false;
+  bool isTimeStopCube = false;
+  bool isBombCube = false;
+  bool isKingRemained = false;
+  bool isResetSkill = false;
+  bool isOneMoreSkill = false;
+  bool continuegameControl = false;
+  bool isTriggerd1 = false;
+  bool isMissileSound = true;
+  bool isAlreadyCubeProduce = false;
+  bool isAlreadyBallProduce = false;
+  bool isReviewTriggered = false;
+  bool bPaused = false;
+  float CubeVelocity = 0;
+  glm::vec3 direction{0, 0, -1};
+  float timeCount = 0;
+
+  // ---- Controls ----
+  void Play();
+  void LoadPlay();
+  void NewPlay();
+  void Restart();
+  void Restart_AutoShowAd();
+  void GoHome();
+  void CallPauseMenu();
+  void Resume();
+  void Shoot();
+  void Quit();
+
+  // ---- Called by other subsystems ----
+  void ResetGame();
+  void ContinueGameStart(float delayTime) { StartTask(ContinueGame(delayTime)); }
+  void PlayLoadGame();
+  void ToggleUI(bool onOff);
+  void SkillPanelShow();
+  void ShowAlertStart(std::string info) { StartTask(ShowAlert(std::move(info))); }
+  void ShowAlert2Start(std::string info) { StartTask(ShowAlert2(std::move(info))); }
+  void BossAlertStart() { StartTask(BossAlert()); }
+  void GameOver();
+  void StopGame();
+
+  // Frame tasks.
+  gf::Task ContinueGame(float delayTime);
+  gf::Task ResetCubeVelocity();
+  gf::Task BombEffect();
+  gf::Task ShowAlert(std::string info);
+  gf::Task ShowAlert2(std::string info);
+  gf::Task BossAlert();
+
+  // ---- Camera moves (camera/CameraMoves.cpp) ----
+  gf::Task RotateCamera();
+  gf::Task RotateCamera2();
+  gf::Task RotateCamera3();
+  gf::Task RotateCamera4();
+  gf::Task RotateCamera5();
+  gf::Task RotateCamera6();
+  void ToggleCamera(bool home);
+
+  // ---- Engine callbacks ----
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  enum class Curve { Logarithmic, RootOf2t, RootOf3t };
+  // One camera move of `mainCamera` between two reference poses; ends with the camera exactly
+  // at the `to` pose. A field of view below zero means "the camera's own".
+  gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
+                      Curve curve);
+  void HidePlayEndControls();
+  void RefreshPauseLabels();
+  void SetTimeScale(float scale);
+
+  gf::AudioSource* sound_ = nullptr;
+};

@@ -1,0 +1,41 @@
+// The engine: owns the running scene and runs its frames in one fixed order.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/scene.h"
+
+namespace gf {
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+
+  Scene& scene() { return *scene_; }
+
+  // Runs the start callbacks of the loaded scene, so the first input meets a started game.
+  void StartScene();
+  // One frame of `realSeconds`: input is already latched by the caller.
+  void RunFrame(double realSeconds);
+  // The app goes to the background (true) or returns (false).
+  void SendApplicationPause(bool paused);
+  // The app quits: behaviours are told, then the caller stops running frames.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  // Asks the app to quit at the end of this frame (the game's quit control, the back key).
+  void RequestQuit() { quitRequested_ = true; }
+
+  static Engine& Current();
+
+  // The app's persistent data directory (the save file lives here).
+  std::filesystem::path persistentDataPath;
+
+ private:
+  std::unique_ptr<Scene> scene_;
+  bool quitRequested_ = false;
+  bool quitSent_ = false;
+};
+
+}  // namespace gf

@@ -1,0 +1,417 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/audio.h"
+#include "platform/colliders.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/pool.h"
+
+namespace gf {
+
+namespace {
+Scene* g_current = nullptr;
+}
+
+// ---- Behaviour ----
+
+void Behaviour::StartTask(Task task) {
+  scene().tasks().Start(gameObject().id(), this, std::move(task));
+}
+void Behaviour::StopAllTasks() { scene().tasks().StopAll(this); }
+void Behaviour::Invoke(std::string name, float delay, std::function<void()> call) {
+  scene().Invoke(*this, std::move(name), delay, std::move(call));
+}
+void Behaviour::CancelInvoke(std::string_view name) { scene().CancelInvoke(*this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const { return scene().IsInvoking(*this, name); }
+Scene& Behaviour::scene() const { return gameObject().scene(); }
+const Clock& Behaviour::clock() const { return gameObject().scene().clock(); }
+
+GameObject* ObjectRef::get() const {
+  if (id == 0 || !Scene::HasCurrent()) return nullptr;
+  return Scene::Current().Resolve(id);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, uint32_t id, std::string objectName)
+    : name(std::move(objectName)), scene_(scene), id_(id) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component, bool isBehaviour) {
+  component->owner_ = this;
+  Component* raw = component.get();
+  components_.push_back(std::move(component));
+  if (isBehaviour) scene_.RegisterBehaviour(*static_cast<Behaviour*>(raw));
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || pendingDestroy_) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && !prototype_ && (parent_ ? parent_->activeInHierarchy_ : true) &&
+                   !pendingDestroy_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Parents are activated before their children, and children deactivated before their parents.
+  if (now) scene_.OnActivated(*this);
+  for (GameObject* child : std::vector<GameObject*>(children_)) child->RefreshActiveInHierarchy();
+  if (!now) scene_.OnDeactivated(*this);
+}
+
+void GameObject::TouchTransform() {
+  ++transformVersion_;
+  scene_.OnTransformChanged(*this);
+}
+
+uint64_t GameObject::transformVersion() const {
+  uint64_t v = transformVersion_;
+  for (GameObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
+  return v;
+}
+
+void GameObject::SetLocalPosition(glm::vec3 p) {
+  localPosition_ = p;
+  TouchTransform();
+}
+void GameObject::SetLocalRotation(glm::quat q) {
+  localRotation_ = glm::normalize(q);
+  TouchTransform();
+}
+void GameObject::SetLocalScale(glm::vec3 s) {
+  localScale_ = s;
+  TouchTransform();
+}
+
+glm::mat4 GameObject::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1), localScale_);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+glm::vec3 GameObject::position() const {
+  if (!parent_) return localPosition_;
+  return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1));
+}
+
+glm::quat GameObject::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::SetPosition(glm::vec3 world) {
+  if (!parent_) return SetLocalPosition(world);
+  SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1)));
+}
+
+void GameObject::SetRotation(glm::quat world) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void GameObject::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEuler(degrees)); }
+
+glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 GameObject::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 GameObject::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
+  if (newParent == parent_ || newParent == this) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    assert(p != this && "re-parenting an object under its own child");
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  } else {
+    TouchTransform();
+  }
+  RefreshActiveInHierarchy();
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+  for (GameObject* child : children_)
+    if (child->name == childName) return child;
+  for (GameObject* child : children_)
+    if (GameObject* deeper = child->FindChild(childName)) return deeper;
+  return nullptr;
+}
+
+// ---- Scene ----
+
+Scene::Scene()
+    : physics_(std::make_unique<Physics>(*this)),
+      pool_(std::make_unique<Pool>(*this)),
+      input_(std::make_unique<Input>()),
+      audio_(std::make_unique<Audio>()) {
+  if (!g_current) g_current = this;
+}
+
+Scene::~Scene() {
+  // Objects go first, while the services they unregister from still exist.
+  instances_.clear();
+  for (auto& o : objects_)
+    if (o) o->components_.clear();
+  objects_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Scene& Scene::Current() {
+  assert(g_current && "no scene is running");
+  return *g_current;
+}
+bool Scene::HasCurrent() { return g_current != nullptr; }
+void Scene::MakeCurrent() { g_current = this; }
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent, bool active) {
+  const auto id = static_cast<uint32_t>(objects_.size() + 1);
+  objects_.push_back(std::make_unique<GameObject>(*this, id, std::move(name)));
+  GameObject* object = objects_.back().get();
+  object->activeSelf_ = active;
+  if (parent) {
+    object->parent_ = parent;
+    parent->children_.push_back(object);
+  }
+  object->RefreshActiveInHierarchy();
+  return object;
+}
+
+GameObject* Scene::CreateCube(std::string name, GameObject* parent) {
+  GameObject* cube = CreateObject(std::move(name), parent);
+  cube->AddComponent<BoxCollider>();
+  return cube;
+}
+
+GameObject* Scene::Instantiate(const Template& t, GameObject* parent) {
+  GameObject* object = CreateObject(t.name, parent, /*active=*/false);
+  t.build(*object);
+  return object;
+}
+
+const GameObject& Scene::Prototype(const Template& t) {
+  if (auto it = prototypes_.find(t.name); it != prototypes_.end())
+    if (GameObject* found = Resolve(it->second)) return *found;
+  GameObject* object = CreateObject(t.name, nullptr, /*active=*/false);
+  object->prototype_ = true;
+  t.build(*object);
+  prototypes_[t.name] = object->id();
+  return *object;
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->pendingDestroy_) return;
+  for (GameObject* child : object->children_) Destroy(child);
+  object->pendingDestroy_ = true;
+  pendingDestroys_.push_back(object);
+}
+
+void Scene::FinishLoading() {
+  if (!loading_) return;
+  loading_ = false;
+  // Creation callbacks of everything built during loading, then their activation callbacks.
+  std::vector<Behaviour*> built(behaviours_);
+  for (Behaviour* b : built)
+    if (b && b->gameObject().activeInHierarchy_) Awaken(*b);
+  for (Behaviour* b : built)
+    if (b && b->gameObject().activeInHierarchy_) {
+      b->OnEnable();
+      pendingStarts_.push_back(b);
+    }
+}
+
+GameObject* Scene::Resolve(uint32_t id) const {
+  if (id == 0 || id > objects_.size()) return nullptr;
+  GameObject* o = objects_[id - 1].get();
+  return o && !o->pendingDestroy_ ? o : nullptr;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->pendingDestroy_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindAny(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && !o->prototype_ && !o->pendingDestroy_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) found.push_back(o.get());
+  return found;
+}
+
+Component* Scene::CachedInstance(std::type_index type) const {
+  auto it = instances_.find(type);
+  if (it == instances_.end()) return nullptr;
+  GameObject* o = Resolve(it->second.id);
+  if (!o) return nullptr;
+  for (const auto& c : o->components_)
+    if (std::type_index(typeid(*c)) == type) return c.get();
+  return nullptr;
+}
+
+void Scene::CacheInstance(std::type_index type, Component* instance) {
+  instances_[type] = instance->gameObject().ref();
+}
+
+void Scene::RegisterBehaviour(Behaviour& behaviour) {
+  behaviours_.push_back(&behaviour);
+  if (loading_ || !behaviour.gameObject().activeInHierarchy_) return;
+  Awaken(behaviour);
+  behaviour.OnEnable();
+  pendingStarts_.push_back(&behaviour);
+}
+
+void Scene::Awaken(Behaviour& behaviour) {
+  if (behaviour.awoken_) return;
+  behaviour.awoken_ = true;
+  behaviour.Awake();
+}
+
+void Scene::OnActivated(GameObject& object) {
+  physics_->OnActivated(object);
+  if (loading_) return;
+  // Copy: a callback may add components or activate other objects.
+  std::vector<Behaviour*> own;
+  for (const auto& c : object.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) own.push_back(b);
+  for (Behaviour* b : own) Awaken(*b);
+  for (Behaviour* b : own) {
+    if (!object.activeInHierarchy_) return;  // deactivated again by a callback
+    b->OnEnable();
+    if (!b->started_) pendingStarts_.push_back(b);
+  }
+}
+
+void Scene::OnDeactivated(GameObject& object) {
+  tasks_.StopAll(object.id());
+  physics_->OnDeactivated(object);
+  if (loading_) return;
+  for (const auto& c : object.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDisable();
+}
+
+void Scene::OnTransformChanged(GameObject& object) { physics_->OnTransformChanged(object); }
+
+void Scene::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<Behaviour*> batch;
+    batch.swap(pendingStarts_);
+    for (Behaviour* b : batch) {
+      if (b->started_ || b->gameObject().pendingDestroy_) continue;
+      if (!b->gameObject().activeInHierarchy_) continue;  // starts when next activated
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void Scene::CallFixedUpdate() {
+  const size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->FixedUpdate();
+  }
+}
+
+void Scene::CallUpdate() {
+  const size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
+  }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    if (b && b->awoken_) b->OnApplicationPause(paused);
+}
+
+void Scene::SendApplicationQuit() {
+  for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    if (b && b->awoken_) b->OnApplicationQuit();
+}
+
+void Scene::Invoke(const Behaviour& owner, std::string name, float delay,
+                   std::function<void()> call) {
+  delayedCalls_.push_back({owner.gameObject().id(), &owner, std::move(name),
+                           clock_.gameTime + delay, clock_.frameCount, std::move(call)});
+}
+
+void Scene::CancelInvoke(const Behaviour& owner, std::string_view name) {
+  std::erase_if(delayedCalls_, [&](const DelayedCall& d) {
+    return d.owner == &owner && (name.empty() || d.name == name);
+  });
+}
+
+bool Scene::IsInvoking(const Behaviour& owner, std::string_view name) const {
+  return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& d) {
+    return d.owner == &owner && d.name == name;
+  });
+}
+
+void Scene::RunDelayedCalls() {
+  constexpr double kTolerance = 1e-9;
+  // Take the due calls out first: a call may schedule or cancel others.
+  std::vector<DelayedCall> due;
+  std::erase_if(delayedCalls_, [&](DelayedCall& d) {
+    if (clock_.frameCount <= d.sinceFrame || clock_.gameTime + kTolerance < d.due) return false;
+    due.push_back(std::move(d));
+    return true;
+  });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const DelayedCall& a, const DelayedCall& b) { return a.due < b.due; });
+  for (DelayedCall& d : due)
+    if (Resolve(d.ownerId)) d.call();
+}
+
+void Scene::FlushDestroyed() {
+  tasks_.Sweep();
+  while (!pendingDestroys_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingDestroys_);
+    for (GameObject* o : batch) DestroyNow(*o);
+  }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+  const uint32_t id = object.id();
+  if (object.activeInHierarchy_) {
+    object.activeInHierarchy_ = false;
+    OnDeactivated(object);
+  }
+  tasks_.StopAll(id);
+  std::erase_if(delayedCalls_, [id](const DelayedCall& d) { return d.ownerId == id; });
+  physics_->OnDestroyed(object);
+  pool_->OnDestroyed(object);
+  for (const auto& c : object.components_) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b) continue;
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    std::erase(pendingStarts_, b);
+  }
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  for (GameObject* child : object.children_) child->parent_ = nullptr;
+  objects_[id - 1].reset();
+  tasks_.Sweep();
+}
+
+}  // namespace gf

@@ -1,0 +1,47 @@
+// Where the game keeps its files and how it writes them without ever losing the old copy.
+//
+// Every function reports failure through its return value and a readable message in `error`
+// (which may be null); none of them throws.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+// The per-user data directory, by the XDG rules: $XDG_DATA_HOME/<app> when that is an absolute
+// path, else $HOME/.local/share/<app>, else "./<app>-data". Nothing is created here; see
+// EnsureDirectory.
+std::filesystem::path DefaultDataDirectory(std::string_view appName);
+
+// Creates `dir` and its parents as needed. True when `dir` is a directory afterwards.
+bool EnsureDirectory(const std::filesystem::path& dir, std::string* error);
+
+// The file `fileName` inside `dir`. The name is taken as text after the directory (the game's own
+// name is "/m_Glimmerfort_data.json", giving "<dir>/m_Glimmerfort_data.json"), but any leading
+// '/' only separates it from the directory: the result always lies inside `dir`. A name that is
+// empty, names a directory, contains NUL or has a ".." component is refused with nullopt.
+std::optional<std::filesystem::path> JoinDataPath(const std::filesystem::path& dir,
+                                                  std::string_view fileName,
+                                                  std::string* error = nullptr);
+
+// True when `path` is a regular file (or a link to one).
+bool FileExists(const std::filesystem::path& path);
+
+// The whole file, byte for byte.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error);
+
+// Replaces `path` with `text` so that a crash or a full disk at any moment leaves either the old
+// file or the complete new one: the text goes to a fresh file beside the target, is synced, and
+// is renamed over it. On failure the temporary file is removed and the old file is untouched.
+bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
+                         std::string* error);
+
+// Renames a damaged file aside to "<name>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when
+// that is taken) in the same directory, never replacing anything, and returns the new path.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                               std::string* error);
+
+}  // namespace gf

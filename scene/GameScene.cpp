@@ -1,0 +1,264 @@
+#include "scene/GameScene.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/audio.h"
+#include "platform/colliders.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace {
+
+using gf::GameObject;
+using Handler = std::function<void()>;
+
+// ---- Interface building blocks, in the 720 x 1280 reference layout ----
+
+struct Rect {
+  glm::vec2 anchor;  // 0..1 across and down the screen
+  glm::vec2 offset;  // pixels from the anchor, y down
+  glm::vec2 size;    // pixels
+};
+
+class SceneBuilder {
+ public:
+  explicit SceneBuilder(gf::Scene& scene) : scene_(scene) {}
+
+  GameObject* Object(const std::string& name, GameObject* parent = nullptr, bool active = true) {
+    return scene_.CreateObject(name, parent, active);
+  }
+
+  GameObject* Panel(const std::string& name, GameObject* parent, Rect r, bool active,
+                    glm::vec4 colour = {0.05f, 0.07f, 0.16f, 0.85f}) {
+    GameObject* o = UiObject(name, parent, r, active);
+    o->AddComponent<gf::UiImage>()->color = colour;
+    return o;
+  }
+
+  GameObject* Label(const std::string& name, GameObject* parent, Rect r, const std::string& text,
+                    int fontSize = 36, bool active = true) {
+    GameObject* o = UiObject(name, parent, r, active);
+    auto* t = o->AddComponent<gf::UiText>();
+    t->text = text;
+    t->fontSize = fontSize;
+    return o;
+  }
+
+  GameObject* Button(const std::string& name, GameObject* parent, Rect r, const std::string& text,
+                     std::initializer_list<Handler> handlers, bool active = true) {
+    GameObject* o = UiObject(name, parent, r, active);
+    o->AddComponent<gf::UiImage>()->color = {0.16f, 0.45f, 0.95f, 1.0f};
+    auto* button = o->AddComponent<gf::UiButton>();
+    for (const Handler& h : handlers) button->AddListener(h);
+    if (!text.empty()) Label(name + "Label", o, {{0.5f, 0.5f}, {0, 0}, r.size}, text, 34);
+    return o;
+  }
+
+  GameObject* Camera(const std::string& name, const SceneValues::CameraPose& pose,
+                     bool rendering = false) {
+    GameObject* o = Object(name);
+    o->SetPosition(pose.position);
+    o->SetEulerAngles(pose.euler);
+    auto* camera = o->AddComponent<gf::CameraComponent>();
+    camera->fieldOfView = pose.fov;
+    camera->rendering = rendering;
+    return o;
+  }
+
+ private:
+  GameObject* UiObject(const std::string& name, GameObject* parent, Rect r, bool active) {
+    GameObject* o = Object(name, parent, active);
+    // The layout here is written in screen terms (y down); the UI model measures y up.
+    o->AddComponent<gf::UiRect>(glm::vec2(r.anchor.x, 1 - r.anchor.y),
+                                glm::vec2(r.offset.x, -r.offset.y), r.size);
+    return o;
+  }
+
+  gf::Scene& scene_;
+};
+
+constexpr glm::vec2 kTop{0.5f, 0.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kBottom{0.5f, 1.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 0.0f};
+constexpr glm::vec2 kTopRight{1.0f, 0.0f};
+constexpr glm::vec2 kFull{720, 1280};
+
+// ---- Play objects ----
+
+void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
+  gm.StartCube = b.Object("StartCube");
+  gm.StartCube->SetPosition({0, SceneValues::kShotHeight, 0});
+  gm.StartCube->AddComponent<gf::MeshRenderer>()->mesh = gf::MeshKind::Cube;
+
+  gm.Line = b.Object("Line", nullptr, false);
+  gm.Line->AddComponent<gf::LineRenderer>();
+  gm.Line2 = b.Object("Line2", nullptr, false);
+  gm.Line2->AddComponent<gf::LineRenderer>();
+
+  gm.Sun = b.Object("Sun", nullptr, false);
+  gm.Sun->SetEulerAngles({50, 150, 0});
+  gm.Sun->AddComponent<gf::Light>();
+
+  gm.Frame = b.Object("Frame", nullptr, false);
+  gm.Frame->tag = "Frame";
+
+  gm.Warp = b.Object("Warp", nullptr, false);
+  gm.Warp->AddComponent<gf::ParticleEffect>();
+
+  GameObject* spaceship = b.Object("Spaceship");
+  spaceship->SetPosition({0, 2, -6});
+  gm.anim_Spaceship = spaceship->AddComponent<gf::Animator>();
+
+  b.Object("CubeProducer");
+  b.Object("BallContainer");
+  b.Object("CubeContainer")->tag = "CubeContainer";
+}
+
+void BuildCameras(SceneBuilder& b, GameManager& gm) {
+  gm.mainCamera = b.Camera("Main Camera", SceneValues::homeCamera, /*rendering=*/true);
+  gm.mainCamera->tag = "MainCamera";
+  gm.mainCamera->GetComponent<gf::CameraComponent>()->fieldOfView = SceneValues::cameraSize;
+  gm.homeCamera = b.Camera("homeCamera", SceneValues::homeCamera);
+  gm.playCamera = b.Camera("playCamera", SceneValues::playCamera);
+  gm.turretCamera = b.Camera("turretCamera", SceneValues::turretCamera);
+  gm.warpCamera = b.Camera("warpCamera", SceneValues::warpCamera);
+  gm.playCamera1 = b.Camera("playCamera1", SceneValues::playCamera1);
+  gm.playCamera2 = b.Camera("playCamera2", SceneValues::playCamera2);
+  gm.playCamera3 = b.Camera("playCamera3", SceneValues::playCamera3);
+  gm.playCamera4 = b.Camera("playCamera4", SceneValues::playCamera4);
+  gm.playPosition = SceneValues::playPosition;
+  gm.playRotation = SceneValues::playRotation;
+}
+
+// ---- Screens ----
+
+void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.HomePanel = b.Panel("HomePanel", canvas, {kCentre, {0, 0}, kFull}, true, {0, 0, 0, 0});
+  b.Label("Title", gm.HomePanel, {kTop, {0, 220}, {640, 120}}, "GLIMMERFORT", 84);
+  b.Button("PlayButton", gm.HomePanel, {kBottom, {0, -300}, {360, 120}}, "PLAY",
+           {[&gm] { gm.Play(); }});
+  b.Button("QuitButton", gm.HomePanel, {kBottom, {0, -150}, {240, 80}}, "QUIT",
+           {[&gm] { gm.Quit(); }});
+
+  gm.AskLoadGamePanel =
+      b.Panel("AskLoadGamePanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);
+  b.Label("AskLoadGameText", gm.AskLoadGamePanel, {kTop, {0, 90}, {560, 100}},
+          "Continue your last game?", 40);
+  b.Button("LoadPlayButton", gm.AskLoadGamePanel, {kBottom, {-140, -100}, {240, 100}}, "CONTINUE",
+           {[&gm] { gm.LoadPlay(); }});
+  b.Button("NewPlayButton", gm.AskLoadGamePanel, {kBottom, {140, -100}, {240, 100}}, "NEW GAME",
+           {[&gm] { gm.NewPlay(); }});
+}
+
+void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.BestScoreTitle = b.Label("BestScoreTitle", canvas, {kTopLeft, {110, 60}, {200, 50}}, "BEST",
+                              30, false);
+  gm.BestScoreText = b.Panel("BestScoreText", canvas, {kTopLeft, {110, 110}, {200, 60}}, false,
+                             {0, 0, 0, 0});
+  gm.BestScore = b.Label("BestScore", gm.BestScoreText, {kCentre, {0, 0}, {200, 60}}, "0", 44);
+  gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
+  gm.WaveText =
+      b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
+  gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
+  gm.SoundButton = b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
+  gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
+                            {[&gm] { gm.CallPauseMenu(); }}, false);
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 260}, {360, 110}}, "RESUME",
+                             {[&gm] { gm.Resume(); }}, false);
+  gm.Joystick = b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false,
+                        {1, 1, 1, 0.15f});
+}
+
+void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -80}, {640, 760}}, false);
+  b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
+  b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 170}, {260, 50}}, "Ball power", 30);
+  gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
+  b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 170}, {260, 50}}, "Ball HP", 30);
+  gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 220}, {260, 60}}, "20", 44);
+  gm.HistoryPanel = b.Panel("HistoryPanel", gm.PausePanel, {kCentre, {0, 40}, {600, 220}}, true,
+                            {0, 0, 0, 0.3f});
+  gm.HistoryPanel->AddComponent<gf::Animator>();
+  b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
+           {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
+  b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
+           {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
+}
+
+void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 0}, {640, 640}}, false);
+  b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 90}, {600, 100}}, "GAME OVER", 64);
+  gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 10}, {420, 110}},
+                               "CONTINUE", {}, false);
+  gm.RestartButton = b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -90}, {240, 100}},
+                              "RESTART", {[&gm] { gm.Restart_AutoShowAd(); }}, false);
+  gm.HomeButton = b.Button("HomeButton", gm.GameOverPannel, {kBottom, {140, -90}, {240, 100}},
+                           "HOME", {[&gm] { gm.GoHome(); }}, false);
+}
+
+void BuildSkillScreens(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.SkillPanel = b.Panel("SkillPanel", canvas, {kCentre, {0, 0}, {680, 820}}, false);
+  gm.SkillPanel->AddComponent<gf::Animator>();
+  b.Label("SkillPanelTitle", gm.SkillPanel, {kTop, {0, 70}, {640, 90}}, "CHOOSE A SKILL", 48);
+  gm.ResetSkillBtn = b.Button("ResetSkillBtn", gm.SkillPanel, {kBottom, {0, -80}, {300, 90}},
+                              "REFRESH", {}, false);
+  gm.AskOneMoreSkillPanel =
+      b.Panel("AskOneMoreSkillPanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);
+  b.Label("AskOneMoreSkillText", gm.AskOneMoreSkillPanel, {kTop, {0, 90}, {560, 100}},
+          "Watch an ad for one more skill?", 36);
+}
+
+void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  gm.AlertPanel = b.Panel("AlertPanel", canvas, {kTop, {0, 300}, {640, 110}}, false);
+  b.Label("AlertText", gm.AlertPanel, {kCentre, {0, 0}, {620, 100}}, "", 38);
+  gm.AlertPanel2 = b.Panel("AlertPanel2", canvas, {kTop, {0, 430}, {640, 110}}, false);
+  b.Label("AlertText2", gm.AlertPanel2, {kCentre, {0, 0}, {620, 100}}, "", 38);
+  gm.textBossAlert =
+      b.Label("textBossAlert", canvas, {kTop, {0, 380}, {640, 120}}, "BOSS!", 80, false);
+  gm.KillBossTip = b.Label("KillBossTip", canvas, {kTop, {0, 480}, {640, 80}},
+                           "Defeat the boss to choose a skill", 32, false);
+  gm.RefreshTip = b.Label("RefreshTip", canvas, {kBottom, {0, -200}, {640, 70}},
+                          "Refresh once for new offers", 30, false);
+  gm.PauseTip = b.Label("PauseTip", canvas, {kTopRight, {-200, 150}, {360, 60}},
+                        "Pause any time", 28, false);
+  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 200}, {640, 70}},
+                        "Pick one skill to start", 32, false);
+  gm.Arrow1 = b.Label("Arrow1", canvas, {kCentre, {-220, -300}, {60, 60}}, "v", 48, false);
+  gm.Arrow2 = b.Label("Arrow2", canvas, {kCentre, {0, -300}, {60, 60}}, "v", 48, false);
+  gm.Arrow3 = b.Label("Arrow3", canvas, {kCentre, {220, -300}, {60, 60}}, "v", 48, false);
+  b.Label("AlertSkin", canvas, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+  b.Label("AlertSkin2", canvas, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+}
+
+}  // namespace
+
+void BuildGameScene(gf::Scene& scene) {
+  SceneBuilder b(scene);
+  b.Object("Data Manager")->AddComponent<DataManager>();
+
+  GameObject* controller = b.Object("Game Manager");
+  GameManager& gm = *controller->AddComponent<GameManager>();
+  controller->AddComponent<gf::AudioSource>("music");
+  gm.cameraSize = SceneValues::cameraSize;
+  gm.defaultProduceTerm = SceneValues::defaultProduceTerm;
+  gm.defaultCubeVelocity = SceneValues::defaultCubeVelocity;
+  gm.playClip = SceneValues::playClip;
+
+  BuildCameras(b, gm);
+  BuildPlayObjects(b, gm);
+  GameObject* canvas = b.Object("Canvas");
+  BuildHome(b, canvas, gm);
+  BuildHud(b, canvas, gm);
+  BuildPause(b, canvas, gm);
+  BuildGameOver(b, canvas, gm);
+  BuildSkillScreens(b, canvas, gm);
+  BuildAlertsAndTips(b, canvas, gm);
+  scene.FinishLoading();
+}

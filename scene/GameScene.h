@@ -1,0 +1,47 @@
+// The game's scene: every object, template, reference camera, panel and control, with the values
+// the game's design leaves to the scene gathered in `SceneValues`.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace gf {
+class Scene;
+}
+
+// Values of the scene, in one place, under readable names.
+namespace SceneValues {
+// Play field: seven lanes x = -3..3 one unit apart; the turret fires from z = 0 towards -z.
+inline constexpr float kLaneSpacing = 1.0f;
+inline constexpr int kLaneCount = 7;
+inline constexpr float kRowStartZ = -20.0f;  // where new rows of cubes appear
+inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
+inline constexpr float kSideWallX = 3.8f;
+inline constexpr float kShotHeight = 1.0f;
+
+// Game flow.
+inline constexpr float cameraSize = 120.8f;        // field of view of the home view
+inline constexpr float defaultProduceTerm = 3.0f;   // seconds between two rows at the start
+inline constexpr float defaultCubeVelocity = 0.6f;  // units per second towards the turret
+inline constexpr const char* playClip = "music_play";
+
+// Reference camera poses: position, Euler angles in degrees, field of view.
+struct CameraPose {
+  glm::vec3 position;
+  glm::vec3 euler;
+  float fov;
+};
+inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}, 60.0f};
+inline constexpr CameraPose playCamera{{0.0f, 20.0f, 6.0f}, {60.0f, 180.0f, 0.0f}, 60.0f};
+inline constexpr CameraPose turretCamera{{0.0f, 3.5f, 5.5f}, {22.0f, 180.0f, 0.0f}, 45.0f};
+inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};
+inline constexpr CameraPose playCamera1{{0.0f, 24.0f, 0.5f}, {80.0f, 180.0f, 0.0f}, 60.0f};
+inline constexpr CameraPose playCamera2{{0.0f, 9.0f, 9.0f}, {35.0f, 180.0f, 0.0f}, 65.0f};
+inline constexpr CameraPose playCamera3{{7.0f, 16.0f, 6.0f}, {55.0f, 210.0f, 0.0f}, 60.0f};
+inline constexpr CameraPose playCamera4{{-7.0f, 16.0f, 6.0f}, {55.0f, 150.0f, 0.0f}, 60.0f};
+// The pose `ToggleCamera(false)` gives the play camera.
+inline constexpr glm::vec3 playPosition = playCamera.position;
+inline constexpr glm::vec3 playRotation = playCamera.euler;
+}  // namespace SceneValues
+
+// Builds the whole scene into `scene` and finishes loading it (creation callbacks run).
+void BuildGameScene(gf::Scene& scene);

@@ -1,0 +1,282 @@
+// The engine core: frame order, frame tasks, delayed calls, time scale, activation and the pool.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/pool.h"
+#include "platform/scene.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Writes what happened to it into a shared journal.
+class Recorder : public gf::Behaviour {
+ public:
+  explicit Recorder(std::vector<std::string>* journal) : journal_(journal) {}
+  void Awake() override { journal_->push_back("awake"); }
+  void Start() override { journal_->push_back("start"); }
+  void OnEnable() override { journal_->push_back("enable"); }
+  void OnDisable() override { journal_->push_back("disable"); }
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  int updates = 0;
+  int fixedUpdates = 0;
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine.scene().FinishLoading(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
+  }
+  gf::Scene& scene() { return engine.scene(); }
+
+  gf::Engine engine;
+  std::vector<std::string> journal;
+};
+
+TEST_F(EngineTest, CallbacksRunInLifecycleOrder) {
+  gf::GameObject* o = scene().CreateObject("thing");
+  auto* r = o->AddComponent<Recorder>(&journal);
+  EXPECT_EQ(journal, (std::vector<std::string>{"awake", "enable"}));
+  Frames(1);  // 1/60 s: no physics step is due yet, but Start runs before the first Update
+  EXPECT_EQ(journal.back(), "start");
+  EXPECT_EQ(r->updates, 1);
+  EXPECT_EQ(r->fixedUpdates, 0);
+  Frames(2);  // 3/60 s = 0.05 s: two steps of 0.02 s
+  EXPECT_EQ(r->fixedUpdates, 2);
+  o->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(r->updates, 3);
+  o->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable"}));
+}
+
+TEST_F(EngineTest, ObjectCreatedInactiveAwakensOnFirstActivation) {
+  gf::GameObject* parent = scene().CreateObject("parent", nullptr, false);
+  gf::GameObject* child = scene().CreateObject("child", parent);
+  child->AddComponent<Recorder>(&journal);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(scene().Find("child"), nullptr);  // finds active objects only
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"awake", "enable"}));
+  EXPECT_EQ(scene().Find("child"), child);
+}
+
+TEST_F(EngineTest, ReparentingKeepsWorldPose) {
+  gf::GameObject* a = scene().CreateObject("a");
+  a->SetPosition({10, 0, 0});
+  a->SetEulerAngles({0, 90, 0});
+  gf::GameObject* b = scene().CreateObject("b");
+  b->SetPosition({10, 0, -5});
+  b->SetParent(a);
+  EXPECT_NEAR(b->position().z, -5, 1e-5);
+  EXPECT_NEAR(b->position().x, 10, 1e-5);
+  EXPECT_NEAR(b->localPosition().x, 5, 1e-4);  // a's local +x points along world -z
+  a->SetPosition({0, 0, 0});
+  a->SetEulerAngles({0, 0, 0});
+  EXPECT_NEAR(b->position().x, 5, 1e-4);  // the child follows its parent's move and turn
+  EXPECT_NEAR(b->position().z, 0, 1e-4);
+  a->SetEulerAngles({0, 90, 0});
+  EXPECT_NEAR(a->forward().x, 1, 1e-5);  // yaw 90 turns +z towards +x
+}
+
+// A behaviour whose frame tasks record when they resume.
+class Waiter : public gf::Behaviour {
+ public:
+  std::vector<std::string> log;
+  gf::Task WaitGame(float s) {
+    log.push_back("begin");
+    co_await gf::WaitSeconds{s};
+    log.push_back("game:" + std::to_string(scene().clock().frameCount));
+  }
+  gf::Task WaitReal(float s) {
+    co_await gf::WaitRealSeconds{s};
+    log.push_back("real:" + std::to_string(scene().clock().frameCount));
+  }
+  gf::Task WaitStep() {
+    co_await gf::NextPhysicsStep{};
+    log.push_back("step:" + std::to_string(scene().clock().physicsStepCount));
+  }
+  gf::Task Inner() {
+    co_await gf::WaitSeconds{0.1f};
+    log.push_back("inner");
+  }
+  gf::Task Outer() {
+    co_await Inner();
+    log.push_back("outer");
+  }
+  gf::Task Spin() {
+    for (;;) {
+      ++spins;
+      co_await gf::WaitSeconds{0};
+    }
+  }
+  int spins = 0;
+};
+
+class TaskTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    owner = scene().CreateObject("owner");
+    waiter = owner->AddComponent<Waiter>();
+  }
+  gf::GameObject* owner = nullptr;
+  Waiter* waiter = nullptr;
+};
+
+TEST_F(TaskTest, StartRunsToFirstWaitAndGameWaitsEndOnTime) {
+  waiter->StartTask(waiter->WaitGame(0.5f));
+  EXPECT_EQ(waiter->log, (std::vector<std::string>{"begin"}));
+  Frames(29);
+  EXPECT_EQ(waiter->log.size(), 1u);
+  Frames(1);  // 30 frames of 1/60 s = 0.5 s
+  EXPECT_EQ(waiter->log.back(), "game:30");
+}
+
+TEST_F(TaskTest, ZeroWaitResumesOncePerFrame) {
+  waiter->StartTask(waiter->Spin());
+  EXPECT_EQ(waiter->spins, 1);
+  Frames(3);
+  EXPECT_EQ(waiter->spins, 4);
+}
+
+TEST_F(TaskTest, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
+  scene().clock().timeScale = 0;
+  waiter->StartTask(waiter->WaitGame(0.1f));
+  waiter->StartTask(waiter->WaitReal(0.1f));
+  waiter->StartTask(waiter->WaitStep());
+  Frames(120);
+  EXPECT_EQ(waiter->log, (std::vector<std::string>{"begin", "real:6"}));
+  EXPECT_EQ(scene().clock().physicsStepCount, 0u);
+  scene().clock().timeScale = 1;
+  Frames(6);
+  EXPECT_EQ(waiter->log.size(), 4u);
+}
+
+TEST_F(TaskTest, SubTaskRunsInsideItsCaller) {
+  waiter->StartTask(waiter->Outer());
+  Frames(6);
+  EXPECT_EQ(waiter->log, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(TaskTest, DeactivatingOrStoppingTheOwnerEndsItsTasks) {
+  for (auto stop : {+[](Waiter& w) { w.gameObject().SetActive(false); },
+                    +[](Waiter& w) { w.StopAllTasks(); }}) {
+    owner->SetActive(true);
+    waiter->log.clear();
+    waiter->StartTask(waiter->Outer());
+    Frames(1);
+    stop(*waiter);
+    Frames(20);
+    EXPECT_TRUE(waiter->log.empty());
+    EXPECT_EQ(scene().tasks().Count(owner->id()), 0);
+  }
+}
+
+// A task that deactivates its own object: the frame must not be destroyed while it runs.
+class SelfStopper : public gf::Behaviour {
+ public:
+  gf::Task Run() {
+    co_await gf::NextFrame{};
+    gameObject().SetActive(false);
+    reachedEnd = true;
+    co_await gf::NextFrame{};
+    resumedAfterStop = true;
+  }
+  bool reachedEnd = false;
+  bool resumedAfterStop = false;
+};
+
+TEST_F(EngineTest, TaskMayDeactivateItsOwnObject) {
+  auto* s = scene().CreateObject("self")->AddComponent<SelfStopper>();
+  s->StartTask(s->Run());
+  Frames(3);
+  EXPECT_TRUE(s->reachedEnd);
+  EXPECT_FALSE(s->resumedAfterStop);
+}
+
+TEST_F(EngineTest, DelayedCallsSurviveDeactivationButNotDestruction) {
+  gf::GameObject* o = scene().CreateObject("caller");
+  auto* w = o->AddComponent<Waiter>();
+  int calls = 0;
+  w->Invoke("Count", 0.2f, [&] { ++calls; });
+  o->SetActive(false);
+  Frames(12);
+  EXPECT_EQ(calls, 1);
+
+  o->SetActive(true);
+  w->Invoke("Count", 0.2f, [&] { ++calls; });
+  EXPECT_TRUE(w->IsInvoking("Count"));
+  scene().Destroy(o);
+  Frames(20);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EngineTest, ZeroDelayCallWaitsForTheNextFrame) {
+  auto* w = scene().CreateObject("caller")->AddComponent<Waiter>();
+  int calls = 0;
+  w->Invoke("Now", 0, [&] { ++calls; });
+  EXPECT_EQ(calls, 0);
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledGameTime) {
+  struct Case {
+    float timeScale;
+    int frames;
+    uint64_t steps;
+  };
+  for (const Case& c : {Case{1, 60, 50}, Case{0.5f, 60, 25}, Case{0, 60, 0}, Case{2, 3, 5}}) {
+    gf::Engine fresh;
+    fresh.scene().FinishLoading();
+    fresh.scene().clock().timeScale = c.timeScale;
+    for (int i = 0; i < c.frames; ++i) fresh.RunFrame(kFrame);
+    EXPECT_EQ(fresh.scene().clock().physicsStepCount, c.steps) << "time scale " << c.timeScale;
+  }
+  engine.scene().MakeCurrent();
+}
+
+gf::Template CountingTemplate(int* builds) {
+  return {"Thing", [builds](gf::GameObject& o) {
+            ++*builds;
+            o.tag = "Thing";
+          }};
+}
+
+TEST_F(EngineTest, PoolReusesCopiesAndHandlesGoStale) {
+  int builds = 0;
+  const gf::Template t = CountingTemplate(&builds);
+  gf::PoolHandle first = scene().pool().Spawn(t, {1, 2, 3});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get()->position(), glm::vec3(1, 2, 3));
+  scene().pool().Despawn(*first.get());
+  EXPECT_FALSE(first);  // stale at once
+
+  gf::PoolHandle second = scene().pool().Spawn(t, {4, 5, 6});
+  EXPECT_EQ(builds, 1);           // the kept copy was reused...
+  EXPECT_EQ(second.id, first.id);
+  EXPECT_FALSE(first);            // ...and the old handle does not see its new life
+  EXPECT_TRUE(second);
+  scene().pool().Spawn(t, {0, 0, 0});
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(scene().FindAllWithTag("Thing").size(), 2u);
+}
+
+TEST_F(EngineTest, SingleInstanceIsFoundOrCreated) {
+  Waiter& created = scene().Instance<Waiter>("Waiter Object");
+  EXPECT_EQ(created.gameObject().name, "Waiter Object");
+  EXPECT_EQ(&scene().Instance<Waiter>("Other Name"), &created);
+}
+
+}  // namespace
