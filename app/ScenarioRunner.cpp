@@ -56,6 +56,7 @@ bool Shown(const gf::GameObject& o) { return o.activeInHierarchy(); }
 void ScenarioRunner::RunFrame() {
   if (stopped_) return;
   engine_.RunFrame(kFrameSeconds);
+  if (afterFrame_) afterFrame_();
   if (engine_.quitRequested()) Finish();
 }
 
@@ -113,8 +114,13 @@ ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& comma
   if (verb == "set") return Set(command);
   if (verb == "state") return {{"ok", true}, {"state", DumpState(engine_)}};
   if (verb == "screenshot") {
-    Arg(command, "file");
-    throw CommandError{"screenshots need a window; this run is headless"};
+    const json& file = Arg(command, "file");
+    if (!file.is_string() || file.get<std::string>().empty())
+      throw CommandError{"\"file\" must be a file name"};
+    if (!screenshot_) throw CommandError{"screenshots need a window; this run is headless"};
+    std::string error;
+    if (!screenshot_(file.get<std::string>(), &error)) throw CommandError{error};
+    return Ok();
   }
   if (verb == "ads" || verb == "games")
     throw CommandError{"\"" + verb + "\" is not available in this build"};
@@ -130,14 +136,18 @@ ordered_json ScenarioRunner::Press(const json& command) {
   auto* button = control->GetComponent<gf::UiButton>();
   auto* toggle = control->GetComponent<gf::UiToggle>();
   if (!button && !toggle) throw CommandError{"\"" + control->name + "\" is not a control"};
-  for (int i = 0; i < times && !stopped_; ++i) {
-    // A click can hide the control (or quit the app); later clicks of the same frame then miss.
-    if (!Shown(*control)) throw CommandError{"not visible"};
+  if (!Shown(*control)) throw CommandError{"not visible"};
+  // A click can hide the control (or quit the app); the later clicks of the same frame then
+  // miss it, and the answer says how many landed.
+  int clicked = 0;
+  for (; clicked < times && !stopped_ && Shown(*control); ++clicked) {
     if (button) button->Click();
     if (toggle) toggle->Click();
     if (engine_.quitRequested()) Finish();
   }
-  return Ok();
+  ordered_json answer = Ok();
+  if (times != 1) answer["clicked"] = clicked;
+  return answer;
 }
 
 ordered_json ScenarioRunner::AppEvent(const json& command) {

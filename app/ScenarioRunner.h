@@ -1,6 +1,7 @@
 // The scenario runner: drives the game from JSON command lines, one answer line per command.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -25,6 +26,11 @@ class ScenarioRunner {
   // Runs one frame of the simulated clock.
   void RunFrame();
   bool stopped() const { return stopped_; }
+  // In a window: draws each frame after it runs, and writes screenshots (false with a reason).
+  void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
+  void SetScreenshot(std::function<bool(const std::string& file, std::string* error)> shot) {
+    screenshot_ = std::move(shot);
+  }
   // Quits the app if it has not quit yet.
   void Finish();
 
@@ -35,5 +41,7 @@ class ScenarioRunner {
   nlohmann::ordered_json Set(const nlohmann::json& command);
 
   gf::Engine& engine_;
+  std::function<void()> afterFrame_;
+  std::function<bool(const std::string&, std::string*)> screenshot_;
   bool stopped_ = false;
 };

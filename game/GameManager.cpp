@@ -47,6 +47,7 @@ void GameManager::Start() {
                      {"Arrow2", Arrow2},                 {"Arrow3", Arrow3},
                      {"BallPowerT", BallPowerT},         {"BallHpT", BallHpT},
                      {"Warp", Warp},                     {"mainCamera", mainCamera},
+                     {"AlertSkin", AlertSkin},           {"AlertSkin2", AlertSkin2},
                      {"homeCamera", homeCamera},         {"playCamera", playCamera},
                      {"warpCamera", warpCamera},         {"turretCamera", turretCamera}});
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
@@ -78,9 +79,9 @@ void GameManager::Update() {
 }
 
 void GameManager::FixedUpdate() {
-  GameData& data = DataManager::Instance().gameData();
-  SetText(BestScore, std::to_string(data.BestScore));
-  SetText(Wave, std::to_string(data.currentWave));
+  SetText(BestScore, std::to_string(CalculateBestScore()));
+  SetText(Wave, std::to_string(DataManager::Instance().gameData().currentWave));
+  StageManager();
   if (isTimeStopCube) {
     isTimeStopCube = false;
     isAlreadyCubeProduce = false;

@@ -64,6 +64,8 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* BallPowerT = nullptr;
   gf::GameObject* BallHpT = nullptr;
   gf::GameObject* Warp = nullptr;
+  gf::GameObject* AlertSkin = nullptr;
+  gf::GameObject* AlertSkin2 = nullptr;
   gf::Animator* anim_Spaceship = nullptr;
   // Cameras: the one that renders, and the reference poses it moves between.
   gf::GameObject* mainCamera = nullptr;
@@ -136,6 +138,15 @@ class GameManager : public gf::Behaviour {
   gf::Task ShowAlert(std::string info);
   gf::Task ShowAlert2(std::string info);
   gf::Task BossAlert();
+
+  // ---- Waves, best score and milestones (game/Waves.cpp) ----
+  void StageManager();
+  int CalculateBestScore();
+  void GetBallSkin(int index);
+  // Into (true) or out of (false) the skill-choice view between waves.
+  void WarpControl(bool isWarp);
+  // The skill-choice view from the top level on, where no skill is offered.
+  void WarpControlMaxLv();
 
   // ---- Camera moves (camera/CameraMoves.cpp) ----
   gf::Task RotateCamera();

@@ -75,10 +75,10 @@ class Physics {
   std::vector<GameObject*> OverlapSphere(glm::vec3 center, float radius,
                                          uint32_t layerMask = kAllLayers) const;
 
-  // Kept in step with the scene by the objects themselves.
+  // Kept in step with the scene by the objects themselves; transforms are read at each step.
   void OnActivated(GameObject& object);
   void OnDeactivated(GameObject& object);
-  void OnTransformChanged(GameObject& object);
+  void OnComponentsChanged(GameObject& object);
   void OnDestroyed(GameObject& object);
 
  private:

@@ -46,6 +46,9 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool isBehaviour) 
   Component* raw = component.get();
   components_.push_back(std::move(component));
   if (isBehaviour) scene_.RegisterBehaviour(*static_cast<Behaviour*>(raw));
+  if (dynamic_cast<BoxCollider*>(raw) || dynamic_cast<SphereCollider*>(raw) ||
+      dynamic_cast<Rigidbody*>(raw))
+    scene_.physics().OnComponentsChanged(*this);
 }
 
 void GameObject::SetActive(bool active) {
@@ -65,10 +68,7 @@ void GameObject::RefreshActiveInHierarchy() {
   if (!now) scene_.OnDeactivated(*this);
 }
 
-void GameObject::TouchTransform() {
-  ++transformVersion_;
-  scene_.OnTransformChanged(*this);
-}
+void GameObject::TouchTransform() { ++transformVersion_; }
 
 uint64_t GameObject::transformVersion() const {
   uint64_t v = transformVersion_;
@@ -309,7 +309,6 @@ void Scene::OnDeactivated(GameObject& object) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDisable();
 }
 
-void Scene::OnTransformChanged(GameObject& object) { physics_->OnTransformChanged(object); }
 
 void Scene::RunPendingStarts() {
   while (!pendingStarts_.empty()) {
@@ -369,7 +368,7 @@ bool Scene::IsInvoking(const Behaviour& owner, std::string_view name) const {
 }
 
 void Scene::RunDelayedCalls() {
-  constexpr double kTolerance = 1e-9;
+  constexpr double kTolerance = 1e-6;  // delays are single precision
   // Take the due calls out first: a call may schedule or cancel others.
   std::vector<DelayedCall> due;
   std::erase_if(delayedCalls_, [&](DelayedCall& d) {

@@ -277,7 +277,6 @@ class Scene {
   // Called by objects when their state changes.
   void OnActivated(GameObject& object);
   void OnDeactivated(GameObject& object);
-  void OnTransformChanged(GameObject& object);
 
  private:
   struct DelayedCall {

@@ -9,7 +9,8 @@
 namespace gf {
 
 namespace {
-constexpr double kTimeTolerance = 1e-9;
+// Waits are given in single precision; a frame is 16 ms, so a microsecond never moves a wait by one.
+constexpr double kTimeTolerance = 1e-6;
 
 void BeginWait(Task::Handle h, WaitKind kind, double until) {
   TaskRoot* root = h.promise().root;

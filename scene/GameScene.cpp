@@ -233,8 +233,8 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.Arrow1 = b.Label("Arrow1", canvas, {kCentre, {-220, -300}, {60, 60}}, "v", 48, false);
   gm.Arrow2 = b.Label("Arrow2", canvas, {kCentre, {0, -300}, {60, 60}}, "v", 48, false);
   gm.Arrow3 = b.Label("Arrow3", canvas, {kCentre, {220, -300}, {60, 60}}, "v", 48, false);
-  b.Label("AlertSkin", canvas, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
-  b.Label("AlertSkin2", canvas, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+  gm.AlertSkin = b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+  gm.AlertSkin2 = b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
 }
 
 }  // namespace

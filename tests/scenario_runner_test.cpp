@@ -1,0 +1,156 @@
+// The scenario runner's contract: one answer per line, errors that change nothing, the program's
+// exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/Program.h"
+#include "test_game.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
+  TempDir dir;
+  TestGame game(dir.path());
+  const json before = game.State();
+  const std::vector<std::string> bad = {
+      "not json",
+      "[1,2]",
+      R"({"no":"do"})",
+      R"({"do":"dance"})",
+      R"({"do":"frames"})",
+      R"({"do":"frames","n":-3})",
+      R"({"do":"frames","n":"ten"})",
+      R"({"do":"advance","seconds":"soon"})",
+      R"({"do":"press"})",
+      R"({"do":"press","control":"NoSuchControl"})",
+      R"({"do":"press","control":"HomePanel"})",
+      R"({"do":"press","control":"ResumeButton"})",
+      R"({"do":"joystick"})",
+      R"({"do":"app","event":"explode"})",
+      R"({"do":"set","path":"record.BestScore","value":"high"})",
+      R"({"do":"set","path":"record.noSuchField","value":1})",
+      R"({"do":"set","path":"game.noSuchFlag","value":true})",
+      R"({"do":"set","path":"game.direction","value":[1,2]})",
+      R"({"do":"set","path":"elsewhere.x","value":1})",
+      R"({"do":"screenshot","file":"x.png"})",
+  };
+  for (const std::string& line : bad) {
+    const json answer = json::parse(game.runner().Execute(line));
+    EXPECT_FALSE(answer["ok"]) << line;
+    EXPECT_TRUE(answer["error"].is_string()) << line;
+  }
+  EXPECT_EQ(json::parse(game.runner().Execute(R"({"do":"press","control":"ResumeButton"})"))["error"],
+            "not visible");
+  EXPECT_EQ(game.runner().Execute("   "), "");
+  json after = game.State();
+  EXPECT_EQ(after["record"], before["record"]);
+  EXPECT_EQ(after["frame"], before["frame"]);
+}
+
+TEST(ScenarioRunnerTest, SetChangesRecordAndControllerValues) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 17}});
+  game.Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 2.5}});
+  game.Do({{"do", "set"}, {"path", "game.direction"}, {"value", {0.6, 0, -0.8}}});
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["BestScore"], 17);
+  EXPECT_EQ(state["game"]["CubeVelocity"], 2.5);
+  EXPECT_EQ(state["game"]["direction"], json::array({0.6, 0.0, -0.8}));
+}
+
+TEST(ScenarioRunnerTest, StateReportsLogAndSoundsOnce) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.State();
+  game.Press("PlayButton");
+  json state = game.State();
+  ASSERT_FALSE(state["log"].empty());
+  EXPECT_EQ(state["sounds"], json::array({{{"source", "music"}, {"clip", "music_play"}}}));
+  state = game.State();
+  EXPECT_TRUE(state["log"].empty());
+  EXPECT_TRUE(state["sounds"].empty());
+}
+
+TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
+  TempDir dir;
+  TestGame game(dir.path());
+  const json state0 = game.State();
+  // The first click hides the home panel, so the second one of the same frame misses it.
+  const json answer = game.Do({{"do", "press"}, {"control", "PlayButton"}, {"times", 2}});
+  EXPECT_EQ(answer["clicked"], 1);
+  const json state = game.State();
+  EXPECT_EQ(state["frame"], state0["frame"]);
+  EXPECT_EQ(state["record"]["numPlayCount"], 1);
+}
+
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun RunGame(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunProgram(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
+  TempDir dir;
+  const std::string data = dir.path().string();
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--headless", "--no-such-option"},
+      {"--headless", "--seed", "many"},
+      {"--headless", "--script", (dir.path() / "missing.jsonl").string(), "--data-dir", data},
+      {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
+      {"--games", "3"},
+  };
+  for (const auto& args : cases) {
+    const ProgramRun r = RunGame(args);
+    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
+  TempDir dir;
+  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
+                            "--seed", "1"},
+                           "{\"do\":\"press\",\"control\":\"PlayButton\"}\n\n"
+                           "{\"do\":\"advance\",\"seconds\":1}\nbroken\n");
+  EXPECT_EQ(r.status, 0);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<bool> oks;
+  while (std::getline(lines, line)) oks.push_back(json::parse(line)["ok"]);
+  EXPECT_EQ(oks, (std::vector<bool>{true, true, false}));
+  const json saved = json::parse(ReadFile(dir.path() / "m_Glimmerfort_data.json"));
+  EXPECT_EQ(saved["numPlayCount"], 1);
+  EXPECT_TRUE(saved["isGamePlaying"]);
+}
+
+TEST(ProgramTest, ReadmeExampleScriptRuns) {
+  TempDir dir;
+  std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
+  ASSERT_TRUE(script);
+  const std::string text(std::istreambuf_iterator<char>(script), {});
+  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string()}, text);
+  EXPECT_EQ(r.status, 0);
+  int answers = 0;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    ++answers;
+    EXPECT_NO_THROW(json::parse(line));
+  }
+  EXPECT_EQ(answers, std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
