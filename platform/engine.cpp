@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
 
@@ -34,6 +35,7 @@ void Engine::RunFrame(double realSeconds) {
   Scene& scene = *scene_;
   Clock& clock = scene.clock();
   const int steps = clock.BeginFrame(realSeconds);
+  scene.audio().Advance(static_cast<float>(realSeconds));
   const float frameDelta = clock.deltaTime;
 
   for (int i = 0; i < steps; ++i) {

@@ -1,0 +1,79 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/log.h"
+
+namespace gf {
+
+namespace {
+float RecordedVolume(float volume) {
+  return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+}  // namespace
+
+void Audio::SetClipLength(std::string clip, float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) {
+    Log::Warning("audio: clip '" + clip + "' given a bad length; it plays until stopped");
+    return;
+  }
+  clipLengths_[std::move(clip)] = seconds;
+}
+
+float Audio::ClipLength(std::string_view clip) const {
+  const auto found = clipLengths_.find(clip);
+  return found == clipLengths_.end() ? -1.0f : found->second;
+}
+
+void Audio::Advance(float realSeconds) {
+  if (!paused_ && realSeconds > 0) playbackTime_ += realSeconds;
+}
+
+void Audio::RecordStart(StartedSound sound) {
+  if (playListener_) playListener_(sound);
+  started_.push_back(std::move(sound));
+}
+
+std::vector<StartedSound> Audio::TakeStarted() {
+  std::vector<StartedSound> taken;
+  taken.swap(started_);
+  return taken;
+}
+
+Audio& AudioSource::audio() const {
+  return gameObject().scene().audio();
+}
+
+void AudioSource::Play() {
+  if (clip.empty()) return;
+  if (!gameObject().activeInHierarchy()) {
+    Log::Warning("audio: cannot play '" + clip + "' on inactive object '" + gameObject().name +
+                 "'");
+    return;
+  }
+  Audio& a = audio();
+  const float length = a.ClipLength(clip);
+  playing_ = true;
+  endsAt_ = length < 0 ? std::numeric_limits<double>::infinity() : a.playbackTime() + length;
+  a.RecordStart({role, clip, RecordedVolume(volume), false, mute, a.paused()});
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+  if (oneShot.name.empty()) return;
+  if (!gameObject().activeInHierarchy()) {
+    Log::Warning("audio: cannot play '" + oneShot.name + "' on inactive object '" +
+                 gameObject().name + "'");
+    return;
+  }
+  Audio& a = audio();
+  a.RecordStart({role, oneShot.name, RecordedVolume(volume * volumeScale), true, mute, a.paused()});
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_ || !gameObject().activeInHierarchy()) return false;
+  return loop || audio().playbackTime() < endsAt_;
+}
+
+}  // namespace gf
