@@ -14,6 +14,8 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "shooting/BallBase.h"
+#include "shooting/BallPoolManager.h"
 
 using gf::Log;
 
@@ -51,6 +53,7 @@ void GameManager::Start() {
                      {"homeCamera", homeCamera},         {"playCamera", playCamera},
                      {"warpCamera", warpCamera},         {"turretCamera", turretCamera}});
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
+  if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -161,6 +164,7 @@ void GameManager::PlayLoadGame() {
   isGameOver = false;
   data.isCubeProduce = true;
   direction = glm::vec3(0, 0, -1);
+  ballPoolManager->ShootBallStart();
 }
 
 void GameManager::ResetGame() {
@@ -198,6 +202,8 @@ void GameManager::ResetGame() {
   data.produceTerm = defaultProduceTerm;
   data.cubeHPfactor = 1;
   data.KingMobCubeHPfactor = 3;
+
+  ballPoolManager->ShootBallStart();
 }
 
 void GameManager::Restart_AutoShowAd() {
@@ -227,6 +233,7 @@ void GameManager::SkillPanelShow() {
 void GameManager::StopGame() {
   Log::Info("StopGame. 변수 초기화 완료!");
   ToggleUI(false);
+  ballPoolManager->ShootBallStop();
   HidePlayEndControls();
   StartCube->SetActive(true);
   Line->SetActive(false);
@@ -293,6 +300,7 @@ void GameManager::GameOver() {
   RestartButton->SetActive(true);
   HomeButton->SetActive(true);
   StartCube->SetActive(false);
+  ballPoolManager->ShootBallStop();
   Joystick->SetActive(false);
   data.isGamePlaying = false;
   if (!data.isContinued) ContinueButton->SetActive(true);
@@ -316,6 +324,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   data.isContinued = true;
   data.isCubeProduce = true;
   direction = glm::vec3(0, 0, -1);
+  ballPoolManager->ShootBallStart();
   co_await gf::NextFrame{};
 }
 
@@ -399,10 +408,10 @@ void GameManager::CallPauseMenu() {
 }
 
 void GameManager::RefreshPauseLabels() {
-  // The chosen skin's own bonuses join these sums when the skins arrive.
   const GameData& data = DataManager::Instance().gameData();
-  SetText(BallPowerT, std::to_string(data.ballPowerLv + data.ADBonusballPower));
-  SetText(BallHpT, std::to_string(data.ballHpLv * 10 + 10));
+  const BallBase& skin = ballPoolManager->SkinBallSettings(data.selectedBall);
+  SetText(BallPowerT, std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
+  SetText(BallHpT, std::to_string(skin.bonusHP + data.ballHpLv * 10 + 10));
 }
 
 void GameManager::Resume() {
@@ -415,7 +424,10 @@ void GameManager::Resume() {
   Joystick->SetActive(true);
 }
 
-void GameManager::Shoot() { Log::Info("Shoot"); }
+void GameManager::Shoot() {
+  Log::Info("Shoot");
+  ballPoolManager->ShootBallStart();
+}
 
 void GameManager::OnApplicationPause(bool paused) {
   if (paused) {

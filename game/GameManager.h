@@ -12,6 +12,7 @@ namespace gf {
 class AudioSource;
 class Animator;
 }  // namespace gf
+class BallPoolManager;
 
 class GameManager : public gf::Behaviour {
  public:
@@ -79,6 +80,7 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* playCamera4 = nullptr;
   glm::vec3 playPosition{0};
   glm::vec3 playRotation{0};
+  BallPoolManager* ballPoolManager = nullptr;  // the turret's volley
   // Found by name at start.
   gf::GameObject* cubeProducer = nullptr;
   gf::GameObject* BallContainer = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scene/ShootingScene.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Rect {
 class SceneBuilder {
  public:
   explicit SceneBuilder(gf::Scene& scene) : scene_(scene) {}
+  gf::Scene& scene() { return scene_; }
 
   GameObject* Object(const std::string& name, GameObject* parent = nullptr, bool active = true) {
     return scene_.CreateObject(name, parent, active);
@@ -117,7 +119,7 @@ void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.anim_Spaceship = spaceship->AddComponent<gf::Animator>();
 
   b.Object("CubeProducer");
-  b.Object("BallContainer");
+  gm.ballPoolManager = &BuildShootingScene(b.scene(), *b.Object("BallContainer"));
   b.Object("CubeContainer")->tag = "CubeContainer";
 }
 

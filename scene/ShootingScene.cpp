@@ -1,0 +1,130 @@
+#include "scene/ShootingScene.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/colliders.h"
+#include "platform/render.h"
+#include "shooting/BallBase.h"
+#include "shooting/BallPoolManager.h"
+
+namespace {
+
+// What a skin changes: the look, and the small edge a rarer skin gives.
+struct SkinLook {
+  glm::vec4 colour;
+  int bonusBallPower;
+  int bonusHP;
+};
+
+// Skins 1..14 are earned in play and grow stronger the later they come; 0 and 15..17 are the
+// free skins and give nothing extra.
+constexpr std::array<SkinLook, ShootingValues::kBallSkinCount> kSkins{{
+    {{0.85f, 0.92f, 1.00f, 1}, 0, 0},  // 0 Default
+    {{1.00f, 0.62f, 0.20f, 1}, 0, 2},  // 1 Big Boy
+    {{0.92f, 0.20f, 0.22f, 1}, 1, 0},  // 2 Incredible
+    {{0.30f, 0.85f, 0.30f, 1}, 1, 3},  // 3 Hulk
+    {{0.30f, 0.90f, 0.95f, 1}, 0, 5},  // 4 Small Boy
+    {{1.00f, 0.35f, 0.05f, 1}, 2, 0},  // 5 Lava
+    {{1.00f, 0.55f, 0.80f, 1}, 1, 5},  // 6 Tiny
+    {{1.00f, 0.95f, 0.25f, 1}, 2, 3},  // 7 Shock
+    {{0.60f, 0.40f, 0.95f, 1}, 2, 5},  // 8
+    {{0.20f, 0.45f, 1.00f, 1}, 3, 0},  // 9
+    {{0.95f, 0.95f, 0.95f, 1}, 3, 3},  // 10
+    {{0.55f, 1.00f, 0.60f, 1}, 3, 5},  // 11
+    {{1.00f, 0.80f, 0.45f, 1}, 4, 0},  // 12
+    {{0.70f, 0.20f, 0.55f, 1}, 4, 5},  // 13
+    {{1.00f, 0.85f, 0.10f, 1}, 5, 5},  // 14
+    {{0.45f, 0.45f, 0.50f, 1}, 0, 0},  // 15
+    {{0.15f, 0.70f, 0.65f, 1}, 0, 0},  // 16
+    {{0.85f, 0.45f, 0.35f, 1}, 0, 0},  // 17
+}};
+
+constexpr glm::vec4 kHeadShotTint{1.0f, 0.25f, 0.15f, 1};
+constexpr glm::vec4 kDiagonalColour{0.55f, 0.95f, 1.0f, 1};
+constexpr glm::vec4 kFragmentColour{1.0f, 0.75f, 0.3f, 1};
+constexpr glm::vec4 kBurstColour{1.0f, 0.9f, 0.6f, 1};
+
+const SkinLook& Skin(int skinIndex) {
+  return kSkins[skinIndex >= 0 && skinIndex < ShootingValues::kBallSkinCount ? skinIndex : 0];
+}
+
+gf::Template BurstEffectTemplate() {
+  return {"BallBurst", [](gf::GameObject& o) {
+            auto* burst = o.AddComponent<gf::ParticleEffect>();
+            burst->count = 12;
+            burst->color = kBurstColour;
+            burst->speed = 2.5f;
+            burst->lifetime = 0.4f;
+            burst->size = 0.08f;
+          }};
+}
+
+}  // namespace
+
+gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
+  return {settings.name, [settings](gf::GameObject& o) {
+            o.tag = settings.tag;
+            o.layer = gf::Physics::NameToLayer("Ball");
+            o.AddComponent<gf::SphereCollider>()->radius = ShootingValues::kBallRadius;
+            o.AddComponent<gf::Rigidbody>()->useGravity = false;
+            // The look is a child, so the ball's own scale stays 1 and its collider reads true.
+            gf::GameObject* look = o.scene().CreateObject(settings.name + "Look", &o);
+            look->SetLocalScale(glm::vec3(2 * ShootingValues::kBallRadius));
+            auto material = std::make_shared<gf::Material>(settings.name, settings.colour);
+            look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, material);
+            auto* trail = o.AddComponent<gf::TrailRenderer>();
+            trail->color = settings.colour;
+            trail->width = ShootingValues::kBallRadius;
+            auto* ball = o.AddComponent<BallBase>();
+            ball->direction = settings.direction;
+            ball->bonusHP = settings.bonusHP;
+            ball->bonusBallPower = settings.bonusBallPower;
+            ball->ps = BurstEffectTemplate();
+          }};
+}
+
+gf::Template SkinBallTemplate(int skinIndex) {
+  const SkinLook& skin = Skin(skinIndex);
+  return MakeBallTemplate({"Ball" + std::to_string(skinIndex), std::string(BallTags::kBall), 0,
+                           skin.bonusHP, skin.bonusBallPower, skin.colour});
+}
+
+gf::Template SkinHeadShotBallTemplate(int skinIndex) {
+  const SkinLook& skin = Skin(skinIndex);
+  const glm::vec4 colour = glm::mix(skin.colour, kHeadShotTint, 0.5f);
+  return MakeBallTemplate({"HeadShotBall" + std::to_string(skinIndex),
+                           std::string(BallTags::kHeadShotBall), 0, skin.bonusHP,
+                           skin.bonusBallPower, colour});
+}
+
+gf::Template DiagonalBallTemplate(int direction) {
+  return MakeBallTemplate({direction < 0 ? "DiagonalBallLeft" : "DiagonalBallRight",
+                           std::string(BallTags::kDiagonalBall), direction, 0, 0, kDiagonalColour});
+}
+
+std::vector<gf::Template> FragmentBallTemplates() {
+  std::vector<gf::Template> fragments;
+  for (int direction = 2; direction <= 7; ++direction)
+    fragments.push_back(
+        MakeBallTemplate({"ParticleBall" + std::to_string(direction),
+                          std::string(BallTags::kParticleBall), direction, 0, 0, kFragmentColour}));
+  return fragments;
+}
+
+BallPoolManager& BuildShootingScene(gf::Scene& scene, gf::GameObject& ballContainer) {
+  // Built inactive and switched on once set up, so the volley's own checks see its settings
+  // even when the scene is already running.
+  gf::GameObject* object = scene.CreateObject("BallPoolManager", nullptr, /*active=*/false);
+  auto* volley = object->AddComponent<BallPoolManager>();
+  for (int skin = 0; skin < ShootingValues::kBallSkinCount; ++skin) {
+    volley->Ball.push_back(SkinBallTemplate(skin));
+    volley->HeadShotBall.push_back(SkinHeadShotBallTemplate(skin));
+  }
+  volley->DiagonalBallLeft = DiagonalBallTemplate(-1);
+  volley->DiagonalBallRight = DiagonalBallTemplate(1);
+  volley->BallContainer = &ballContainer;
+  object->SetActive(true);
+  return *volley;
+}
