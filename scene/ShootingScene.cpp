@@ -1,11 +1,14 @@
 #include "scene/ShootingScene.h"
 
+#include "presentation/AutoDespawn.h"
+
 #include <array>
 #include <memory>
 #include <string>
 
 #include "platform/colliders.h"
 #include "platform/render.h"
+#include "presentation/AutoDespawn.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
 
@@ -58,6 +61,7 @@ gf::Template BurstEffectTemplate() {
             burst->speed = 2.5f;
             burst->lifetime = 0.4f;
             burst->size = 0.08f;
+            o.AddComponent<AutoDespawn>();
           }};
 }
 
