@@ -1,7 +1,5 @@
 #include "scene/ShootingScene.h"
 
-#include "presentation/AutoDespawn.h"
-
 #include <array>
 #include <memory>
 #include <string>
