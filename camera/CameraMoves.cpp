@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "stage/CubeProducer.h"
 
 using gf::Log;
 
@@ -123,7 +124,10 @@ gf::Task GameManager::RotateCamera5() {
   data.isCubeProduce = true;
   isMissileSound = true;
   skillPannelOnCheck = false;
-  if (!isTriggerd1 && !continuegameControl) isTriggerd1 = true;
+  if (!isTriggerd1 && !continuegameControl) {
+    isTriggerd1 = true;
+    cubeProducer->CubeProduceStart();
+  }
   if (continuegameControl) continuegameControl = false;
   co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
 }
@@ -147,6 +151,7 @@ gf::Task GameManager::RotateCamera6() {
   data.isWarpStart = false;
   Warp->SetActive(false);
   data.isCubeProduce = true;
+  cubeProducer->CubeProduceStart();
   co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   Frame->SetActive(true);
 }

@@ -15,6 +15,8 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "shooting/BallBase.h"
+#include "skills/SkillManager.h"
+#include "stage/CubeProducer.h"
 #include "shooting/BallPoolManager.h"
 
 using gf::Log;
@@ -68,7 +70,9 @@ void GameManager::Start() {
   isMissileSound = true;
   sound_ = gameObject().GetComponent<gf::AudioSource>();
   anim_Spaceship->SetBool("isHome", true);
-  cubeProducer = scene().FindAny("CubeProducer");
+  gf::GameObject* producer = scene().FindAny("CubeProducer");
+  cubeProducer = producer ? producer->GetComponent<CubeProducer>() : nullptr;
+  if (!cubeProducer) FailConfiguration("Game Manager", "CubeProducer");
   BallContainer = scene().FindAny("BallContainer");
   const int ballLayer = gf::Physics::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
@@ -145,6 +149,7 @@ void GameManager::LoadPlay() {
   anim_Spaceship->SetBool("isHome", false);
   StartTask(RotateCamera2());
   DataManager::Instance().gameData().isGamePlaying = true;
+  SkillManager::Instance().isLaserAlreadyActed = false;
   Line->SetActive(true);
   Line2->SetActive(true);
   Sun->SetActive(true);
@@ -155,6 +160,7 @@ void GameManager::PlayLoadGame() {
   Log::Info("Save wave is:" + std::to_string(data.saveWave));
   data.currentWave = data.saveWave;
   data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
+  cubeProducer->DestroyAll();
   HidePlayEndControls();
   StartCube->SetActive(true);
   Line->SetActive(true);
@@ -163,8 +169,11 @@ void GameManager::PlayLoadGame() {
   SetTimeScale(1);
   isGameOver = false;
   data.isCubeProduce = true;
+  SkillManager::Instance().isLaserAlreadyActed = false;
   direction = glm::vec3(0, 0, -1);
   ballPoolManager->ShootBallStart();
+  cubeProducer->CubeProduceStart();
+  SkillManager::Instance().SetSkillInLoadGame();
 }
 
 void GameManager::ResetGame() {
@@ -172,6 +181,7 @@ void GameManager::ResetGame() {
   timeStopCheck = false;
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = 0;
+  cubeProducer->DestroyAll();
   HidePlayEndControls();
   StartCube->SetActive(true);
   Line->SetActive(true);
@@ -180,6 +190,8 @@ void GameManager::ResetGame() {
   Joystick->SetActive(true);
   SetTimeScale(1);
   isGameOver = false;
+  SkillManager::Instance().isLaserAlreadyActed = false;
+  SkillManager::Instance().ResetLv();
   direction = glm::vec3(0, 0, -1);
   CubeVelocity = defaultCubeVelocity;
 
@@ -202,8 +214,29 @@ void GameManager::ResetGame() {
   data.produceTerm = defaultProduceTerm;
   data.cubeHPfactor = 1;
   data.KingMobCubeHPfactor = 3;
+  ApplyTurretStartingSkills(data.selectedTurret);
 
   ballPoolManager->ShootBallStart();
+  cubeProducer->CubeProduceStart();
+}
+
+void GameManager::ApplyTurretStartingSkills(int turret) {
+  SkillManager& skills = SkillManager::Instance();
+  switch (turret) {
+    case 1: skills.UpgradeDoubleShot(); break;
+    case 2: skills.UpgradeShootSpeed(); break;
+    case 3: skills.UpgradeFragileCube(); break;
+    case 4: skills.UpgradeGuidedMissile(); break;
+    case 5:
+      skills.UpgradeLaser();
+      skills.UpgradeProtector();
+      break;
+    case 6:
+      skills.UpgradeBallPower();
+      skills.UpgradePassBarrier();
+      break;
+    default: break;  // turret 0, and any index a damaged save may hold, starts bare
+  }
 }
 
 void GameManager::Restart_AutoShowAd() {
@@ -222,6 +255,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::SkillPanelShow() {
+  SkillManager::Instance().TempShow3Skills();
   const GameData& data = DataManager::Instance().gameData();
   if (data.currentWave == 1 && data.isFirstUpgrade && data.BestScore <= 5) {
     for (gf::GameObject* tip : {PauseTip, SkillTip, Arrow1, Arrow2, Arrow3}) tip->SetActive(true);
@@ -233,6 +267,7 @@ void GameManager::SkillPanelShow() {
 void GameManager::StopGame() {
   Log::Info("StopGame. 변수 초기화 완료!");
   ToggleUI(false);
+  cubeProducer->DestroyAll();
   ballPoolManager->ShootBallStop();
   HidePlayEndControls();
   StartCube->SetActive(true);
@@ -241,6 +276,7 @@ void GameManager::StopGame() {
   Sun->SetActive(false);
   SetTimeScale(1);
   isGameOver = false;
+  SkillManager::Instance().ResetLv();
   direction = glm::vec3(0, 0, -1);
   CubeVelocity = defaultCubeVelocity;
 
@@ -269,10 +305,12 @@ void GameManager::GoHome() {
   anim_Spaceship->SetBool("isHome", true);
   data.isGamePlaying = false;
   data.isCubeProduce = false;
+  SkillManager::Instance().isLaserAlreadyActed = false;
   isAlreadyBallProduce = false;
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  cubeProducer->CubeProduceStop();
   isHome = false;
   PausePanel->SetActive(false);
   ResumeButton->SetActive(false);
@@ -311,6 +349,8 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   Log::Info("ContinueGame. 이어하기 완료!");
   GameData& data = DataManager::Instance().gameData();
   data.isGamePlaying = true;
+  SkillManager::Instance().isLaserAlreadyActed = false;
+  cubeProducer->DestroyAll();
   HidePlayEndControls();
   Joystick->SetActive(true);
   StartCube->SetActive(true);
@@ -323,8 +363,10 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   timeStopCheck = false;
   data.isContinued = true;
   data.isCubeProduce = true;
+  cubeProducer->CubeProduceStart();
   direction = glm::vec3(0, 0, -1);
   ballPoolManager->ShootBallStart();
+  SkillManager::Instance().SetSkillInContinueGame();
   co_await gf::NextFrame{};
 }
 
@@ -339,13 +381,17 @@ gf::Task GameManager::ResetCubeVelocity() {
   Log::Info("딜레이시간 후 실행");
   CubeVelocity = defaultCubeVelocity;
   co_await gf::WaitSeconds{1};
-  if (!timeStopCheck) DataManager::Instance().gameData().isCubeProduce = true;
+  if (!timeStopCheck) {
+    DataManager::Instance().gameData().isCubeProduce = true;
+    cubeProducer->CubeProduceStart();
+  }
   co_await gf::NextFrame{};
 }
 
 gf::Task GameManager::BombEffect() {
   Log::Info("큐브 폭발 전");
   co_await gf::WaitSeconds{0.2f};
+  cubeProducer->BombDestroyAll();
   co_await gf::NextFrame{};
 }
 

@@ -13,6 +13,7 @@ class AudioSource;
 class Animator;
 }  // namespace gf
 class BallPoolManager;
+class CubeProducer;
 
 class GameManager : public gf::Behaviour {
  public:
@@ -82,7 +83,7 @@ class GameManager : public gf::Behaviour {
   glm::vec3 playRotation{0};
   BallPoolManager* ballPoolManager = nullptr;  // the turret's volley
   // Found by name at start.
-  gf::GameObject* cubeProducer = nullptr;
+  CubeProducer* cubeProducer = nullptr;
   gf::GameObject* BallContainer = nullptr;
 
   // ---- Run-time state ----
@@ -174,6 +175,7 @@ class GameManager : public gf::Behaviour {
   gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                       Curve curve);
   void HidePlayEndControls();
+  void ApplyTurretStartingSkills(int turret);
   void RefreshPauseLabels();
   void SetTimeScale(float scale);
 

@@ -13,6 +13,8 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scene/ShootingScene.h"
+#include "scene/SkillScene.h"
+#include "scene/StageScene.h"
 
 namespace {
 
@@ -255,6 +257,7 @@ void BuildGameScene(gf::Scene& scene) {
 
   BuildCameras(b, gm);
   BuildPlayObjects(b, gm);
+  BuildStageScene(scene);
   GameObject* canvas = b.Object("Canvas");
   BuildHome(b, canvas, gm);
   BuildHud(b, canvas, gm);
@@ -262,5 +265,6 @@ void BuildGameScene(gf::Scene& scene) {
   BuildGameOver(b, canvas, gm);
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
+  BuildSkillScene(scene);
   scene.FinishLoading();
 }

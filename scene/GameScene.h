@@ -21,7 +21,8 @@ inline constexpr float kShotHeight = 1.0f;
 // Game flow.
 inline constexpr float cameraSize = 120.8f;        // field of view of the home view
 inline constexpr float defaultProduceTerm = 3.0f;   // seconds between two rows at the start
-inline constexpr float defaultCubeVelocity = 0.6f;  // units per second towards the turret
+// Units a cube advances towards the turret in each physics step: 0.6 units a second.
+inline constexpr float defaultCubeVelocity = 0.012f;
 inline constexpr const char* playClip = "music_play";
 
 // Reference camera poses: position, Euler angles in degrees, field of view.

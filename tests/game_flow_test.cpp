@@ -21,10 +21,12 @@ class GameFlowTest : public ::testing::Test {
       if (line["text"] == text) return true;
     return false;
   }
-  // From home into play: the move, the pause before the controls and the first skill panel.
+  // From home into play: the move, the pause before the controls, the first skill choice.
   void EnterPlay(TestGame& game) {
     game.Press("PlayButton");
     game.Advance(2.3);
+    game.Press("SkillCard0");
+    game.Advance(0.5);
   }
 
   TempDir dir;
@@ -202,7 +204,7 @@ TEST_F(GameFlowTest, ALeftGameIsOfferedAndResumesAtItsSaveWave) {
   game.Advance(2.1);
   state = game.State();
   EXPECT_EQ(state["record"]["currentWave"], 6);
-  EXPECT_EQ(state["record"]["generatedNumCube"], 50);
+  EXPECT_EQ(state["record"]["generatedNumCube"], 51);  // 50 at the load, then the first row
   EXPECT_EQ(state["record"]["shootSpeedLv"], 3);
   EXPECT_TRUE(HasLog(state, "Save wave is:6"));
   EXPECT_TRUE(game.Visible(state, "PauseButton"));

@@ -229,12 +229,7 @@ class ShootingSceneTest : public ::testing::Test {
   void SetUp() override {
     gf::Log::SetEchoEnabled(false);
     game_ = std::make_unique<TestGame>(dir_.path());
-    gf::GameObject* holder = scene().FindAny("BallPoolManager");
-    if (!holder) {
-      BuildShootingScene(scene(), *scene().FindAny("BallContainer"));
-      holder = scene().FindAny("BallPoolManager");
-    }
-    volley = holder->GetComponent<BallPoolManager>();
+    volley = scene().FindAny("BallPoolManager")->GetComponent<BallPoolManager>();
     container = volley->BallContainer;
     gf::Log::TakeCaptured();
   }

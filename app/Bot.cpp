@@ -1,0 +1,175 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/ScenarioRunner.h"
+#include "game/DataManager.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "skills/SetSkill.h"
+#include "skills/SkillCatalogue.h"
+
+namespace {
+
+// What the bot likes best: raw damage and rate of fire first, then whatever widens the volley.
+constexpr std::array<std::string_view, 20> kPreference{
+    "ballPower",     "shootSpeed",  "doubleShot",  "diagonalShot",   "headShot",
+    "headShotPower", "ballSpeed",   "kingSlayer",  "diagonalShotPower", "ballHP",
+    "laser",         "laserTerm",   "guidedMissile", "guidedMissilePower", "fragileCube",
+    "fragilePower",  "protector",   "protectorPower", "protectorSpeed", "passBarrier"};
+
+int Rank(std::string_view skill) {
+  const auto it = std::find(kPreference.begin(), kPreference.end(), skill);
+  return static_cast<int>(it - kPreference.begin());
+}
+
+std::string Fixed(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+class Bot {
+ public:
+  Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out)
+      : engine_(engine), scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
+
+  void Run() {
+    while (!runner_.stopped() && !LimitReached()) {
+      Act();
+      runner_.RunFrame();
+      ReportWave();
+    }
+    runner_.Finish();
+  }
+
+ private:
+  bool LimitReached() const {
+    if (limits_.games && gamesOver_ >= *limits_.games) return true;
+    return limits_.seconds && scene_.clock().gameTime >= *limits_.seconds;
+  }
+
+  gf::GameObject* Shown(std::string_view name) const {
+    gf::GameObject* o = scene_.Find(name);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+
+  // Clicks a control the way a player's tap would: only when it is on screen and live.
+  bool Tap(std::string_view name) {
+    gf::GameObject* o = Shown(name);
+    auto* button = o ? o->GetComponent<gf::UiButton>() : nullptr;
+    return button && button->handlerCount() > 0 && button->Click();
+  }
+
+  void Act() {
+    if (Shown("RestartButton")) return EndOfGame();
+    if (Tap("NewPlayButton") || Tap("PlayButton")) return;
+    if (Tap("NoThanksButton")) return;
+    // One tap per panel: the cards stay live while the panel closes.
+    if (picked_ && Shown("SkillPanel")) return;
+    picked_ = false;
+    if (PickSkill()) {
+      picked_ = true;
+      return;
+    }
+    Aim();
+  }
+
+  void EndOfGame() {
+    ++gamesOver_;
+    PrintSummary();
+    if (!LimitReached()) {
+      if (!Tap("ContinueButton")) Tap("RestartButton");
+      gameStart_ = scene_.clock().gameTime;
+      wallStart_ = std::chrono::steady_clock::now();
+      lastWave_ = 0;
+    }
+  }
+
+  bool PickSkill() {
+    int best = -1;
+    int bestRank = 1 << 20;
+    for (int i = 0; i < 3; ++i) {
+      gf::GameObject* card = Shown("SkillCard" + std::to_string(i));
+      const auto* widget = card ? card->GetComponent<SetSkill>() : nullptr;
+      const auto* button = card ? card->GetComponent<gf::UiButton>() : nullptr;
+      if (!widget || !widget->SkillName || !button || button->handlerCount() == 0) continue;
+      const int rank = RankOfCardText(widget->SkillName->text);
+      if (rank < bestRank) best = i, bestRank = rank;
+    }
+    return best >= 0 && Tap("SkillCard" + std::to_string(best));
+  }
+
+  static int RankOfCardText(std::string_view text) {
+    for (const SkillInfo& skill : kSkillCatalogue)
+      if (skill.cardText == text) return Rank(skill.name);
+    return static_cast<int>(kPreference.size());
+  }
+
+  // Aims at the cube nearest to the wall, through the joystick as a finger would hold it.
+  void Aim() {
+    const gf::GameObject* target = nullptr;
+    for (const char* tag : {"Cube", "KingMobCube", "TimeStopCube", "BombCube"})
+      for (const gf::GameObject* cube : scene_.FindAllWithTag(tag))
+        if (!target || cube->position().z > target->position().z) target = cube;
+    gf::Input& input = scene_.input();
+    if (!target) return input.SetTouch(true, {0, 0});
+    const gf::GameObject* turret = scene_.Find("StartCube");
+    const glm::vec3 from = turret ? turret->position() : glm::vec3(0, 1, 0);
+    glm::vec2 toward(target->position().x - from.x, target->position().z - from.z);
+    if (glm::length(toward) < 1e-4f || toward.y >= 0) return input.SetTouch(true, {0, 0});
+    toward = glm::normalize(toward);
+    // The game turns the stick's x into a shot leaning the other way: x_shot = -0.95 x.
+    input.SetTouch(true, {std::clamp(-toward.x / 0.95f, -1.0f, 1.0f), 0});
+  }
+
+  void ReportWave() {
+    if (!DataManager::Instance().hasGameData()) return;
+    const GameData& data = DataManager::Instance().gameData();
+    if (!data.isGamePlaying || data.currentWave == lastWave_) return;
+    lastWave_ = data.currentWave;
+    out_ << "wave " << data.currentWave << ": rows " << data.generatedNumCube << ", destroyed "
+         << data.destroyedNumCube << ", skills " << data.upgradeHistory.size() << ", game time "
+         << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s\n";
+  }
+
+  void PrintSummary() {
+    const GameData& data = DataManager::Instance().gameData();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    out_ << "game " << gamesOver_ << ": wave " << data.currentWave << ", rows "
+         << data.generatedNumCube << ", cubes destroyed " << data.destroyedNumCube
+         << ", skills taken " << data.upgradeHistory.size() << " [";
+    for (size_t i = 0; i < data.upgradeHistory.size(); ++i)
+      out_ << (i ? " " : "") << data.upgradeHistory[i];
+    out_ << "], game time " << Fixed(scene_.clock().gameTime - gameStart_, 1)
+         << " s | wall time " << Fixed(wall, 2) << " s\n";
+    out_.flush();
+  }
+
+  gf::Engine& engine_;
+  gf::Scene& scene_;
+  ScenarioRunner& runner_;
+  BotLimits limits_;
+  std::ostream& out_;
+  int gamesOver_ = 0;
+  bool picked_ = false;
+  int lastWave_ = 0;
+  double gameStart_ = 0;
+  std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+void RunBot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits,
+            std::ostream& out) {
+  Bot(engine, runner, limits, out).Run();
+}

@@ -1,0 +1,122 @@
+#include "scene/SkillScene.h"
+
+#include <string>
+
+#include "game/SceneObjects.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "skills/SetSkill.h"
+#include "skills/SetSkillImage.h"
+#include "skills/SkillManager.h"
+
+namespace {
+
+using gf::GameObject;
+
+// Layout in the UI model's terms: reference pixels, y up, offsets from the parent's anchor.
+GameObject* UiObject(gf::Scene& scene, const std::string& name, GameObject* parent,
+                     glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, bool active = true) {
+  GameObject* o = scene.CreateObject(name, parent, active);
+  o->AddComponent<gf::UiRect>(anchor, offset, size);
+  return o;
+}
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
+constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+constexpr glm::vec4 kCardColour{0.12f, 0.16f, 0.32f, 1.0f};
+
+GameObject* Require(gf::Scene& scene, const char* name) {
+  GameObject* o = scene.FindAny(name);
+  if (!o) FailConfiguration("skill scene", name);
+  return o;
+}
+
+// The pictures are sprite names the front end draws; one per skill and a fallback.
+void SetPictures(SkillManager& skills) {
+  skills.tempSprite = "skill_unknown";
+  skills.ShootSpeedSprite = "skill_shootSpeed";
+  skills.DoubleShotSprite = "skill_doubleShot";
+  skills.DiagonalShotSprite = "skill_diagonalShot";
+  skills.DiagonalShotPowerSprite = "skill_diagonalShotPower";
+  skills.BallPowerSprite = "skill_ballPower";
+  skills.FragileCubeSprite = "skill_fragileCube";
+  skills.FragilePowerSprite = "skill_fragilePower";
+  skills.BallSpeedSprite = "skill_ballSpeed";
+  skills.ProtectorPowerSprite = "skill_protectorPower";
+  skills.ProtectorSpeedSprite = "skill_protectorSpeed";
+  skills.ProtectorSprite = "skill_protector";
+  skills.BallHpSprite = "skill_ballHP";
+  skills.PassBarrierSprite = "skill_passBarrier";
+  skills.LaserSprite = "skill_laser";
+  skills.LaserTermSprite = "skill_laserTerm";
+  skills.HeadShotSprite = "skill_headShot";
+  skills.HeadShotPowerSprite = "skill_headShotPower";
+  skills.KingSlayerSprite = "skill_kingSlayer";
+  skills.GuidedMissileSprite = "skill_guidedMissile";
+  skills.GuidedMissilePowerSprite = "skill_guidedMissilePower";
+}
+
+// Cards side by side under the tutorial arrows, which point at x = -220, 0 and 220.
+GameObject* BuildCard(gf::Scene& scene, GameObject* panel, int index) {
+  const std::string name = "SkillCard" + std::to_string(index);
+  GameObject* card = UiObject(scene, name, panel, kCentre,
+                              {220.0f * static_cast<float>(index - 1), 0}, {200, 440});
+  card->AddComponent<gf::UiImage>()->color = kCardColour;
+  card->AddComponent<gf::UiButton>();
+  auto* widget = card->AddComponent<SetSkill>();
+
+  GameObject* picture = UiObject(scene, name + "Image", card, kTopCentre, {0, -110}, {160, 160});
+  widget->SkillImage = picture->AddComponent<gf::UiImage>();
+  GameObject* label = UiObject(scene, name + "Name", card, kBottomCentre, {0, 110}, {190, 120});
+  widget->SkillName = label->AddComponent<gf::UiText>("", 30);
+  return card;
+}
+
+void BuildThumbnailTemplate(SkillManager& skills) {
+  skills.SkillThumb = {"SkillThumb", [](GameObject& thumb) {
+                         thumb.AddComponent<gf::UiRect>(glm::vec2(0, 1), glm::vec2(0),
+                                                        glm::vec2(36, 36));
+                         auto* widget = thumb.AddComponent<SetSkillImage>();
+                         widget->SkillImage = thumb.AddComponent<gf::UiImage>();
+                       }};
+}
+
+void BuildDeclineControl(gf::Scene& scene, GameObject* askPanel, SkillManager& skills) {
+  GameObject* decline =
+      UiObject(scene, "NoThanksButton", askPanel, kBottomCentre, {140, 100}, {240, 100});
+  decline->AddComponent<gf::UiImage>()->color = {0.16f, 0.45f, 0.95f, 1.0f};
+  decline->AddComponent<gf::UiButton>()->AddListener([&skills] { skills.NoThanks(); });
+  UiObject(scene, "NoThanksButtonLabel", decline, kCentre, {0, 0}, {240, 100})
+      ->AddComponent<gf::UiText>("NO THANKS", 34);
+}
+
+}  // namespace
+
+void BuildSkillScene(gf::Scene& scene) {
+  // Built inactive and switched on once set up, so the manager's start-up checks see its
+  // settings even when the scene is already running.
+  GameObject* manager = scene.CreateObject("Skill Manager", nullptr, /*active=*/false);
+  SkillManager& skills = *manager->AddComponent<SkillManager>();
+  skills.SkillPanel = Require(scene, "SkillPanel");
+  skills.ResetSkillBtn = Require(scene, "ResetSkillBtn");
+  skills.Frame = Require(scene, "Frame");
+  skills.Warp = Require(scene, "Warp");
+  skills.BallContainer = Require(scene, "BallContainer");
+  SetPictures(skills);
+
+  for (int i = 0; i < 3; ++i) skills.SkillButtons[i] = BuildCard(scene, skills.SkillPanel, i);
+
+  GameObject* history = Require(scene, "HistoryPanel");
+  skills.Content =
+      UiObject(scene, "Content", history, kCentre, {0, 0},
+               history->GetComponent<gf::UiRect>() ? history->GetComponent<gf::UiRect>()->size
+                                                   : glm::vec2(600, 220));
+  BuildThumbnailTemplate(skills);
+
+  // The protector's orbiting ball hangs under this holder; the skills only show and hide it.
+  skills.BallProtector = scene.CreateObject("BallProtector", nullptr, /*active=*/false);
+
+  BuildDeclineControl(scene, Require(scene, "AskOneMoreSkillPanel"), skills);
+  manager->SetActive(true);
+}

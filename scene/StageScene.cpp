@@ -1,0 +1,301 @@
+#include "scene/StageScene.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/audio.h"
+#include "platform/colliders.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "stage/CubeBase.h"
+#include "stage/CubeProducer.h"
+#include "stage/LevelDesign.h"
+
+namespace {
+
+using gf::GameObject;
+
+// ---- Looks ----
+
+// Each stage series has its own palette, so the player sees the stage change every ten waves.
+constexpr std::array<std::array<glm::vec4, StageValues::kCubeTemplatesPerSeries>,
+                     LevelDesign::kStageSeriesCount>
+    kSeriesColours{{
+        {{{0.30f, 0.75f, 1.00f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.45f, 0.85f, 0.95f, 1}}},
+        {{{0.40f, 0.90f, 0.45f, 1}, {0.25f, 0.70f, 0.35f, 1}, {0.60f, 0.95f, 0.50f, 1}}},
+        {{{1.00f, 0.80f, 0.25f, 1}, {0.95f, 0.65f, 0.15f, 1}, {1.00f, 0.90f, 0.45f, 1}}},
+        {{{1.00f, 0.50f, 0.30f, 1}, {0.90f, 0.35f, 0.20f, 1}, {1.00f, 0.65f, 0.45f, 1}}},
+        {{{0.95f, 0.35f, 0.55f, 1}, {0.80f, 0.20f, 0.45f, 1}, {1.00f, 0.55f, 0.70f, 1}}},
+        {{{0.70f, 0.45f, 1.00f, 1}, {0.55f, 0.30f, 0.90f, 1}, {0.80f, 0.60f, 1.00f, 1}}},
+        {{{0.30f, 0.90f, 0.85f, 1}, {0.15f, 0.70f, 0.70f, 1}, {0.50f, 1.00f, 0.90f, 1}}},
+        {{{0.85f, 0.85f, 0.90f, 1}, {0.65f, 0.65f, 0.75f, 1}, {1.00f, 1.00f, 1.00f, 1}}},
+        {{{1.00f, 0.30f, 0.30f, 1}, {0.80f, 0.15f, 0.20f, 1}, {1.00f, 0.45f, 0.35f, 1}}},
+        {{{0.95f, 0.75f, 0.95f, 1}, {1.00f, 0.85f, 0.40f, 1}, {0.55f, 0.95f, 1.00f, 1}}},
+    }};
+constexpr std::array<glm::vec4, 4> kKingMobColours{{{0.55f, 0.10f, 0.75f, 1},
+                                                    {0.80f, 0.10f, 0.25f, 1},
+                                                    {0.10f, 0.30f, 0.80f, 1},
+                                                    {0.15f, 0.15f, 0.20f, 1}}};
+constexpr glm::vec4 kTimeStopColour{0.35f, 0.95f, 1.00f, 1};
+constexpr glm::vec4 kBombColour{1.00f, 0.25f, 0.10f, 1};
+constexpr glm::vec4 kWallColour{0.12f, 0.14f, 0.28f, 1};
+constexpr glm::vec4 kFrameColour{0.45f, 0.80f, 1.00f, 1};
+constexpr glm::vec4 kBarrierColour{0.90f, 0.90f, 1.00f, 0.6f};
+constexpr glm::vec4 kLabelColour{1, 1, 1, 1};
+
+constexpr int kCubeLabelPoints = 72;
+constexpr int kKingMobLabelPoints = 110;
+
+// Sound clips, by name.
+constexpr const char* kHitClip = "cube_hit";
+constexpr const char* kExplosionClip = "cube_explosion";
+constexpr const char* kProtectorClip = "cube_protector_hit";
+
+// ---- Effects ----
+
+gf::Template Effect(std::string name, glm::vec4 colour, int count, float speed, float size) {
+  return {std::move(name), [=](GameObject& o) {
+            auto* burst = o.AddComponent<gf::ParticleEffect>();
+            burst->count = count;
+            burst->color = colour;
+            burst->speed = speed;
+            burst->size = size;
+          }};
+}
+
+struct CubeEffects {
+  gf::Template ps = Effect("CubeExplosion", glm::vec4(1), 24, 3, 0.15f);
+  gf::Template ps_gameover = Effect("CubeGameOverExplosion", {1, 0.3f, 0.2f, 1}, 60, 5, 0.2f);
+  gf::Template ps_bomb = Effect("KingMobExplosion", {1, 0.8f, 0.3f, 1}, 150, 7, 0.25f);
+};
+
+// ---- Cube templates ----
+
+struct CubeLook {
+  std::string name;  // the template's and pool's name: unique in the game
+  std::string tag;
+  glm::vec4 colour;
+  float size;
+  int labelPoints;
+};
+
+// A cube: one solid box collider on the root, so balls rebound off it while the wall trigger,
+// the frame and the weapons' trigger volumes still see it; the mesh and label are children, so
+// the root's scale stays 1.
+void BuildCubeBody(GameObject& o, const CubeLook& look, std::shared_ptr<gf::Material> material) {
+  o.tag = look.tag;
+  o.AddComponent<gf::BoxCollider>()->size = glm::vec3(look.size);
+  o.AddComponent<gf::AudioSource>("efx");
+  GameObject* mesh = o.scene().CreateObject(look.name + "Mesh", &o);
+  mesh->SetLocalScale(glm::vec3(look.size));
+  mesh->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube, std::move(material));
+  GameObject* label = o.scene().CreateObject(look.name + "Label", &o);
+  label->SetLocalPosition({0, look.size * 0.5f + 0.01f, 0});  // on the top face
+  auto* text = label->AddComponent<gf::TextMesh>();
+  text->size = CubeBase::LabelHeight(look.labelPoints);
+  text->color = kLabelColour;
+}
+
+gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
+  auto material = std::make_shared<gf::Material>(look.name, look.colour);
+  material->SetFloat(CubeBase::kHitFlash, 0);
+  material->SetFloat(CubeBase::kDissolve, 1);
+  return {look.name, [look, effects, material](GameObject& o) {
+            BuildCubeBody(o, look, material);
+            auto* cube = o.AddComponent<CubeBase>();
+            cube->ps = effects.ps;
+            cube->ps_gameover = effects.ps_gameover;
+            cube->ps_bomb = effects.ps_bomb;
+            cube->audioClip = kHitClip;
+            cube->audioClipExplosion = kExplosionClip;
+            cube->audioClipProtector = kProtectorClip;
+          }};
+}
+
+// The time-stop and bomb cubes get their own behaviour with the special cubes; until then they
+// are tagged bodies that balls rebound off.
+gf::Template SpecialCubeTemplate(const CubeLook& look) {
+  auto material = std::make_shared<gf::Material>(look.name, look.colour);
+  material->SetFloat(CubeBase::kHitFlash, 0);
+  return {look.name, [look, material](GameObject& o) { BuildCubeBody(o, look, material); }};
+}
+
+std::vector<seriesOfCubes> StageCubes(const CubeEffects& effects) {
+  std::vector<seriesOfCubes> stages;
+  for (int s = 0; s < LevelDesign::kStageSeriesCount; ++s) {
+    seriesOfCubes series;
+    for (int v = 0; v < StageValues::kCubeTemplatesPerSeries; ++v) {
+      const std::string name = "Cube" + std::to_string(s) + "_" + std::to_string(v);
+      series.stageCubeSeries.push_back(CubeTemplate(
+          {name, "Cube", kSeriesColours[s][v], StageValues::kCubeSize, kCubeLabelPoints}, effects));
+    }
+    stages.push_back(std::move(series));
+  }
+  return stages;
+}
+
+std::vector<gf::Template> KingMobCubes(const CubeEffects& effects) {
+  std::vector<gf::Template> bosses;
+  for (int i = 0; i < StageValues::kKingMobTemplateCount; ++i) {
+    const int wave = (i + 1) * LevelDesign::kKingMobWaveDivisor;
+    bosses.push_back(CubeTemplate({"KingMobCube" + std::to_string(wave), "KingMobCube",
+                                   kKingMobColours[i % kKingMobColours.size()],
+                                   StageValues::kKingMobCubeSize, kKingMobLabelPoints},
+                                  effects));
+  }
+  return bosses;
+}
+
+// ---- Field objects ----
+
+GameObject* SolidBox(gf::Scene& scene, const std::string& name, glm::vec3 centre, glm::vec3 size,
+                     glm::vec4 colour, GameObject* parent = nullptr) {
+  GameObject* o = scene.CreateObject(name, parent, /*active=*/false);
+  o->SetPosition(centre);
+  o->AddComponent<gf::BoxCollider>()->size = size;
+  GameObject* look = scene.CreateObject(name + "Look", o);
+  look->SetLocalScale(size);
+  look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube,
+                                       std::make_shared<gf::Material>(name, colour));
+  o->SetActive(true);
+  return o;
+}
+
+// Colliders are built on inactive objects: the physics world takes a collider's settings when
+// its object becomes active, so the object is switched on only once they are final.
+GameObject* TriggerBox(gf::Scene& scene, const std::string& name, const std::string& tag,
+                       glm::vec3 centre, glm::vec3 size, GameObject* parent = nullptr,
+                       bool active = true) {
+  GameObject* o = scene.CreateObject(name, parent, /*active=*/false);
+  o->tag = tag;
+  o->SetPosition(centre);
+  auto* box = o->AddComponent<gf::BoxCollider>();
+  box->size = size;
+  box->isTrigger = true;
+  o->SetActive(active);
+  return o;
+}
+
+void BuildWalls(gf::Scene& scene) {
+  using namespace StageValues;
+  const float y = SceneValues::kShotHeight;
+  const float length = kFieldNearZ - (kFarWallZ - kWallThickness * 0.5f);
+  const float midZ = (kFieldNearZ + kFarWallZ - kWallThickness * 0.5f) * 0.5f;
+  const float outerX = SceneValues::kSideWallX + kWallThickness * 0.5f;
+  SolidBox(scene, "SideWallLeft", {-SceneValues::kSideWallX, y, midZ},
+           {kWallThickness, kFieldHeight, length}, kWallColour);
+  SolidBox(scene, "SideWallRight", {SceneValues::kSideWallX, y, midZ},
+           {kWallThickness, kFieldHeight, length}, kWallColour);
+  SolidBox(scene, "FarWall", {0, y, kFarWallZ}, {2 * outerX, kFieldHeight, kWallThickness},
+           kWallColour);
+}
+
+// The trigger across the field just behind the turret: a cube here ends the game, a ball here
+// leaves play.
+GameObject* BuildWallTrigger(gf::Scene& scene) {
+  const float inner = SceneValues::kSideWallX - StageValues::kWallThickness * 0.5f;
+  return TriggerBox(scene, "Wall", "Wall",
+                    {0, SceneValues::kShotHeight, SceneValues::kWallTriggerZ},
+                    {2 * inner, StageValues::kFieldHeight, StageValues::kWallTriggerDepth});
+}
+
+// The frame outlines the field just outside its walls. Its bars are triggers: a cube that leaves
+// the field, whatever pushed it there, is destroyed outright instead of drifting on unseen.
+GameObject* BuildFrame(gf::Scene& scene) {
+  using namespace StageValues;
+  GameObject* frame = scene.FindAny("Frame");
+  if (!frame) frame = scene.CreateObject("Frame", nullptr, /*active=*/false);
+  frame->tag = "Frame";
+  const float y = SceneValues::kShotHeight;
+  const float x = SceneValues::kSideWallX + kWallThickness * 0.5f + kFrameInset;
+  const float farZ = kFarWallZ - kWallThickness * 0.5f - kFrameInset;
+  const float nearZ = kFieldNearZ + kFrameInset;
+  const float length = nearZ - farZ;
+  const float midZ = (nearZ + farZ) * 0.5f;
+  struct Bar {
+    const char* name;
+    glm::vec3 centre;
+    glm::vec3 size;
+  };
+  const Bar bars[] = {
+      {"FrameLeft", {-x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
+      {"FrameRight", {x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
+      {"FrameFar", {0, y, farZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
+      {"FrameNear", {0, y, nearZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
+  };
+  auto material = std::make_shared<gf::Material>("Frame", kFrameColour);
+  for (const Bar& bar : bars) {
+    GameObject* o = TriggerBox(scene, bar.name, "Frame", bar.centre, bar.size, frame);
+    GameObject* look = scene.CreateObject(std::string(bar.name) + "Look", o);
+    look->SetLocalScale({bar.size.x, kFrameBarWidth, bar.size.z});
+    look->SetLocalPosition({0, -y, 0});  // on the floor of the field
+    look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube, material);
+  }
+  return frame;
+}
+
+// A barrier is a trigger (balls see it and burst, cubes pass); its look is a child so the scale
+// the barrier gives itself when it first comes in stretches the collider, not a 10-high slab.
+GameObject* BuildBarrier(gf::Scene& scene, const std::string& name) {
+  GameObject* o = TriggerBox(scene, name, "Barrier", StageValues::kBarrierRest, {1, 1, 0.3f},
+                             nullptr, /*active=*/false);
+  o->SetLocalScale({2, 10, 1});
+  GameObject* look = scene.CreateObject(name + "Look", o);
+  look->SetLocalScale({1, 0.1f, 0.3f});
+  look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube,
+                                       std::make_shared<gf::Material>(name, kBarrierColour));
+  return o;
+}
+
+GameObject* FindOrCreate(gf::Scene& scene, const std::string& name) {
+  if (GameObject* found = scene.FindAny(name)) return found;
+  return scene.CreateObject(name);
+}
+
+GameObject* CubeContainer(gf::Scene& scene) {
+  GameObject* found = nullptr;
+  scene.ForEachObject([&](GameObject& o) {
+    if (!found && o.tag == "CubeContainer" && !o.destroyed()) found = &o;
+  });
+  if (!found) found = scene.CreateObject("CubeContainer");
+  found->tag = "CubeContainer";
+  return found;
+}
+
+}  // namespace
+
+StageSceneObjects BuildStageScene(gf::Scene& scene) {
+  StageSceneObjects built;
+  built.cubeContainer = CubeContainer(scene);
+  BuildWalls(scene);
+  built.wall = BuildWallTrigger(scene);
+  built.frame = BuildFrame(scene);
+  built.barrier = BuildBarrier(scene, "Barrier");
+  built.barrier2 = BuildBarrier(scene, "Barrier2");
+
+  GameObject* cubeStart = scene.CreateObject("CubeStartPoint");
+  cubeStart->SetPosition(StageValues::CubeStartPoint);
+  GameObject* kingMobStart = scene.CreateObject("KingMobCubeStartPoint");
+  kingMobStart->SetPosition(StageValues::KingMobCubeStartPoint);
+
+  const CubeEffects effects;
+  CubeProducer& producer = *FindOrCreate(scene, "CubeProducer")->AddComponent<CubeProducer>();
+  producer.stageCubes = StageCubes(effects);
+  producer.seriesOfKingMobCubes = KingMobCubes(effects);
+  producer.TimeStopCube = SpecialCubeTemplate(
+      {"TimeStopCube", "TimeStopCube", kTimeStopColour, StageValues::kCubeSize, kCubeLabelPoints});
+  producer.BombCube = SpecialCubeTemplate(
+      {"BombCube", "BombCube", kBombColour, StageValues::kCubeSize, kCubeLabelPoints});
+  producer.Barrier = built.barrier;
+  producer.Barrier2 = built.barrier2;
+  producer.CubeStartPoint = cubeStart;
+  producer.KingMobCubeStartPoint = kingMobStart;
+  producer.CubeCotroller = built.cubeContainer;
+  producer.levelSectionTerm = StageValues::levelSectionTerm;
+  producer.marginPreProduceTerm = StageValues::marginPreProduceTerm;
+  producer.marginProduceTerm = StageValues::marginProduceTerm;
+  built.producer = &producer;
+  return built;
+}

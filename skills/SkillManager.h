@@ -1,0 +1,127 @@
+// The skill choice: the pool of skills that may still be offered, the history of skills taken in
+// this game, the three-card skill panel, and one upgrade operation per skill.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene.h"
+
+class CubeProducer;
+
+class SkillManager : public gf::Behaviour {
+ public:
+  // The one in the scene, or a new object "Skill Manager" carrying one.
+  static SkillManager& Instance();
+
+  // ---- Scene references (set by the scene) ----
+  // The three cards; card 1 is element 0. Each carries a UiButton and a SetSkill widget.
+  std::array<gf::GameObject*, 3> SkillButtons{};
+  gf::GameObject* SkillPanel = nullptr;     // has an Animator ("open", "close", "reset")
+  gf::GameObject* ResetSkillBtn = nullptr;  // the refresh button on the panel
+  gf::GameObject* Warp = nullptr;           // the warp effect; the camera moves show and hide it
+  // These two are taken from the scene at start when the scene leaves them unset.
+  CubeProducer* cubeProducer = nullptr;       // clears the field when a between-wave choice opens
+  gf::GameObject* BallPoolManager = nullptr;  // carries the ball volley behaviour
+  gf::GameObject* Frame = nullptr;            // hidden while a between-wave choice is up
+  // The weapons' templates and parents.
+  std::vector<gf::Template> CubeParticles;
+  gf::GameObject* CubeParticleContainer = nullptr;
+  gf::GameObject* BallContainer = nullptr;
+  gf::GameObject* BallProtector = nullptr;
+  gf::Template Laser;
+  gf::Template GuidedMissile1;
+  gf::Template GuidedMissile2;
+  gf::Template SkillThumb;            // a history thumbnail; carries a SetSkillImage widget
+  gf::GameObject* Content = nullptr;  // the parent of the history thumbnails
+
+  // ---- Pictures: sprite names, one per skill, and the fallback ----
+  std::string tempSprite;
+  std::string ShootSpeedSprite;
+  std::string DoubleShotSprite;
+  std::string DiagonalShotSprite;
+  std::string DiagonalShotPowerSprite;
+  std::string BallPowerSprite;
+  std::string FragileCubeSprite;
+  std::string FragilePowerSprite;
+  std::string BallSpeedSprite;
+  std::string ProtectorPowerSprite;
+  std::string ProtectorSpeedSprite;
+  std::string ProtectorSprite;
+  std::string BallHpSprite;
+  std::string PassBarrierSprite;
+  std::string LaserSprite;
+  std::string LaserTermSprite;
+  std::string HeadShotSprite;
+  std::string HeadShotPowerSprite;
+  std::string KingSlayerSprite;
+  std::string GuidedMissileSprite;
+  std::string GuidedMissilePowerSprite;
+
+  // ---- Run-time state ----
+  bool isLaserAlreadyActed = false;  // a laser producer is running
+
+  // ---- The skill panel ----
+  void TempShow3Skills();
+  void SkillPanelShow();
+  void TempShow3Skills_Reset();
+  void Reset3Skills();
+  void OneMoreSkill();
+  void NoThanks();
+  void CloseSkillPanel();
+  gf::Task CloseSkillPanelCo();
+  // Up to three different names of the pool; the whole pool, in order, when it holds three or
+  // fewer.
+  std::vector<std::string> PickThreeSkill();
+  void StackUpgradeHistory(const std::string& skillName);
+  std::string GetSpriteFromSkillName(std::string_view skillName) const;
+
+  // ---- Game start, load and continue ----
+  void ResetLv();
+  void SetSkillInLoadGame();
+  void SetSkillInContinueGame();
+
+  // ---- Upgrades, one per skill ----
+  void UpgradeShootSpeed();
+  void UpgradeDoubleShot();
+  void UpgradeDiagonalShot();
+  void UpgradeDiagonalPower();
+  void UpgradeBallPower();
+  void UpgradeFragileCube();
+  void UpgradeFragilePower();
+  void UpgradeBallSpeed();
+  void UpgradeProtectorPower();
+  void UpgradeProtectorSpeed();
+  void UpgradeProtector();
+  void UpgradeBallHP();
+  void UpgradePassBarrier();
+  void UpgradeLaser();
+  void UpgradeLaserTerm();
+  void UpgradeHeadShot();
+  void UpgradeHeadShotPower();
+  void UpgradeGuidedMissile();
+  void UpgradeGuidedMissilePower();
+  void UpgradeKingSlayer();
+
+  // ---- Engine callbacks ----
+  void Start() override;
+  void OnApplicationQuit() override;
+
+ private:
+  // Shows as many cards as there are offers; false (after the log line) when there is none.
+  bool ShowCardsFor(const std::vector<std::string>& offers);
+  // Each offered card runs its skill's upgrade, then `close`.
+  void WireCards(const std::vector<std::string>& offers, const std::function<void()>& close);
+  void SpawnThumbnail(const std::string& skillName);
+  void SetPanelAnimation(std::string_view parameter);
+  void SetTimeScale(float scale);
+  // The common start of every upgrade: refused at the highest level with `guardMessage`,
+  // otherwise the pick goes into the history and the level rises. The new level, or 0 if refused.
+  int RaiseLevel(std::string_view skillName, std::string_view guardMessage);
+  // At the skill's highest level it leaves the pool (its first entry); says whether it did.
+  bool LeavePoolAtHighest(std::string_view skillName, int level);
+  void JoinPool(std::string_view skillName);
+};

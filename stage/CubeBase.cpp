@@ -1,0 +1,248 @@
+#include "stage/CubeBase.h"
+
+#include <string>
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/pool.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "stage/CubeProducer.h"
+
+using gf::Log;
+
+namespace {
+
+GameData& Data() {
+  return DataManager::Instance().gameData();
+}
+
+constexpr const char* kCubeTag = "Cube";
+constexpr const char* kKingMobCubeTag = "KingMobCube";
+
+// Label sizes: big numbers get a smaller font so they stay on the cube's face.
+constexpr int kFontSmallNumber = 72;   // below 100 (at activation) or below 1000 (after a hit)
+constexpr int kFontMediumNumber = 58;  // 100 to 999, at activation only
+constexpr int kFontLargeNumber = 44;   // 1000 or more
+
+constexpr float kDeathDelay = 0.1f;  // the dead cube stays in play this long
+constexpr float kHitFlashLength = 0.1f;
+constexpr float kShakeAmount = 0.06f;
+constexpr float kShakeDuration = 0.06f;
+constexpr float kFieldHeight = 1;      // every cube rests at this world height
+constexpr float kPushBack = 0.2f;      // a cube pressed from behind moves on by this much
+constexpr float kDissolveRate = 0.5f;  // dissolve progress per second
+
+// Damage of the contacts handled by the cube itself.
+constexpr int kFrameDamage = 10000;
+constexpr int kProtectorDamagePerLevel = 50;
+constexpr int kLaserDamageToBoss = 30;
+constexpr int kLaserDamage = 1000;
+constexpr int kMissileDamagePerLevel = 30;
+constexpr int kFragileCubeSkillLevel = 2;  // fragments from this fragile-cube level on
+
+int FontSizeAtActivation(int hp) {
+  if (hp < 100) return kFontSmallNumber;
+  if (hp < 1000) return kFontMediumNumber;
+  return kFontLargeNumber;
+}
+
+int FontSizeAfterHit(int hp) {
+  return hp < 1000 ? kFontSmallNumber : kFontLargeNumber;
+}
+
+}  // namespace
+
+// ---- Engine callbacks ----
+
+void CubeBase::Start() {
+  audioData = gameObject().GetComponent<gf::AudioSource>();
+  meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
+  isFragileCubeTriggered = false;
+}
+
+void CubeBase::OnEnable() {
+  isPlayed = false;
+  const GameData& data = Data();
+  if (gameObject().tag == kCubeTag) {
+    hp = data.currentWave * data.cubeHPfactor;
+    ShowHP(FontSizeAtActivation(hp));
+  } else if (gameObject().tag == kKingMobCubeTag) {
+    StartTask(GameManager::Instance().BossAlert());
+    StartTask(Dissolve());
+    hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
+    if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
+    isSkillTriggered = false;
+  } else {
+    return;
+  }
+  isFragileCubeTriggered = false;
+}
+
+void CubeBase::OnDisable() {
+  positionOutOfPlay_ = gameObject().position();
+}
+
+void CubeBase::FixedUpdate() {
+  // The advance speed is a distance per physics step.
+  const float advance = GameManager::Instance().CubeVelocity;
+  gameObject().SetPosition(gameObject().position() + gameObject().forward() * advance);
+  if (isCubeShake) {
+    isCubeShake = false;
+    StartTask(CubeShake(kShakeAmount, kShakeDuration));
+  }
+}
+
+void CubeBase::OnTriggerEnter(gf::GameObject& other) {
+  Log::Info("부딪힘: " + other.tag);
+  if (other.tag == "Wall") {
+    ExplodeGameover(gameObject().position());
+    PlaySoundExplosion();
+    GameManager& gm = GameManager::Instance();
+    gm.isGameOver = true;
+    // A best score reached here also goes to the leaderboard and the cloud copy, through the
+    // games service.
+    Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
+  }
+  if (other.tag == "Frame") SetHP(kFrameDamage);
+  if (other.tag == "ProtectorBall") {
+    Log::Info("프로텍터가 큐브와 부딪힘. ");
+    SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
+  }
+  if (other.tag == "Laser")
+    SetHP(gameObject().tag == kKingMobCubeTag ? kLaserDamageToBoss : kLaserDamage);
+  if (other.tag == "GuidedMissile") {
+    SetHP(Data().guidedMissilePowerLv * kMissileDamagePerLevel);
+    TriggerEffect();
+    const glm::vec3 hitPoint = other.position();
+    scene().pool().Despawn(other);
+    SpawnEffect(ps, hitPoint);
+  }
+}
+
+void CubeBase::OnCollisionEnter(const gf::Contact& contact) {
+  if (!contact.other || contact.other->tag != kCubeTag) return;
+  if (contact.other->position().z < gameObject().position().z)
+    gameObject().SetPosition(gameObject().position() + gameObject().forward() * kPushBack);
+}
+
+// ---- Damage and death ----
+
+void CubeBase::SetHP(int value) {
+  hp -= value;
+  isCubeShake = true;
+  if (hp > 0) {
+    ShowHP(FontSizeAfterHit(hp));
+    return;
+  }
+  if (gf::TextMesh* label = Label()) label->text.clear();
+  dyingLife_ = scene().pool().HandleOf(gameObject());
+  Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
+  ++Data().destroyedNumCube;
+  if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) return;
+  KingMobDeath();
+}
+
+void CubeBase::KingMobDeath() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.textBossAlert) gm.textBossAlert->SetActive(false);
+  Log::Info("대왕몹 다이");
+  gm.timeStopCheck = false;
+  isSkillTriggered = true;
+  if (!isPlayed) {
+    isPlayed = true;
+    if (audioData && !audioClipExplosion.empty())
+      audioData->PlayOneShot(gf::AudioClip{audioClipExplosion});
+  }
+  SpawnEffect(ps_bomb, gameObject().position());
+  Data().isCubeProduce = false;
+  // Clears the field, this boss included, and asks for the skill choice a second later.
+  CubeProducer::Instance().CubeDestroyAll();
+  Data().saveWave += 5;
+}
+
+void CubeBase::DespawnCube() {
+  // The death shows where the cube was, even when a clear-out took it away meanwhile; a pooled
+  // cube already back in play for a new life is left alone.
+  const bool inPlay = dyingLife_.get() != nullptr;
+  const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
+  if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
+    // The fragment balls come from the skill manager's fragile-cube weapon.
+    Explode(where);
+    isFragileCubeTriggered = true;
+  } else {
+    Explode(where);
+  }
+  if (inPlay) scene().pool().Despawn(gameObject());
+}
+
+// ---- Hit feedback ----
+
+void CubeBase::TriggerEffect() {
+  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
+  if (!meshRenderer) return;
+  meshRenderer->OwnMaterial().SetFloat(kHitFlash, 1);
+  Invoke("TurnOff", kHitFlashLength, [this] { TurnOff(); });
+}
+
+void CubeBase::TurnOff() {
+  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
+  if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(kHitFlash, 0);
+}
+
+// Both sounds go through the sound manager, which owns the sound switch.
+void CubeBase::PlaySound() {}
+void CubeBase::PlaySoundExplosion() {}
+
+void CubeBase::Explode(glm::vec3 position) {
+  SpawnEffect(ps, position);
+}
+void CubeBase::ExplodeGameover(glm::vec3 position) {
+  SpawnEffect(ps_gameover, position);
+}
+
+void CubeBase::SpawnEffect(const gf::Template& effect, glm::vec3 position) {
+  if (effect.build) scene().pool().Spawn(effect, position);
+}
+
+// ---- Frame tasks ----
+
+gf::Task CubeBase::CubeShake(float _amount, float _duration) {
+  float t = 0;
+  while (t <= _duration) {
+    const glm::vec2 offset = gf::Rng().InsideUnitCircle() * _amount;
+    gameObject().SetPosition(gameObject().position() + glm::vec3(offset.x, offset.y, 0));
+    t += clock().deltaTime;
+    co_await gf::NextFrame{};
+  }
+  // The sideways offsets stay: only the height is put back.
+  glm::vec3 settled = gameObject().position();
+  settled.y = kFieldHeight;
+  gameObject().SetPosition(settled);
+}
+
+gf::Task CubeBase::Dissolve() {
+  float progress = 0;
+  while (true) {
+    meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
+    if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(kDissolve, progress);
+    progress += kDissolveRate * clock().deltaTime;
+    co_await gf::NextFrame{};
+    if (progress >= 1) co_return;
+  }
+}
+
+// ---- Label ----
+
+gf::TextMesh* CubeBase::Label() const {
+  return gameObject().GetComponentInChildren<gf::TextMesh>();
+}
+
+void CubeBase::ShowHP(int fontSize) {
+  gf::TextMesh* label = Label();
+  if (!label) return;
+  label->size = LabelHeight(fontSize);
+  label->text = std::to_string(hp);
+}

@@ -1,0 +1,75 @@
+// The behaviour of every ordinary cube (tag "Cube") and of the boss cube (tag "KingMobCube"):
+// hit points on a label, the slide towards the turret, damage, death, and the wall that ends
+// the game.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/pool.h"
+#include "platform/scene.h"
+
+namespace gf {
+class MeshRenderer;
+class AudioSource;
+class TextMesh;
+}  // namespace gf
+
+class CubeBase : public gf::Behaviour {
+ public:
+  // Material properties the cube drives on its first mesh renderer.
+  static constexpr const char* kHitFlash = "Vector1_712F1EB";   // 1 on, 0 off
+  static constexpr const char* kDissolve = "Vector1_C44BE671";  // 0..1, the boss's appearance
+  // Label font sizes are in points; a text mesh measures its line height in world units.
+  static constexpr float kLabelUnitsPerPoint = 0.01f;
+  static constexpr float LabelHeight(int fontSize) { return fontSize * kLabelUnitsPerPoint; }
+
+  // ---- Settings (from the cube template) ----
+  gf::Template ps;                 // explosion of a dying cube; also where a guided missile hits
+  gf::Template ps_gameover;        // the cube reached the wall
+  gf::Template ps_bomb;            // the boss cube's death
+  std::string audioClip;           // hit sound
+  std::string audioClipExplosion;  // death sound
+  std::string audioClipProtector;  // protector hit sound
+
+  // ---- State ----
+  int hp = 0;
+  gf::MeshRenderer* meshRenderer = nullptr;  // first mesh renderer among the children
+  gf::AudioSource* audioData = nullptr;      // the cube's own audio source
+  bool isSkillTriggered = false;             // the boss death has been handled
+  bool isFragileCubeTriggered = false;       // the fragments have been released for this cube
+  bool isPlayed = false;                     // the boss death sound has played on the own source
+  bool isCubeShake = false;                  // a shake is requested for the next physics step
+
+  // ---- Called by balls, weapons and the contact handlers ----
+  void SetHP(int value);  // takes `value` hit points off
+  void TriggerEffect();   // hit flash
+  void TurnOff();         // ends the hit flash
+  void PlaySound();
+  void PlaySoundExplosion();
+  void DespawnCube();
+  void Explode(glm::vec3 position);
+  void ExplodeGameover(glm::vec3 position);
+
+  // ---- Frame tasks ----
+  gf::Task CubeShake(float _amount, float _duration);
+  gf::Task Dissolve();
+
+  // ---- Engine callbacks ----
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(gf::GameObject& other) override;
+  void OnCollisionEnter(const gf::Contact& contact) override;
+
+ private:
+  gf::TextMesh* Label() const;
+  void ShowHP(int fontSize);
+  void KingMobDeath();
+  void SpawnEffect(const gf::Template& effect, glm::vec3 position);
+
+  gf::PoolHandle dyingLife_;        // the life whose hit points reached zero
+  glm::vec3 positionOutOfPlay_{0};  // where the cube was when it last left play
+};
