@@ -1,6 +1,7 @@
 #include "app/GameState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "stage/CubeBase.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -137,6 +139,36 @@ ordered_json LogJson() {
   return out;
 }
 
+constexpr std::array<const char*, 12> kCountedTags = {
+    "Cube",         "KingMobCube",  "TimeStopCube", "BombCube", "Ball",          "HeadShotBall",
+    "DiagonalBall", "ParticleBall", "Laser",        "GuidedMissile", "ProtectorBall", "Barrier"};
+constexpr std::array<const char*, 4> kCubeTags = {"Cube", "KingMobCube", "TimeStopCube",
+                                                  "BombCube"};
+
+ordered_json ObjectsJson(gf::Scene& scene) {
+  ordered_json out = ordered_json::object();
+  for (const char* tag : kCountedTags) out[tag] = scene.FindAllWithTag(tag).size();
+  return out;
+}
+
+ordered_json CubesJson(gf::Scene& scene) {
+  ordered_json out = ordered_json::array();
+  for (const char* tag : kCubeTags)
+    for (const gf::GameObject* o : scene.FindAllWithTag(tag)) {
+      ordered_json cube = {{"tag", tag}};
+      const gf::TextMesh* label = nullptr;
+      if (const auto* behaviour = o->GetComponent<CubeBase>()) {
+        cube["hp"] = behaviour->hp;
+        label = behaviour->Label();
+      }
+      if (!label) label = o->GetComponentInChildren<gf::TextMesh>();
+      cube["label"] = label ? label->text : "";
+      cube["pos"] = Vec(o->position());
+      out.push_back(cube);
+    }
+  return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(gf::Engine& engine) {
@@ -149,6 +181,8 @@ ordered_json DumpState(gf::Engine& engine) {
   state["timeScale"] = Num(clock.timeScale);
   state["record"] = GameDataToJsonValue(DataManager::Instance().gameData());
   state["game"] = GameJson(GameManager::Instance());
+  state["objects"] = ObjectsJson(scene);
+  state["cubes"] = CubesJson(scene);
   state["visible"] = VisibleJson(scene);
   state["ui"] = UiJson(scene);
   state["camera"] = CameraJson(scene);

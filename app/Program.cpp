@@ -4,8 +4,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "app/Windowed.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -35,6 +37,13 @@ uint64_t SeedFor(const Options& o) {
 int RunHeadless(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
                 std::ostream& err) {
   ScenarioRunner runner(engine);
+  if (o.bot) {
+    // Without a limit the bot plays one game.
+    BotLimits limits{o.games, o.seconds};
+    if (!limits.games && !limits.seconds) limits.games = 1;
+    RunBot(engine, runner, limits, out);
+    return 0;
+  }
   if (o.script.empty()) {
     if (o.frames) {
       for (int i = 0; i < *o.frames && !runner.stopped(); ++i) runner.RunFrame();
@@ -67,14 +76,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return parsed.exitCode;
   }
   const Options& o = *parsed.options;
-  if (o.bot) {
-    err << "glimmerfort: the built-in player is not part of this build yet\n";
-    return 2;
-  }
-  if (!o.headless) {
-    err << "glimmerfort: this build has no window yet; run it with --headless --script FILE\n";
-    return 2;
-  }
+  if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
     err << "glimmerfort: cannot read script " << o.script << "\n";
     return 2;
@@ -94,5 +96,6 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
   engine.StartScene();
+  if (!o.headless) return RunWindowed(o, engine, in, out, err);
   return RunHeadless(o, engine, in, out, err);
 }

@@ -174,8 +174,6 @@ void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.SoundButton = b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
-  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 260}, {360, 110}}, "RESUME",
-                             {[&gm] { gm.Resume(); }}, false);
   gm.Joystick = b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false,
                         {1, 1, 1, 0.15f});
 }
@@ -194,6 +192,9 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
            {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
   b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
            {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
+  // Shown and hidden on its own, over the pause panel: made after it so that it is drawn on top.
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 390}, {360, 110}}, "RESUME",
+                             {[&gm] { gm.Resume(); }}, false);
 }
 
 void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
@@ -234,9 +235,10 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
                         "Pause any time", 28, false);
   gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 200}, {640, 70}},
                         "Pick one skill to start", 32, false);
-  gm.Arrow1 = b.Label("Arrow1", canvas, {kCentre, {-220, -300}, {60, 60}}, "v", 48, false);
-  gm.Arrow2 = b.Label("Arrow2", canvas, {kCentre, {0, -300}, {60, 60}}, "v", 48, false);
-  gm.Arrow3 = b.Label("Arrow3", canvas, {kCentre, {220, -300}, {60, 60}}, "v", 48, false);
+  // Hints for a new player: drag the joystick left and right to aim.
+  gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
+  gm.Arrow2 = b.Label("Arrow2", canvas, {kBottom, {0, -370}, {60, 60}}, "v", 48, false);
+  gm.Arrow3 = b.Label("Arrow3", canvas, {kBottom, {230, -190}, {60, 60}}, ">", 56, false);
   gm.AlertSkin = b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
   gm.AlertSkin2 = b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
 }

@@ -7,6 +7,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
+  fonts-dejavu-core fonts-nanum xvfb xauth libgl1-mesa-dri
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -64,8 +64,10 @@ class CubeBase : public gf::Behaviour {
   void OnTriggerEnter(gf::GameObject& other) override;
   void OnCollisionEnter(const gf::Contact& contact) override;
 
- private:
+  // The hit-point label among the cube's children.
   gf::TextMesh* Label() const;
+
+ private:
   void ShowHP(int fontSize);
   void KingMobDeath();
   void SpawnEffect(const gf::Template& effect, glm::vec3 position);

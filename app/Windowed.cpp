@@ -1,0 +1,105 @@
+#include "app/Windowed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "app/Options.h"
+#include "app/ScenarioRunner.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
+
+void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
+  auto last = Clock::now();
+  while (!engine.quitRequested()) {
+    const auto frameStart = Clock::now();
+    if (!window.PollEvents()) break;
+    const double seconds =
+        std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kLongestFrame);
+    last = frameStart;
+    engine.RunFrame(seconds);
+    window.Present(seconds);
+    // Without vertical sync the swap does not wait; the game's wanted rate still holds.
+    const int rate = engine.scene().clock().targetFrameRate;
+    const auto budget = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
+    const auto spent = Clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+  }
+  engine.Quit();
+}
+
+int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& window,
+                 std::istream& in, std::ostream& out, std::ostream& err) {
+  ScenarioRunner runner(engine);
+  runner.SetAfterFrame([&] {
+    if (!window.PollEvents()) engine.RequestQuit();
+    window.Present(ScenarioRunner::kFrameSeconds);
+  });
+  runner.SetScreenshot([&](const std::string& file, std::string* error) {
+    return window.SaveScreenshot(file, error);
+  });
+  if (o.script.empty()) {
+    for (int i = 0; i < o.frames.value_or(0) && !runner.stopped(); ++i) runner.RunFrame();
+    runner.Finish();
+    return 0;
+  }
+  if (o.script == "-") {
+    runner.Run(in, out);
+    return 0;
+  }
+  std::ifstream file(o.script);
+  if (!file) {
+    err << "glimmerfort: cannot read script " << o.script << "\n";
+    return 2;
+  }
+  runner.Run(file, out);
+  return 0;
+}
+
+}  // namespace
+
+bool WindowPossible(std::ostream& err) {
+  std::string why;
+  if (gf::desktop::DisplayAvailable(&why)) return true;
+  err << "glimmerfort: " << why << "; run it in a virtual display with xvfb-run -a -s \"-screen 0 "
+      << "720x1280x24\" glimmerfort, or without a window with --headless --bot\n";
+  return false;
+}
+
+int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  const bool scripted = !o.script.empty() || o.frames.has_value();
+  gf::desktop::WindowSettings settings;
+  settings.liveInput = !scripted;
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
+  if (!window) {
+    err << "glimmerfort: " << error << "\n";
+    return 2;
+  }
+  int status = 0;
+  if (scripted) {
+    status = PlayScripted(o, engine, *window, in, out, err);
+  } else {
+    // Nobody drains the log capture while the player plays.
+    gf::Log::TakeCaptured();
+    gf::Log::SetCapture(false);
+    PlayInteractively(engine, *window);
+  }
+  if (status == 0 && !o.screenshot.empty() && !window->SaveScreenshot(o.screenshot, &error)) {
+    err << "glimmerfort: " << error << "\n";
+    status = 1;
+  }
+  return status;
+}

@@ -1,0 +1,18 @@
+// Running the game in a window: the player plays it, or a script plays it at the simulated
+// clock while the window shows every frame.
+#pragma once
+
+#include <iosfwd>
+
+struct Options;
+namespace gf {
+class Engine;
+}
+
+// Whether a window can be opened here; if not, says so on `err` with what to run instead.
+bool WindowPossible(std::ostream& err);
+
+// Runs the game in a window until it quits; returns the exit status. With --script or --frames
+// the game runs at the simulated clock and the player's input is ignored.
+int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
+                std::ostream& err);

@@ -1,0 +1,54 @@
+// The desktop front end: a window that shows the scene, its interface and its sound, and feeds
+// the player's mouse, touch, keys and game controller into the scene's input and controls.
+// Nothing of SDL, GL or ImGui shows through this header.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace gf {
+class Scene;
+}
+
+namespace gf::desktop {
+
+struct WindowSettings {
+  int width = 720;  // the portrait phone layout; shrunk to fit a smaller screen
+  int height = 1280;
+  std::string title = "Glimmerfort";
+  // Whether the player's input reaches the game. A script drives the game alone, so the window
+  // then only listens for being closed.
+  bool liveInput = true;
+};
+
+// Whether a window can be opened here; false with the reason when there is no display.
+bool DisplayAvailable(std::string* why);
+
+class Frontend {
+ public:
+  // Opens the window on `scene`; null with the reason when it cannot.
+  static std::unique_ptr<Frontend> Open(Scene& scene, const WindowSettings& settings,
+                                        std::string* error);
+  ~Frontend();
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Reads the window's events into the scene: aim, taps on controls, the back key. False once
+  // the player has closed the window.
+  bool PollEvents();
+  // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
+  // animations. Also keeps the sound in step with the game.
+  void Present(double frameSeconds);
+  // Writes the last frame shown as a PNG file; false with the reason.
+  bool SaveScreenshot(const std::string& file, std::string* error);
+  bool hasFrame() const;
+  // Draw calls the last frame took, the interface's included.
+  int drawCallsLastFrame() const;
+
+ private:
+  struct Impl;
+  explicit Frontend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gf::desktop

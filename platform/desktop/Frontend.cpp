@@ -1,0 +1,280 @@
+#include "platform/desktop/Desktop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop/Interface.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/desktop/SceneLook.h"
+#include "platform/desktop/Sound.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace gf::desktop {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.25f;
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// The window at the layout's size, shrunk to fit a screen too small for it.
+void FitToScreen(int* width, int* height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(*width),
+                              static_cast<float>(usable.h) / static_cast<float>(*height)});
+  *width = std::max(90, static_cast<int>(static_cast<float>(*width) * fit));
+  *height = std::max(160, static_cast<int>(static_cast<float>(*height) * fit));
+}
+
+}  // namespace
+
+bool DisplayAvailable(std::string* why) {
+  if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+  if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  return false;
+}
+
+struct Frontend::Impl {
+  Scene& scene;
+  WindowSettings settings;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<Interface> ui;
+  SceneLook look;
+  FrameView view;
+  SoundPlayer sound;
+  std::vector<SDL_GameController*> pads;
+  bool keyLeft = false, keyRight = false;
+  glm::vec2 padStick{0};
+  bool aiming = false;
+  bool minimised = false;
+  bool hasFrame = false;
+
+  Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
+  ~Impl() {
+    sound.Detach();
+    ui.reset();
+    renderer.reset();
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  bool Open(std::string* error);
+  void HandleInput(const SDL_Event& e);
+  void UpdateAim();
+  void ClickPause();
+};
+
+bool Frontend::Impl::Open(std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("front end: game controllers are unavailable: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+  int width = std::max(1, settings.width), height = std::max(1, settings.height);
+  FitToScreen(&width, &height);
+  window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  gl = SDL_GL_CreateContext(window);
+  if (!gl) {
+    *error = std::string("cannot get OpenGL 3.3: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, gl);
+  SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
+
+  renderer = std::make_unique<Renderer>();
+  if (!renderer->Init(error)) return false;
+  ui = std::make_unique<Interface>();
+  if (!ui->Init(window, gl, scene, error)) return false;
+  sound.Open();
+  sound.Attach(scene.audio());
+  return true;
+}
+
+// Escape pauses play, and on the pause screen resumes it.
+void Frontend::Impl::ClickPause() {
+  for (const char* name : {"PauseButton", "ResumeButton"}) {
+    GameObject* control = scene.FindAny(name);
+    if (!control || !control->activeInHierarchy()) continue;
+    if (auto* button = control->GetComponent<UiButton>()) button->Click();
+    return;
+  }
+}
+
+void Frontend::Impl::HandleInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      const SDL_Keycode key = e.key.keysym.sym;
+      if (key == SDLK_LEFT || key == SDLK_a) keyLeft = down;
+      if (key == SDLK_RIGHT || key == SDLK_d) keyRight = down;
+      if (!down || e.key.repeat) break;
+      if (key == SDLK_ESCAPE) ClickPause();
+      if (key == SDLK_AC_BACK) scene.input().PressBack();
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      // A minimised window is the desktop's going to the background.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+        minimised = true;
+        scene.SendApplicationPause(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised) {
+        minimised = false;
+        scene.SendApplicationPause(false);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        ui->PointerDown(scene, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      ui->PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        ui->PointerUp(scene, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(pads, [&](SDL_GameController* pad) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which)
+          return false;
+        SDL_GameControllerClose(pad);
+        return true;
+      });
+      padStick = glm::vec2(0);
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padStick.x = v;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padStick.y = -v;  // the stick's y grows up
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) ClickPause();
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) scene.input().PressBack();
+      break;
+    default:
+      break;
+  }
+}
+
+// One aim at a time: a finger or the mouse on the joystick, else the keys, else a controller.
+void Frontend::Impl::UpdateAim() {
+  std::optional<glm::vec2> aim = ui->joystickStick();
+  if (!aim && keyLeft != keyRight) aim = glm::vec2(keyRight ? 1.0f : -1.0f, 0.0f);
+  if (!aim && glm::length(padStick) > kStickDeadZone) aim = padStick;
+  Input& input = scene.input();
+  if (aim) {
+    input.SetTouch(true, *aim);
+    aiming = true;
+  } else if (aiming) {
+    input.Release();
+    aiming = false;
+  }
+}
+
+Frontend::Frontend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Frontend::~Frontend() = default;
+
+std::unique_ptr<Frontend> Frontend::Open(Scene& scene, const WindowSettings& settings,
+                                         std::string* error) {
+  if (!DisplayAvailable(error)) return nullptr;
+  auto impl = std::make_unique<Impl>(scene, settings);
+  if (!impl->Open(error)) return nullptr;
+  return std::unique_ptr<Frontend>(new Frontend(std::move(impl)));
+}
+
+bool Frontend::PollEvents() {
+  Impl& m = *impl_;
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    m.ui->ProcessEvent(e);
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    if (m.settings.liveInput) m.HandleInput(e);
+  }
+  if (m.settings.liveInput) m.UpdateAim();
+  return open;
+}
+
+void Frontend::Present(double frameSeconds) {
+  Impl& m = *impl_;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(m.window, &width, &height);
+  m.renderer->Resize(width, height);
+  m.ui->BeginFrame(m.scene);
+  m.look.Gather(m.scene, frameSeconds, &m.view);
+  m.ui->Draw(m.scene);
+  m.renderer->DrawScene(m.view, m.ui.get());
+  m.renderer->CountDrawCalls(m.ui->Render());
+  m.renderer->Present(width, height);
+  SDL_GL_SwapWindow(m.window);
+  m.sound.Update(m.scene);
+  m.hasFrame = true;
+}
+
+bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
+  if (!impl_->hasFrame) Present(0);
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  if (!impl_->renderer->ReadPixels(&pixels, &width, &height)) {
+    *error = "no frame to save";
+    return false;
+  }
+  const std::filesystem::path path(file);
+  std::error_code ec;
+  if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec)) {
+    *error = "cannot write " + file + ": no folder " + path.parent_path().string();
+    return false;
+  }
+  if (!stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4)) {
+    *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+bool Frontend::hasFrame() const {
+  return impl_->hasFrame;
+}
+
+int Frontend::drawCallsLastFrame() const {
+  return impl_->renderer->drawCalls();
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,737 @@
+#include "platform/desktop/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/desktop/Meshes.h"
+#include "platform/desktop/SceneLook.h"
+#include "platform/log.h"
+
+namespace gf::desktop {
+
+namespace {
+
+// ---- Shaders ----
+
+constexpr const char* kNoise = R"(
+float hash3(vec3 p) {
+  p = fract(p * 0.3183099 + vec3(0.11, 0.17, 0.13));
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise3(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash3(i), hash3(i + vec3(1, 0, 0)), f.x),
+                 mix(hash3(i + vec3(0, 1, 0)), hash3(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash3(i + vec3(0, 0, 1)), hash3(i + vec3(1, 0, 1)), f.x),
+                 mix(hash3(i + vec3(0, 1, 1)), hash3(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+)";
+
+constexpr const char* kSolidVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vScale;
+out vec4 vColor;
+flat out vec4 vParams;
+flat out mat3 vNormalMatrix;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormalMatrix = transpose(inverse(mat3(m)));
+  vNormal = vNormalMatrix * aNormal;
+  vLocal = aPos;
+  vScale = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+  vColor = iColor;
+  vParams = iParams;
+  gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kSolidFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vScale;
+in vec4 vColor;
+flat in vec4 vParams;
+flat in mat3 vNormalMatrix;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uEye;
+uniform float uTime;
+out vec4 fragColor;
+
+// A play cube's face: a bevel along the edges, bent normals on it and a thin bright rim.
+vec3 BlockFace(vec3 n, inout vec3 base, inout float rim) {
+  vec3 q = abs(vLocal) * 2.0;
+  vec3 dist = (1.0 - q) * vScale * 0.5;
+  int face = q.x > q.y ? (q.x > q.z ? 0 : 2) : (q.y > q.z ? 1 : 2);
+  dist[face] = 1e3;
+  int edgeAxis = dist.x < dist.y ? (dist.x < dist.z ? 0 : 2) : (dist.y < dist.z ? 1 : 2);
+  float e = dist[edgeAxis];
+  float bevel = 0.09 * min(min(vScale.x, vScale.y), vScale.z) + 0.02;
+  float k = 1.0 - smoothstep(0.0, bevel, e);
+  vec3 outward = vec3(0.0);
+  outward[edgeAxis] = sign(vLocal[edgeAxis]);
+  rim = smoothstep(bevel * 0.55, bevel * 0.8, e) * (1.0 - smoothstep(bevel * 0.8, bevel * 1.15, e));
+  base *= 1.0 - 0.25 * k;
+  vec3 worldOut = normalize(vNormalMatrix * outward);
+  return normalize(n + worldOut * k * 0.9);
+}
+
+vec3 FloorTop(vec3 base, vec3 n) {
+  if (n.y < 0.5) return base;
+  float lane = abs(fract(vWorld.x) - 0.5);
+  float row = abs(fract(vWorld.z) - 0.5);
+  float wLane = fwidth(vWorld.x) * 1.5 + 0.015;
+  float wRow = fwidth(vWorld.z) * 1.5 + 0.01;
+  float laneLine = 1.0 - smoothstep(0.0, wLane, lane);
+  float rowLine = 1.0 - smoothstep(0.0, wRow, row);
+  float stripe = mod(floor(vWorld.x + 0.5), 2.0) * 0.025;
+  float sweep = exp(-pow((vWorld.z - (-26.0 + fract(uTime * 0.12) * 34.0)) * 0.6, 2.0));
+  vec3 c = base + vec3(stripe * 0.6, stripe * 0.8, stripe * 1.5);
+  c += vec3(0.15, 0.55, 0.9) * laneLine * 0.55;
+  c += vec3(0.2, 0.35, 0.8) * rowLine * 0.18;
+  c += vec3(0.1, 0.35, 0.7) * sweep * 0.35;
+  return c;
+}
+
+void main() {
+  float flash = vParams.x;
+  float dissolve = vParams.y;
+  float emission = vParams.z;
+  int style = int(vParams.w + 0.5);
+  vec3 base = vColor.rgb;
+  float burn = 0.0;
+  if (dissolve > 0.001) {
+    float d = noise3(vLocal * 5.0 + 3.0) * 0.7 + noise3(vLocal * 13.0) * 0.3;
+    if (d < dissolve * 1.02) discard;
+    burn = 1.0 - smoothstep(0.0, 0.09, d - dissolve);
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uEye - vWorld);
+  vec3 c;
+  if (style == 3) {
+    c = base * (0.75 + 0.35 * emission);
+  } else {
+    float rim = 0.0;
+    if (style == 1) n = BlockFace(n, base, rim);
+    if (style == 2) base = FloorTop(base, n);
+    vec3 l = -normalize(uLightDir);
+    float diffuse = max(dot(n, l), 0.0);
+    vec3 ambient = mix(vec3(0.16, 0.15, 0.26), vec3(0.42, 0.45, 0.6), n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float shine = pow(max(dot(n, h), 0.0), 40.0) * (style == 2 ? 0.15 : 0.45);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c = base * (ambient + diffuse * uLightColor * 0.8) + shine * uLightColor;
+    c += fresnel * 0.22 * mix(base, vec3(0.55, 0.75, 1.0), 0.6);
+    c += rim * mix(base, vec3(1.0), 0.55) * 0.6;
+    c += base * emission * 0.6;
+  }
+  c += burn * vec3(1.0, 0.55, 0.2) * 2.0;
+  c = mix(c, vec3(1.0), clamp(flash, 0.0, 1.0) * 0.85);
+  float fog = smoothstep(45.0, 160.0, length(uEye - vWorld));
+  c = mix(c, vec3(0.04, 0.03, 0.1), fog * 0.8);
+  fragColor = vec4(c, vColor.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform float uRotation;
+uniform float uTime;
+out vec4 fragColor;
+
+float fbm(vec3 p) {
+  float a = 0.5, s = 0.0;
+  for (int i = 0; i < 4; ++i) { s += a * noise3(p); p = p * 2.03 + 1.7; a *= 0.5; }
+  return s;
+}
+
+// A ringed planet far off: a lit sphere and a tilted ring, each hiding the other where it
+// passes in front.
+vec3 Planet(vec3 dir, vec3 c) {
+  vec3 centre = normalize(vec3(-0.32, 0.36, -0.88));
+  float radius = 0.11;
+  float R = sin(radius);
+  vec3 side = normalize(cross(centre, vec3(0, 1, 0)));
+  vec3 up = cross(side, centre);
+  float b = dot(dir, centre);
+  float disc = b * b - (1.0 - R * R);
+  float tSphere = disc > 0.0 ? b - sqrt(disc) : 1e9;
+  float d = acos(clamp(b, -1.0, 1.0));
+  c += vec3(0.45, 0.3, 0.9) * exp(-max(d - radius, 0.0) * 30.0) * 0.3;
+  if (disc > 0.0) {
+    vec3 nrm = normalize(dir * tSphere - centre);
+    vec2 q = vec2(dot(nrm, side), dot(nrm, up));
+    float light = clamp(dot(nrm, normalize(side * 0.6 + up * 0.5 - centre * 0.6)), 0.0, 1.0);
+    float bands = noise3(vec3(q.y * 9.0, q.y * 3.0, 1.0)) * 0.6 + 0.4 * sin(q.y * 14.0 + q.x * 2.0);
+    vec3 surface = mix(vec3(0.85, 0.45, 0.3), vec3(0.55, 0.25, 0.6), bands * 0.5 + 0.5);
+    float rim = pow(1.0 - max(dot(nrm, -dir), 0.0), 3.0);
+    c = surface * (0.06 + 0.95 * light) + vec3(0.5, 0.4, 1.0) * rim * 0.6;
+  }
+  vec3 n = normalize(up * 0.8 - centre * 0.55 + side * 0.2);
+  float denom = dot(dir, n);
+  if (abs(denom) > 1e-4) {
+    float t = dot(centre, n) / denom;
+    float reach = length(dir * t - centre) / R;
+    float band = smoothstep(1.3, 1.4, reach) * (1.0 - smoothstep(2.1, 2.3, reach));
+    band *= 0.65 + 0.35 * sin(reach * 38.0);
+    if (t > 0.0 && t < tSphere) c = mix(c, vec3(0.95, 0.82, 0.65), band * 0.6);
+  }
+  return c;
+}
+
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float r = radians(uRotation);
+  dir = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
+  float h = dir.y;
+  vec3 c = mix(vec3(0.055, 0.03, 0.13), vec3(0.012, 0.015, 0.05), smoothstep(-0.1, 0.7, h));
+  c = mix(c, vec3(0.01, 0.01, 0.03), smoothstep(0.0, -0.6, h));
+  float neb = fbm(dir * 2.2 + vec3(0.0, 0.0, 4.0));
+  float neb2 = fbm(dir * 4.5 + vec3(7.0));
+  c += vec3(0.32, 0.08, 0.42) * pow(neb, 3.0) * 1.6;
+  c += vec3(0.04, 0.22, 0.42) * pow(neb2, 3.5) * 1.4;
+  vec3 cell = floor(dir * 160.0);
+  float star = hash3(cell);
+  if (star > 0.975) {
+    vec3 centre = (cell + 0.5) / 160.0;
+    float d = length(dir * 160.0 - (cell + 0.5));
+    float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
+    float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
+    c += mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
+  }
+  c = Planet(dir, c);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() {
+  vec2 c = corners[gl_VertexID];
+  vec3 w = iPosSize.xyz + (uRight * c.x + uUp * c.y) * iPosSize.w * 0.5;
+  vUv = c;
+  vColor = iColor;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r2 = dot(vUv, vUv);
+  if (r2 > 1.0) discard;
+  float a = exp(-r2 * 5.0) * (1.0 - r2) + 0.6 * exp(-r2 * 40.0);
+  fragColor = vColor * a;
+}
+)";
+
+constexpr const char* kRibbonVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aUvKind;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vUvKind;
+void main() {
+  vColor = aColor;
+  vUvKind = aUvKind;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kRibbonFragment = R"(
+in vec4 vColor;
+in vec3 vUvKind;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+  float across = 1.0 - abs(vUvKind.y);
+  float soft = smoothstep(0.0, 0.55, across);
+  int kind = int(vUvKind.z + 0.5);
+  if (kind == 0) {
+    float dash = smoothstep(0.25, 0.45, abs(fract(vUvKind.x * 1.6 - uTime * 2.5) - 0.5) * 2.0);
+    float core = smoothstep(0.45, 0.9, across);
+    fragColor = vColor * soft * (0.55 + 0.45 * dash) + vec4(vec3(core * 0.35 * vColor.a), 0.0);
+  } else {
+    fragColor = vColor * soft;
+  }
+}
+)";
+
+constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  vec2 texel = 1.0 / vec2(textureSize(uAtlas, 0));
+  float a = texture(uAtlas, vUv).a;
+  float outline = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    float ang = float(i) * 0.785398;
+    outline = max(outline, texture(uAtlas, vUv + vec2(cos(ang), sin(ang)) * texel * 2.5).a);
+  }
+  vec3 rgb = mix(vec3(0.02, 0.02, 0.06), vColor.rgb, a);
+  float alpha = max(a, outline * 0.85) * vColor.a;
+  fragColor = vec4(rgb * alpha, alpha);
+}
+)";
+
+// ---- GL helpers ----
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    *error = std::string("shader: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Program(const char* vertex, const char* fragment, std::string* error) {
+  const std::string header = std::string("#version 330 core\n") + kNoise;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + std::string(vertex), error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, error) : 0;
+  if (!vs || !fs) return 0;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    *error = std::string("shader link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLint Uniform(GLuint program, const char* name) {
+  return glGetUniformLocation(program, name);
+}
+
+void SetMat4(GLuint program, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(Uniform(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetVec3(GLuint program, const char* name, glm::vec3 v) {
+  glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v));
+}
+void SetFloat(GLuint program, const char* name, float f) {
+  glUniform1f(Uniform(program, name), f);
+}
+
+// Streams `bytes` into a buffer, growing it when needed; orphaning keeps the driver from
+// waiting on the previous frame's draw.
+void Stream(GLenum target, GLuint buffer, const void* data, size_t bytes) {
+  glBindBuffer(target, buffer);
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+void FloatAttribute(GLuint index, int components, int strideFloats, int offsetFloats,
+                    bool instanced) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(
+      index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(strideFloats * sizeof(float)),
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats * sizeof(float))));
+  glVertexAttribDivisor(index, instanced ? 1 : 0);
+}
+
+struct MeshGpu {
+  GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+  GLsizei indexCount = 0;
+};
+
+constexpr int kInstanceFloats = 24;  // model (16), colour (4), params (4)
+constexpr int kRibbonFloats = 10;
+constexpr int kTextFloats = 9;
+constexpr int kSpriteFloats = 8;
+constexpr int kSamples = 4;
+
+}  // namespace
+
+struct Renderer::Gpu {
+  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0;
+  std::array<MeshGpu, kPrimCount> meshes;
+  GLuint emptyVao = 0;
+  GLuint spriteVao = 0, spriteBuffer = 0;
+  GLuint ribbonVao = 0, ribbonBuffer = 0;
+  GLuint textVao = 0, textBuffer = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  GLuint frameFbo = 0, frameColor = 0;
+
+  ~Gpu() {
+    for (GLuint p : {solid, sky, sprite, ribbon, text})
+      if (p) glDeleteProgram(p);
+    for (MeshGpu& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+      glDeleteBuffers(3, buffers);
+    }
+    const GLuint vaos[] = {emptyVao, spriteVao, ribbonVao, textVao};
+    glDeleteVertexArrays(4, vaos);
+    const GLuint buffers[] = {spriteBuffer, ribbonBuffer, textBuffer};
+    glDeleteBuffers(3, buffers);
+    DeleteTargets();
+  }
+  void DeleteTargets() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
+    const GLuint renderbuffers[] = {msaaColor, msaaDepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    if (frameColor) glDeleteTextures(1, &frameColor);
+    msaaFbo = frameFbo = msaaColor = msaaDepth = frameColor = 0;
+  }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+  if (epoxy_gl_version() < 33) {
+    *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
+             "." + std::to_string(epoxy_gl_version() % 10);
+    return false;
+  }
+  gpu_ = std::make_unique<Gpu>();
+  Gpu& g = *gpu_;
+  g.solid = Program(kSolidVertex, kSolidFragment, error);
+  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error);
+  if (g.sky) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
+  if (!g.text) return false;
+
+  for (int i = 0; i < kPrimCount; ++i) {
+    const MeshData data = BuildMesh(static_cast<Prim>(i));
+    MeshGpu& m = g.meshes[i];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    FloatAttribute(0, 3, 6, 0, false);
+    FloatAttribute(1, 3, 6, 3, false);
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    for (int column = 0; column < 4; ++column)
+      FloatAttribute(2 + column, 4, kInstanceFloats, column * 4, true);
+    FloatAttribute(6, 4, kInstanceFloats, 16, true);
+    FloatAttribute(7, 4, kInstanceFloats, 20, true);
+  }
+  glGenVertexArrays(1, &g.emptyVao);
+
+  glGenVertexArrays(1, &g.spriteVao);
+  glBindVertexArray(g.spriteVao);
+  glGenBuffers(1, &g.spriteBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteBuffer);
+  FloatAttribute(0, 4, kSpriteFloats, 0, true);
+  FloatAttribute(1, 4, kSpriteFloats, 4, true);
+
+  glGenVertexArrays(1, &g.ribbonVao);
+  glBindVertexArray(g.ribbonVao);
+  glGenBuffers(1, &g.ribbonBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.ribbonBuffer);
+  FloatAttribute(0, 3, kRibbonFloats, 0, false);
+  FloatAttribute(1, 4, kRibbonFloats, 3, false);
+  FloatAttribute(2, 3, kRibbonFloats, 7, false);
+
+  glGenVertexArrays(1, &g.textVao);
+  glBindVertexArray(g.textVao);
+  glGenBuffers(1, &g.textBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.textBuffer);
+  FloatAttribute(0, 3, kTextFloats, 0, false);
+  FloatAttribute(1, 2, kTextFloats, 3, false);
+  FloatAttribute(2, 4, kTextFloats, 5, false);
+  glBindVertexArray(0);
+  return true;
+}
+
+void Renderer::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_ && gpu_->frameFbo) return;
+  width_ = width;
+  height_ = height;
+  Gpu& g = *gpu_;
+  g.DeleteTargets();
+  glGenRenderbuffers(1, &g.msaaColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &g.msaaDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.msaaDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &g.msaaFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msaaColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.msaaDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Warning("front end: the multisampled framebuffer is incomplete");
+
+  glGenTextures(1, &g.frameColor);
+  glBindTexture(GL_TEXTURE_2D, g.frameColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenFramebuffers(1, &g.frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.frameColor, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
+  drawCalls_ = 0;
+  Gpu& g = *gpu_;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
+  DrawSky(view, viewProj);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  // Meshes are wound with their edge cross product pointing out; in this left-handed view
+  // that is clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  DrawSolids(view, viewProj, false);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawSolids(view, viewProj, true);
+  glDisable(GL_CULL_FACE);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawRibbons(view, viewProj);
+  DrawSprites(view, viewProj);
+  DrawTexts(view, viewProj, glyphs);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+}
+
+void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
+  Gpu& g = *gpu_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(g.sky);
+  SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
+  SetVec3(g.sky, "uEye", view.camera.position);
+  SetFloat(g.sky, "uRotation", view.skyRotation);
+  SetFloat(g.sky, "uTime", view.time);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+}
+
+void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent) {
+  Gpu& g = *gpu_;
+  glUseProgram(g.solid);
+  SetMat4(g.solid, "uViewProj", viewProj);
+  SetVec3(g.solid, "uLightDir", view.lightDirection);
+  SetVec3(g.solid, "uLightColor", view.lightColor);
+  SetVec3(g.solid, "uEye", view.camera.position);
+  SetFloat(g.solid, "uTime", view.time);
+  const auto& batches = translucent ? view.translucent : view.opaque;
+  for (int i = 0; i < kPrimCount; ++i) {
+    const auto& batch = batches[i];
+    if (batch.empty()) continue;
+    static_assert(sizeof(SolidInstance) == kInstanceFloats * sizeof(float));
+    MeshGpu& m = g.meshes[i];
+    glBindVertexArray(m.vao);
+    Stream(GL_ARRAY_BUFFER, m.instances, batch.data(), batch.size() * sizeof(SolidInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.size()));
+    ++drawCalls_;
+  }
+}
+
+void Renderer::DrawRibbons(const FrameView& view, const glm::mat4& viewProj) {
+  if (view.ribbons.empty()) return;
+  Gpu& g = *gpu_;
+  static_assert(sizeof(RibbonVertex) == kRibbonFloats * sizeof(float));
+  glUseProgram(g.ribbon);
+  SetMat4(g.ribbon, "uViewProj", viewProj);
+  SetFloat(g.ribbon, "uTime", view.time);
+  glBindVertexArray(g.ribbonVao);
+  Stream(GL_ARRAY_BUFFER, g.ribbonBuffer, view.ribbons.data(),
+         view.ribbons.size() * sizeof(RibbonVertex));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(view.ribbons.size()));
+  ++drawCalls_;
+}
+
+void Renderer::DrawSprites(const FrameView& view, const glm::mat4& viewProj) {
+  if (view.sprites.empty()) return;
+  Gpu& g = *gpu_;
+  static_assert(sizeof(Sprite) == kSpriteFloats * sizeof(float));
+  glUseProgram(g.sprite);
+  SetMat4(g.sprite, "uViewProj", viewProj);
+  SetVec3(g.sprite, "uRight", view.camera.right());
+  SetVec3(g.sprite, "uUp", view.camera.up());
+  glBindVertexArray(g.spriteVao);
+  Stream(GL_ARRAY_BUFFER, g.spriteBuffer, view.sprites.data(),
+         view.sprites.size() * sizeof(Sprite));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(view.sprites.size()));
+  ++drawCalls_;
+}
+
+void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
+                         const GlyphSource* glyphs) {
+  if (view.texts.empty() || !glyphs || !glyphs->texture()) return;
+  Gpu& g = *gpu_;
+  scratch_.clear();
+  const glm::vec3 right = view.camera.right(), up = view.camera.up();
+  for (const WorldText& t : view.texts) {
+    glyphScratch_.clear();
+    float width = glyphs->Layout(t.text, t.height, &glyphScratch_);
+    float scale = t.maxWidth > 0 && width > t.maxWidth ? t.maxWidth / width : 1.0f;
+    const glm::vec2 origin(-0.5f * width * scale, -0.5f * t.height * scale);
+    for (const GlyphQuad& q : glyphScratch_) {
+      const glm::vec2 lo = origin + q.min * scale, hi = origin + q.max * scale;
+      auto corner = [&](float x, float y, float u, float v) {
+        const glm::vec3 p = t.position + right * x + up * y;
+        scratch_.insert(scratch_.end(),
+                        {p.x, p.y, p.z, u, v, t.color.r, t.color.g, t.color.b, t.color.a});
+      };
+      const glm::vec2 uv0 = q.uvTopLeft, uv1 = q.uvBottomRight;
+      corner(lo.x, hi.y, uv0.x, uv0.y);
+      corner(hi.x, hi.y, uv1.x, uv0.y);
+      corner(hi.x, lo.y, uv1.x, uv1.y);
+      corner(lo.x, hi.y, uv0.x, uv0.y);
+      corner(hi.x, lo.y, uv1.x, uv1.y);
+      corner(lo.x, lo.y, uv0.x, uv1.y);
+    }
+  }
+  if (scratch_.empty()) return;
+  glUseProgram(g.text);
+  SetMat4(g.text, "uViewProj", viewProj);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, glyphs->texture());
+  glUniform1i(Uniform(g.text, "uAtlas"), 0);
+  glBindVertexArray(g.textVao);
+  Stream(GL_ARRAY_BUFFER, g.textBuffer, scratch_.data(), scratch_.size() * sizeof(float));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
+  ++drawCalls_;
+}
+
+void Renderer::Present(int windowWidth, int windowHeight) {
+  Gpu& g = *gpu_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {
+  if (!gpu_ || !gpu_->frameFbo) return false;
+  rgba->assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->frameFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL counts rows from the bottom; image files from the top.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height_ / 2; ++y) {
+    uint8_t* a = rgba->data() + row * y;
+    uint8_t* b = rgba->data() + row * (height_ - 1 - y);
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+  *width = width_;
+  *height = height_;
+  return true;
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,73 @@
+// The OpenGL 3.3 renderer of a FrameView: the sky, every solid of one mesh in one instanced
+// call, ribbons, glows and world text in one call each. Draws into its own framebuffer, which
+// the interface is drawn over and which screenshots read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace gf::desktop {
+
+struct FrameView;
+
+// One glyph of a laid-out line: a box with y up from the bottom of the line, and its place in
+// the font texture.
+struct GlyphQuad {
+  glm::vec2 min{0}, max{0};
+  glm::vec2 uvTopLeft{0}, uvBottomRight{0};
+};
+
+// Where world text gets its letters from (the interface's font).
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  // Lays out one line of `height`, appending to `out`; returns its width.
+  virtual float Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const = 0;
+  // The GL texture the quads refer to (its alpha holds the letters); 0 before there is one.
+  virtual unsigned texture() const = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the shaders and uploads the meshes; false with a reason when the GL is unfit.
+  bool Init(std::string* error);
+  // Sizes the framebuffers to the window's drawable pixels.
+  void Resize(int width, int height);
+
+  // Draws the 3D scene, leaving the result bound for the interface to be drawn on top.
+  void DrawScene(const FrameView& view, const GlyphSource* glyphs);
+  // Copies the finished frame to the window.
+  void Present(int windowWidth, int windowHeight);
+  // The finished frame, top row first, RGBA.
+  bool ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const;
+
+  // Draw calls of the last frame, the interface's included once it reports them.
+  int drawCalls() const { return drawCalls_; }
+  void CountDrawCalls(int n) { drawCalls_ += n; }
+
+ private:
+  struct Gpu;
+  void DrawSky(const FrameView& view, const glm::mat4& viewProj);
+  void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
+  void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
+  void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
+  void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
+
+  std::unique_ptr<Gpu> gpu_;
+  int width_ = 0, height_ = 0;
+  int drawCalls_ = 0;
+  std::vector<float> scratch_;
+  std::vector<GlyphQuad> glyphScratch_;
+};
+
+}  // namespace gf::desktop

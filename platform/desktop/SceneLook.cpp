@@ -1,0 +1,519 @@
+#include "platform/desktop/SceneLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace gf::desktop {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play view
+constexpr double kTrailJump = 3.0;      // a jump this long in one frame is a respawn, not a flight
+constexpr float kShipLeaveSeconds = 1.8f;
+constexpr float kShipReturnSeconds = 1.4f;
+constexpr int kWarpStreaks = 140;
+constexpr float kShipScale = 2.2f;  // the hangar view is wide: a life-size ship would look lost
+
+bool IsWhite(glm::vec4 c) {
+  return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
+}
+
+bool IsPlayCube(const std::string& tag) {
+  return tag == "Cube" || tag == "KingMobCube" || tag == "TimeStopCube" || tag == "BombCube";
+}
+
+glm::vec4 Premultiplied(glm::vec4 c, float coverage) {
+  return {glm::vec3(c) * c.a, c.a * coverage};
+}
+
+float MaxScale(const GameObject& o) {
+  const glm::mat4 m = o.localToWorld();
+  return std::max(
+      {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+bool IsBall(const std::string& tag) {
+  return tag.find("Ball") != std::string::npos;
+}
+
+// The object whose tag says what a piece is: itself, or the nearest tagged parent (a cube's
+// mesh and label are untagged children of the tagged cube).
+const GameObject& Body(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (!p->tag.empty()) return *p;
+  return o;
+}
+
+int HitPointsShown(const GameObject& o) {
+  const TextMesh* text = o.GetComponentInChildren<TextMesh>();
+  if (!text) return 1;
+  return std::max(1, std::atoi(text->text.c_str()));
+}
+
+const MeshRenderer* RendererOf(const GameObject& o) {
+  const MeshRenderer* r = o.GetComponent<MeshRenderer>();
+  return r && r->visible ? r : nullptr;
+}
+
+// The colour a renderer shows: the material's, or the kind's palette for play cubes and balls.
+glm::vec4 ShownColor(const GameObject& o, const MeshRenderer& r) {
+  const glm::vec4 base = r.material ? r.material->color : glm::vec4(1);
+  if (!IsWhite(base)) return base;
+  const GameObject& body = Body(o);
+  if (IsPlayCube(body.tag))
+    return glm::vec4(glm::vec3(CubeColor(body.tag, HitPointsShown(body))), base.a);
+  if (IsBall(body.tag)) return {0.75f, 0.97f, 1.0f, base.a};
+  return base;
+}
+
+glm::vec4 Params(const MeshRenderer& r, float emission, Style style) {
+  const float flash = r.material ? r.material->GetFloat(kHitFlashProperty) : 0.0f;
+  // The game drives the property as how far the cube has materialised: 1 whole, 0 gone.
+  const bool dissolving = r.material && r.material->HasProperty(kDissolveProperty);
+  const float dissolve = dissolving ? 1.0f - r.material->GetFloat(kDissolveProperty) : 0.0f;
+  return {std::clamp(flash, 0.0f, 1.0f), std::clamp(dissolve, 0.0f, 1.0f), emission,
+          static_cast<float>(style)};
+}
+
+Prim PrimOf(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Sphere:
+      return Prim::Sphere;
+    case MeshKind::Cylinder:
+      return Prim::Cylinder;
+    case MeshKind::Quad:
+      return Prim::Quad;
+    default:
+      return Prim::Cube;
+  }
+}
+
+void PushSolid(Prim prim, const glm::mat4& model, glm::vec4 color, glm::vec4 params,
+               FrameView* view) {
+  if (color.a <= 0.003f) return;
+  auto& batch = color.a < 0.99f ? view->translucent : view->opaque;
+  batch[static_cast<int>(prim)].push_back({model, color, params});
+}
+
+// A quad strip from a to b facing the camera, `halfWidth` each side.
+void PushSegment(glm::vec3 a, glm::vec3 b, float halfWidthA, float halfWidthB, glm::vec4 colorA,
+                 glm::vec4 colorB, float uA, float uB, RibbonKind kind, glm::vec3 eye,
+                 FrameView* view) {
+  const glm::vec3 along = b - a;
+  const glm::vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+  const float len = glm::length(side);
+  if (len < 1e-6f) return;
+  const glm::vec3 s = side / len;
+  const float k = static_cast<float>(kind);
+  const RibbonVertex v0{a - s * halfWidthA, colorA, {uA, -1, k}};
+  const RibbonVertex v1{a + s * halfWidthA, colorA, {uA, 1, k}};
+  const RibbonVertex v2{b + s * halfWidthB, colorB, {uB, 1, k}};
+  const RibbonVertex v3{b - s * halfWidthB, colorB, {uB, -1, k}};
+  view->ribbons.insert(view->ribbons.end(), {v0, v1, v2, v0, v2, v3});
+}
+
+}  // namespace
+
+glm::vec4 CubeColor(const std::string& tag, int hitPoints) {
+  if (tag == "KingMobCube") return {0.78f, 0.1f, 0.36f, 1};
+  if (tag == "TimeStopCube") return {0.72f, 0.9f, 1.0f, 1};
+  if (tag == "BombCube") return {0.2f, 0.2f, 0.25f, 1};
+  static const glm::vec3 stops[] = {{0.1f, 0.82f, 0.72f},
+                                    {0.35f, 0.85f, 0.25f},
+                                    {1.0f, 0.82f, 0.15f},
+                                    {1.0f, 0.5f, 0.12f},
+                                    {1.0f, 0.22f, 0.32f}};
+  const float t =
+      std::clamp(std::log2(static_cast<float>(std::max(1, hitPoints))) / 7.0f, 0.0f, 1.0f);
+  const float scaled = t * 4;
+  const int i = std::min(3, static_cast<int>(scaled));
+  return glm::vec4(glm::mix(stops[i], stops[i + 1], scaled - static_cast<float>(i)), 1);
+}
+
+glm::mat4 CameraView::View() const {
+  return glm::lookAtLH(position, position + forward(), up());
+}
+
+glm::mat4 CameraView::Projection(float aspect) const {
+  const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 0.01f),
+                               std::max(nearClip, 0.01f), std::max(farClip, nearClip + 1.0f));
+}
+
+void FrameView::Clear() {
+  for (auto& b : opaque) b.clear();
+  for (auto& b : translucent) b.clear();
+  sprites.clear();
+  ribbons.clear();
+  texts.clear();
+}
+
+SceneLook::SceneLook() = default;
+
+float SceneLook::Random01() {
+  random_ = random_ * 1664525u + 1013904223u;
+  return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) {
+  ++frame_;
+  scene_ = &scene;
+  const float realDt = static_cast<float>(std::clamp(realSeconds, 0.0, 0.25));
+  realTime_ += realDt;
+  const double gameNow = scene.clock().gameTime;
+  const float gameDt =
+      haveGameTime_ ? static_cast<float>(std::max(0.0, gameNow - gameTime_)) : 0.0f;
+  gameTime_ = gameNow;
+  haveGameTime_ = true;
+
+  view->Clear();
+  view->time = static_cast<float>(realTime_);
+  ReadCamera(scene, view);
+  ReadLight(scene, view);
+  if (const Sky* sky = scene.FindComponent<Sky>())
+    view->skyRotation = sky->material ? sky->material->GetFloat(Sky::kRotation) : 0.0f;
+
+  warpActive_ = false;
+  shipHome_ = true;
+  scene.ForEachObject([&](const GameObject& o) {
+    if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
+  });
+  AddField(scene, view);
+  const float shipStep = shipHome_ ? -realDt / kShipReturnSeconds : realDt / kShipLeaveSeconds;
+  shipAway_ = std::clamp(shipAway_ + shipStep, 0.0f, 1.0f);
+  warp_ = std::clamp(warp_ + (warpActive_ ? realDt * 2 : -realDt * 3), 0.0f, 1.0f);
+  if (warp_ > 0) AddWarp(view);
+  // Bursts are read on every object, shown or not: a cube that bursts as it dies is already
+  // hidden when the frame is drawn.
+  for (const ParticleEffect* effect : scene.FindComponents<ParticleEffect>(true))
+    AddParticles(effect->gameObject(), view);
+  view->warp = warp_;
+  AdvanceParticles(scene, gameDt, view);
+  ForgetUnseen();
+}
+
+void SceneLook::ReadCamera(const Scene& scene, FrameView* view) const {
+  const CameraComponent* chosen = nullptr;
+  for (const CameraComponent* c : scene.FindComponents<CameraComponent>())
+    if (c->rendering) {
+      chosen = c;
+      break;
+    }
+  if (!chosen) return;
+  CameraView& cam = view->camera;
+  cam.position = chosen->gameObject().position();
+  cam.rotation = chosen->gameObject().rotation();
+  cam.fieldOfView = chosen->fieldOfView;
+  cam.nearClip = chosen->nearClip;
+  cam.farClip = chosen->farClip;
+  cam.background = chosen->backgroundColor;
+}
+
+void SceneLook::ReadLight(const Scene& scene, FrameView* view) const {
+  for (const Light* light : scene.FindComponents<Light>()) {
+    if (light->kind != LightKind::Directional) continue;
+    view->lightDirection = glm::normalize(light->gameObject().forward());
+    view->lightColor = glm::vec3(light->color) * std::max(0.0f, light->intensity);
+    return;
+  }
+  // Before the game turns its sun on (the home screen), a soft key light from above the camera.
+  view->lightDirection = glm::normalize(glm::vec3(0.35f, -0.8f, -0.5f));
+  view->lightColor = glm::vec3(0.95f, 0.93f, 1.0f);
+}
+
+void SceneLook::AddObject(const GameObject& o, FrameView* view) {
+  const MeshRenderer* renderer = RendererOf(o);
+  if (renderer) {
+    AddRenderer(o, *renderer, view);
+  } else if (o.name == "Spaceship") {
+    AddSpaceship(o, view);
+  }
+  if (o.name == "Warp") warpActive_ = true;
+
+  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled)
+    AddLine(line->positions, line->width, line->color, view);
+  if (const auto* trail = o.GetComponent<TrailRenderer>()) {
+    AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
+             view);
+  } else if (o.tag == "Ball") {
+    // Balls always streak, even when the game gave them no trail of their own.
+    AddTrail(o, 0.18f, 0.9f * MaxScale(o), glm::vec4(1), 0, true, view);
+  }
+
+  if (const auto* text = o.GetComponent<TextMesh>(); text && !text->text.empty())
+    AddText(o, *text, view);
+}
+
+// A label floats just in front of the solid it belongs to (its own renderer, or the one among
+// its parent's children), so the solid never hides it and it reads from any camera height.
+void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* view) const {
+  const MeshRenderer* solid = RendererOf(o);
+  if (!solid && o.parent()) solid = o.parent()->GetComponentInChildren<MeshRenderer>();
+  WorldText t;
+  t.position = o.position();
+  t.height = text.size;
+  if (solid) {
+    const GameObject& holder = solid->gameObject();
+    const float size = MaxScale(holder);
+    const glm::vec3 centre = holder.position();
+    const glm::vec3 toEye = view->camera.position - centre;
+    if (glm::length(toEye) > 1e-4f) t.position = centre + glm::normalize(toEye) * size * 0.9f;
+    // Numbers are the point of a cube: as large as the face allows, whatever the label asks.
+    t.height = std::max(text.size, 0.8f * size);
+    t.maxWidth = 0.92f * size;
+  }
+  t.color = text.color;
+  t.text = text.text;
+  view->texts.push_back(std::move(t));
+}
+
+// The floor of the play field, fitted between the side walls when the scene has them, with a
+// warning line where a cube ends the game.
+void SceneLook::AddField(const Scene& scene, FrameView* view) const {
+  const GameObject* left = scene.Find("SideWallLeft");
+  const GameObject* right = scene.Find("SideWallRight");
+  const GameObject* frame = scene.FindAny("Frame");
+  float xMin = -3.6f, xMax = 3.6f, zNear = 2.2f, zFar = -21.8f, top = 0.5f;
+  if (left && right) {
+    auto box = [](const GameObject& wall, glm::vec3* centre, glm::vec3* half) {
+      const MeshRenderer* r = wall.GetComponentInChildren<MeshRenderer>();
+      const glm::mat4 m = (r ? r->gameObject() : wall).localToWorld();
+      *centre = glm::vec3(m[3]);
+      *half = 0.5f * glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                               glm::length(glm::vec3(m[2])));
+    };
+    glm::vec3 lc, lh, rc, rh;
+    box(*left, &lc, &lh);
+    box(*right, &rc, &rh);
+    xMin = std::min(lc.x, rc.x) + lh.x;
+    xMax = std::max(lc.x, rc.x) - rh.x;
+    zNear = std::max(lc.z + lh.z, rc.z + rh.z);
+    zFar = std::min(lc.z - lh.z, rc.z - rh.z);
+    top = lc.y - 0.5f;  // the walls stand centred on the shot height, cubes rest half a unit lower
+  } else if (!frame || !frame->activeInHierarchy()) {
+    return;
+  }
+  const float width = xMax - xMin, mid = (xMin + xMax) * 0.5f;
+  PushSolid(Prim::Cube,
+            Place({mid, top - 0.2f, (zNear + zFar) * 0.5f}, {}, {width, 0.4f, zNear - zFar}),
+            {0.045f, 0.06f, 0.15f, 1}, {0, 0, 0, static_cast<float>(Style::Floor)}, view);
+  if (const GameObject* wall = scene.Find("Wall"))
+    PushSolid(Prim::Cube, Place({mid, top + 0.005f, wall->position().z}, {}, {width, 0.02f, 0.07f}),
+              {1, 0.25f, 0.45f, 1}, {0, 0, 1.5f, static_cast<float>(Style::Glow)}, view);
+}
+
+void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameView* view) {
+  const glm::vec4 color = ShownColor(o, r);
+  const glm::mat4 world = o.localToWorld();
+  const bool cube = r.mesh == MeshKind::Cube;
+  if (r.mesh == MeshKind::Custom || (cube && o.name == "StartCube")) {
+    const std::string name = r.mesh == MeshKind::Custom ? r.shape : "turret";
+    const Shape* shape = FindShape(name);
+    if (!shape) {
+      if (warnedShapes_.insert(name).second)
+        Log::Warning("front end: no shape named '" + name + "'; drawing a cube");
+      PushSolid(Prim::Cube, world, color, Params(r, 0, Style::Block), view);
+      return;
+    }
+    const float yaw = name == "turret" ? TurretYaw(o) : 0.0f;
+    AddShape(*shape, world, color, Params(r, 0, Style::Lit), yaw, view);
+    return;
+  }
+  const std::string& tag = Body(o).tag;
+  const bool ball = IsBall(tag);
+  const Style style = cube ? Style::Block : Style::Lit;
+  const float emission = ball ? 0.8f
+                              : (tag == "TimeStopCube" ? 0.25f
+                                 : tag == "Barrier"    ? 0.8f
+                                                       : 0.0f);
+  PushSolid(PrimOf(r.mesh), world, color, Params(r, emission, style), view);
+  if (cube)
+    if (const Shape* decoration = DecorationForTag(tag))
+      AddShape(*decoration, world, color, Params(r, 0, Style::Lit), 0, view);
+  if (ball)
+    view->sprites.push_back({o.position(), 2.2f * MaxScale(o), Premultiplied(color * 0.45f, 0)});
+}
+
+void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base,
+                         glm::vec4 params, float yaw, FrameView* view) const {
+  const glm::mat4 aimTurn = glm::mat4_cast(AngleAxis(yaw, {0, 1, 0}));
+  for (const ShapePart& part : shape) {
+    const glm::vec4 color =
+        part.tinted ? part.color * base : glm::vec4(glm::vec3(part.color), base.a);
+    glm::vec4 p = params;
+    p.z = std::max(p.z, part.emissive);
+    p.w = static_cast<float>(part.style);
+    const glm::mat4 local = part.aims ? aimTurn * part.local : part.local;
+    PushSolid(part.prim, world * local, color, p, view);
+  }
+}
+
+float SceneLook::TurretYaw(const GameObject& turret) {
+  const GameObject* line = scene_ ? scene_->Find("Line") : nullptr;
+  const LineRenderer* aim = line ? line->GetComponent<LineRenderer>() : nullptr;
+  if (aim && aim->enabled && aim->positionCount() >= 2) {
+    const glm::vec3 d = aim->positions[1] - turret.position();
+    // The barrel points along -z; a turn of y degrees takes it to (-sin y, 0, -cos y).
+    if (d.x * d.x + d.z * d.z > 1e-4f) aimYaw_ = glm::degrees(std::atan2(-d.x, -d.z));
+  }
+  return aimYaw_;
+}
+
+void SceneLook::AddSpaceship(const GameObject& o, FrameView* view) {
+  const auto* animator = o.GetComponent<Animator>();
+  shipHome_ = !animator || animator->GetBool("isHome");
+  if (shipAway_ >= 0.999f) return;
+  const float t = view->time;
+  const float away = shipAway_ * shipAway_;
+  const glm::vec3 hover(0, 0.18f * std::sin(t * 1.3f) + 2.0f * away, -90.0f * away);
+  const glm::vec3 sway(-3.0f * away + 2.5f * std::sin(t * 0.7f), 6.0f * std::sin(t * 0.35f),
+                       4.0f * std::sin(t * 0.9f));
+  const glm::mat4 world = o.localToWorld() * Place(hover, sway, glm::vec3(kShipScale));
+  AddShape(*FindShape("spaceship"), world, glm::vec4(1), glm::vec4(0), 0, view);
+  const float flicker = 0.9f + 0.1f * std::sin(t * 37.0f) + 0.05f * std::sin(t * 23.0f);
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec3 engine = glm::vec3(world * glm::vec4(side * 0.72f, -0.08f, 2.45f, 1));
+    const float size = (1.6f + 3.0f * shipAway_) * flicker;
+    view->sprites.push_back({engine, size, {0.25f, 0.55f, 1.0f, 0}});
+    view->sprites.push_back({engine, size * 0.45f, {0.8f, 0.95f, 1.0f, 0}});
+  }
+}
+
+void SceneLook::AddTrail(const GameObject& o, float time, float width, glm::vec4 color,
+                         uint32_t clearCount, bool emitting, FrameView* view) {
+  Trail& trail = trails_[o.id()];
+  trail.seen = frame_;
+  const glm::vec3 here = o.position();
+  const bool jumped =
+      !trail.points.empty() && glm::length(here - trail.points.back().position) > kTrailJump;
+  if (trail.clearCount != clearCount || jumped) trail.points.clear();
+  trail.clearCount = clearCount;
+  const double now = gameTime_;
+  const double life = std::max(0.01f, time);
+  if (emitting &&
+      (trail.points.empty() || glm::length(here - trail.points.back().position) > 0.04f))
+    trail.points.push_back({here, now});
+  while (!trail.points.empty() && now - trail.points.front().time > life)
+    trail.points.erase(trail.points.begin());
+  if (trail.points.size() < 2) return;
+
+  const glm::vec3 eye = view->camera.position;
+  float u = 0;
+  for (size_t i = trail.points.size() - 1; i > 0; --i) {
+    const TrailPoint& a = trail.points[i];
+    const TrailPoint& b = trail.points[i - 1];
+    const float fadeA = 1.0f - static_cast<float>((now - a.time) / life);
+    const float fadeB = 1.0f - static_cast<float>((now - b.time) / life);
+    const float du = glm::length(b.position - a.position);
+    PushSegment(a.position, b.position, 0.5f * width * fadeA, 0.5f * width * fadeB,
+                Premultiplied(color * glm::vec4(1, 1, 1, fadeA * fadeA), 0.25f),
+                Premultiplied(color * glm::vec4(1, 1, 1, fadeB * fadeB), 0.25f), u, u + du,
+                RibbonKind::Trail, eye, view);
+    u += du;
+  }
+}
+
+void SceneLook::AddLine(const std::vector<glm::vec3>& points, float width, glm::vec4 color,
+                        FrameView* view) const {
+  const float half = 0.5f * std::max(width, kMinLineWidth);
+  const glm::vec4 c = Premultiplied(color, 0.85f);
+  float u = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const float du = glm::length(points[i + 1] - points[i]);
+    PushSegment(points[i], points[i + 1], half, half, c, c, u, u + du, RibbonKind::Line,
+                view->camera.position, view);
+    u += du;
+  }
+}
+
+void SceneLook::AddParticles(const GameObject& o, FrameView* view) {
+  const auto* effect = o.GetComponent<ParticleEffect>();
+  Burst& burst = bursts_[o.id()];
+  const bool firstSight = burst.seen == 0;
+  burst.seen = frame_;
+  const bool played = firstSight ? effect->isPlaying() : effect->playCount() != burst.playCount;
+  burst.playCount = effect->playCount();
+  if (!played) return;
+  glm::vec4 color = effect->color;
+  if (IsWhite(color))
+    if (const MeshRenderer* r = RendererOf(o)) color = ShownColor(o, *r);
+  const glm::vec3 origin = o.position();
+  const int count = std::clamp(effect->count, 0, 400);
+  for (int i = 0; i < count; ++i) {
+    const float z = 2 * Random01() - 1, a = 2 * kPi * Random01();
+    const float rxy = std::sqrt(std::max(0.0f, 1 - z * z));
+    const glm::vec3 dir(rxy * std::cos(a), std::fabs(z) * 0.8f + 0.2f, rxy * std::sin(a));
+    const float speed = effect->speed * (0.4f + 0.8f * Random01());
+    const float life = std::max(0.05f, effect->lifetime) * (0.6f + 0.4f * Random01());
+    const glm::vec4 tint = glm::mix(color, glm::vec4(1), 0.35f * Random01());
+    particles_.push_back(
+        {origin, dir * speed, tint, effect->size * (0.7f + 0.6f * Random01()), 0, life, o.id()});
+  }
+  (void)view;
+}
+
+void SceneLook::AdvanceParticles(const Scene& scene, float dt, FrameView* view) {
+  const float drag = std::exp(-2.5f * dt);
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity = p.velocity * drag - glm::vec3(0, 3.0f * dt, 0);
+    p.position += p.velocity * dt;
+  }
+  // An effect stopped on a live object ends its burst; one whose object died keeps flying.
+  std::erase_if(particles_, [&](const Particle& p) {
+    if (p.age >= p.life) return true;
+    const GameObject* owner = scene.Resolve(p.owner);
+    if (!owner || !owner->activeInHierarchy() || owner->destroyed()) return false;
+    const auto* effect = owner->GetComponent<ParticleEffect>();
+    return effect && !effect->isPlaying();
+  });
+  for (const Particle& p : particles_) {
+    const float left = 1 - p.age / p.life;
+    view->sprites.push_back({p.position, p.size * (1.0f + 1.6f * left),
+                             Premultiplied(p.color * glm::vec4(1.3f, 1.3f, 1.3f, left), 0.1f)});
+  }
+}
+
+void SceneLook::AddWarp(FrameView* view) {
+  const CameraView& cam = view->camera;
+  const glm::vec3 f = cam.forward(), r = cam.right(), u = cam.up();
+  const float t = view->time;
+  constexpr float kDepth = 70;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < kWarpStreaks; ++i) {
+    const float angle = 2 * kPi * next();
+    const float radius = 1.5f + 9.0f * next();
+    const float speed = 40 + 50 * next();
+    const float z = kDepth - std::fmod(next() * kDepth + t * speed, kDepth) + 2;
+    const float length = 2 + speed * 0.08f * warp_;
+    const glm::vec3 offset = (r * std::cos(angle) + u * std::sin(angle)) * radius;
+    const glm::vec3 head = cam.position + f * z + offset;
+    const glm::vec3 tail = head + f * length;
+    const float fade = warp_ * std::clamp(z / 20.0f, 0.0f, 1.0f);
+    const glm::vec4 color = glm::mix(glm::vec4(0.45f, 0.6f, 1.0f, 1), glm::vec4(1), next()) * fade;
+    PushSegment(head, tail, 0.06f, 0.02f, glm::vec4(glm::vec3(color), 0),
+                glm::vec4(glm::vec3(color) * 0.2f, 0), 0, length, RibbonKind::Streak, cam.position,
+                view);
+  }
+  view->sprites.push_back({cam.position + f * kDepth, 40.0f * warp_, {0.2f, 0.35f, 0.9f, 0}});
+}
+
+void SceneLook::ForgetUnseen() {
+  std::erase_if(trails_, [&](const auto& entry) { return entry.second.seen != frame_; });
+  std::erase_if(bursts_, [&](const auto& entry) { return entry.second.seen != frame_; });
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,168 @@
+// What the scene looks like this frame, read off its components into flat lists the renderer
+// draws in a fixed number of batches. Also keeps what only the front end animates: trails,
+// particle bursts, the warp, the spaceship's flight. Plain data and maths: no GL here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/desktop/Meshes.h"
+
+namespace gf {
+class Scene;
+class GameObject;
+class MeshRenderer;
+class TextMesh;
+}  // namespace gf
+
+namespace gf::desktop {
+
+// The material properties the game's shaders read: the hit flash and the dissolve, both 0..1.
+inline constexpr const char* kHitFlashProperty = "Vector1_712F1EB";
+inline constexpr const char* kDissolveProperty = "Vector1_C44BE671";
+
+struct SolidInstance {
+  glm::mat4 model{1};
+  glm::vec4 color{1};
+  glm::vec4 params{0};  // hit flash, dissolve, emission, style
+};
+
+// A soft glowing disc facing the camera. Colours here and below are premultiplied: alpha is
+// how much the thing hides what is behind it, 0 adds light only.
+struct Sprite {
+  glm::vec3 position{0};
+  float size = 1;
+  glm::vec4 color{1};
+};
+
+enum class RibbonKind : int { Line = 0, Trail = 1, Streak = 2 };
+
+// One corner of a camera-facing strip; three make a triangle.
+struct RibbonVertex {
+  glm::vec3 position{0};
+  glm::vec4 color{1};
+  glm::vec3 uvKind{0};  // distance along the strip, -1..1 across it, the RibbonKind
+};
+
+struct WorldText {
+  glm::vec3 position{0};
+  float height = 1;
+  float maxWidth = 0;  // shrinks a long text to this width; 0 lets it run
+  glm::vec4 color{1};
+  std::string text;
+};
+
+struct CameraView {
+  glm::vec3 position{0, 3, 12};
+  glm::quat rotation{0, 0, 1, 0};  // turned to look along -z
+  float fieldOfView = 60;          // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  glm::vec4 background{0, 0, 0, 1};
+
+  glm::vec3 right() const { return rotation * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation * glm::vec3(0, 1, 0); }
+  glm::vec3 forward() const { return rotation * glm::vec3(0, 0, 1); }
+  // World to view space, left-handed: +x is the camera's right, +z where it looks.
+  glm::mat4 View() const;
+  glm::mat4 Projection(float aspect) const;
+};
+
+struct FrameView {
+  CameraView camera;
+  glm::vec3 lightDirection{0.3f, -1, -0.5f};  // where the light travels, unit length
+  glm::vec3 lightColor{1};
+  float skyRotation = 0;  // degrees about the vertical
+  float time = 0;         // front-end seconds, for shimmer and pulses
+  float warp = 0;         // 0..1: how far the warp effect has come in
+  std::array<std::vector<SolidInstance>, kPrimCount> opaque;
+  std::array<std::vector<SolidInstance>, kPrimCount> translucent;
+  std::vector<Sprite> sprites;
+  std::vector<RibbonVertex> ribbons;
+  std::vector<WorldText> texts;
+
+  void Clear();
+};
+
+class SceneLook {
+ public:
+  SceneLook();
+  // Reads the scene into `view`. `realSeconds` drives the front end's own animations; trails
+  // and bursts follow game time, so they hold while the game is paused.
+  void Gather(const Scene& scene, double realSeconds, FrameView* view);
+
+  // What the gather keeps between frames, for tests.
+  size_t trailCount() const { return trails_.size(); }
+  size_t particleCount() const { return particles_.size(); }
+
+ private:
+  struct TrailPoint {
+    glm::vec3 position;
+    double time;
+  };
+  struct Trail {
+    std::vector<TrailPoint> points;
+    uint32_t clearCount = 0;
+    uint64_t seen = 0;
+  };
+  struct Particle {
+    glm::vec3 position, velocity;
+    glm::vec4 color;
+    float size, age, life;
+    uint32_t owner;
+  };
+  struct Burst {
+    uint32_t playCount = 0;
+    uint64_t seen = 0;
+  };
+
+  void ReadCamera(const Scene& scene, FrameView* view) const;
+  void ReadLight(const Scene& scene, FrameView* view) const;
+  void AddObject(const GameObject& object, FrameView* view);
+  void AddRenderer(const GameObject& object, const MeshRenderer& renderer, FrameView* view);
+  void AddText(const GameObject& object, const TextMesh& text, FrameView* view) const;
+  void AddField(const Scene& scene, FrameView* view) const;
+  void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
+                float yaw, FrameView* view) const;
+  void AddSpaceship(const GameObject& object, FrameView* view);
+  void AddTrail(const GameObject& object, float time, float width, glm::vec4 color,
+                uint32_t clearCount, bool emitting, FrameView* view);
+  void AddParticles(const GameObject& object, FrameView* view);
+  void AddLine(const std::vector<glm::vec3>& points, float width, glm::vec4 color,
+               FrameView* view) const;
+  void AddWarp(FrameView* view);
+  void AdvanceParticles(const Scene& scene, float dt, FrameView* view);
+  void ForgetUnseen();
+  // The turret's turn towards its aim line, in degrees; kept while the line is hidden.
+  float TurretYaw(const GameObject& turret);
+  float Random01();
+
+  uint64_t frame_ = 0;
+  double realTime_ = 0;
+  double gameTime_ = 0;
+  bool haveGameTime_ = false;
+  float warp_ = 0;
+  bool warpActive_ = false;
+  float aimYaw_ = 0;
+  float shipAway_ = 0;  // 0 hovering at home, 1 gone
+  bool shipHome_ = true;
+  uint32_t random_ = 0x9e3779b9u;
+  std::unordered_map<uint32_t, Trail> trails_;
+  std::unordered_map<uint32_t, Burst> bursts_;
+  std::vector<Particle> particles_;
+  std::set<std::string> warnedShapes_;
+  const Scene* scene_ = nullptr;
+};
+
+// The colour a play cube shows when the game leaves its material white: by kind, and for plain
+// cubes by the hit points written on them (cool for few, hot for many).
+glm::vec4 CubeColor(const std::string& tag, int hitPoints);
+
+}  // namespace gf::desktop

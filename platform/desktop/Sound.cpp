@@ -1,0 +1,316 @@
+#include "platform/desktop/Sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace gf::desktop {
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+constexpr int kRate = 44100;
+constexpr int kEffectsChannel = 0;
+constexpr int kMusicChannel = 1;
+
+// A small noise source of our own, so sound never draws from the game's random numbers.
+class Noise {
+ public:
+  float Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+  }
+
+ private:
+  uint32_t state_ = 22222u;
+};
+
+float Midi(float note) {
+  return 440.0f * std::pow(2.0f, (note - 69) / 12);
+}
+
+std::vector<float> Buffer(float seconds, int rate) {
+  return std::vector<float>(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate))),
+                            0.0f);
+}
+
+// A sweep from f0 to f1 under an exponential decay; `shape` mixes sine (0) towards square (1).
+void Tone(std::vector<float>& out, int rate, float start, float length, float f0, float f1,
+          float decay, float volume, float shape = 0) {
+  const auto first = static_cast<size_t>(start * static_cast<float>(rate));
+  const auto count = static_cast<size_t>(length * static_cast<float>(rate));
+  float phase = 0;
+  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float f = f0 + (f1 - f0) * (t / length);
+    phase += kTau * f / static_cast<float>(rate);
+    const float s = std::sin(phase);
+    const float wave = shape > 0 ? (1 - shape) * s + shape * std::tanh(s * 6) : s;
+    const float attack = std::min(1.0f, t * 400);
+    out[first + i] += wave * std::exp(-t * decay) * attack * volume;
+  }
+}
+
+// Noise through a one-pole low pass whose cutoff glides from c0 to c1 (0..1).
+void Rumble(std::vector<float>& out, int rate, float start, float length, float c0, float c1,
+            float decay, float volume, Noise& noise) {
+  const auto first = static_cast<size_t>(start * static_cast<float>(rate));
+  const auto count = static_cast<size_t>(length * static_cast<float>(rate));
+  float low = 0;
+  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float cutoff = c0 + (c1 - c0) * (t / length);
+    low += cutoff * (noise.Next() - low);
+    out[first + i] += low * std::exp(-t * decay) * std::min(1.0f, t * 300) * volume;
+  }
+}
+
+std::vector<float> Explosion(int rate, bool boss) {
+  Noise noise;
+  const float length = boss ? 2.2f : 0.8f;
+  auto out = Buffer(length, rate);
+  Rumble(out, rate, 0, length, 0.5f, 0.02f, boss ? 2.0f : 5.5f, boss ? 1.4f : 1.2f, noise);
+  Tone(out, rate, 0, length, boss ? 70 : 110, 35, boss ? 2.5f : 7, 0.8f);
+  if (boss)
+    for (float at : {0.25f, 0.55f, 0.9f, 1.3f}) {
+      Rumble(out, rate, at, 0.6f, 0.4f, 0.05f, 6, 0.8f, noise);
+      Tone(out, rate, at, 0.5f, 90, 40, 8, 0.5f);
+    }
+  return out;
+}
+
+std::vector<float> Effect(Cue cue, int rate) {
+  Noise noise;
+  switch (cue) {
+    case Cue::Hit: {
+      auto out = Buffer(0.09f, rate);
+      Tone(out, rate, 0, 0.09f, 1046, 784, 45, 0.55f, 0.2f);
+      Rumble(out, rate, 0, 0.02f, 0.9f, 0.6f, 150, 0.25f, noise);
+      return out;
+    }
+    case Cue::ProtectorHit: {
+      auto out = Buffer(0.4f, rate);
+      Tone(out, rate, 0, 0.4f, 1320, 1300, 10, 0.35f);
+      Tone(out, rate, 0, 0.4f, 1975, 1950, 12, 0.25f);
+      Tone(out, rate, 0, 0.4f, 2960, 2900, 16, 0.15f);
+      return out;
+    }
+    case Cue::Barrier: {
+      auto out = Buffer(0.35f, rate);
+      Tone(out, rate, 0, 0.35f, 180, 520, 6, 0.35f, 0.8f);
+      Tone(out, rate, 0, 0.35f, 186, 530, 6, 0.25f, 0.8f);
+      Rumble(out, rate, 0, 0.3f, 0.7f, 0.3f, 12, 0.2f, noise);
+      return out;
+    }
+    case Cue::Click: {
+      auto out = Buffer(0.05f, rate);
+      Tone(out, rate, 0, 0.05f, 1800, 1400, 90, 0.5f, 0.3f);
+      return out;
+    }
+    case Cue::Laser: {
+      auto out = Buffer(0.45f, rate);
+      Tone(out, rate, 0, 0.45f, 2200, 180, 5, 0.45f, 0.6f);
+      Tone(out, rate, 0, 0.45f, 2210, 190, 5, 0.2f, 0.0f);
+      return out;
+    }
+    case Cue::MissileLaunch: {
+      auto out = Buffer(0.9f, rate);
+      Rumble(out, rate, 0, 0.9f, 0.05f, 0.45f, 2.2f, 1.0f, noise);
+      Tone(out, rate, 0, 0.9f, 60, 140, 2.5f, 0.4f, 0.3f);
+      return out;
+    }
+    case Cue::Explosion:
+      return Explosion(rate, false);
+    case Cue::BossExplosion:
+      return Explosion(rate, true);
+    case Cue::Music:
+      break;
+  }
+  return Buffer(0.01f, rate);
+}
+
+// Four bars at 120 beats a minute over A minor, F, C and G: bass, arpeggio, pad and drums.
+std::vector<float> Music(int rate) {
+  constexpr float kBeat = 0.5f;
+  constexpr float kBar = 4 * kBeat;
+  const std::array<std::array<float, 3>, 4> chords = {
+      {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}};
+  const std::array<float, 4> roots = {45, 41, 48, 43};
+  Noise noise;
+  auto out = Buffer(4 * kBar, rate);
+  for (int bar = 0; bar < 4; ++bar) {
+    const float t0 = static_cast<float>(bar) * kBar;
+    for (float note : chords[bar]) {
+      Tone(out, rate, t0, kBar, Midi(note), Midi(note), 0.6f, 0.05f, 0.4f);
+      Tone(out, rate, t0, kBar, Midi(note) * 1.003f, Midi(note) * 1.003f, 0.6f, 0.04f, 0.4f);
+    }
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      const float at = t0 + static_cast<float>(eighth) * kBeat / 2;
+      const float f = Midi(roots[bar] + (eighth % 4 == 3 ? 12.0f : 0.0f));
+      Tone(out, rate, at, kBeat / 2, f, f, 6, 0.28f, 0.5f);
+    }
+    for (int step = 0; step < 16; ++step) {
+      const float at = t0 + static_cast<float>(step) * kBeat / 4;
+      const float note = chords[bar][step % 3] + (step / 8) * 12.0f + 12;
+      Tone(out, rate, at, kBeat / 4, Midi(note), Midi(note), 14, 0.09f, 0.7f);
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+      const float at = t0 + static_cast<float>(beat) * kBeat;
+      if (beat % 2 == 0)
+        Tone(out, rate, at, 0.3f, 130, 42, 12, 0.6f);
+      else
+        Rumble(out, rate, at, 0.2f, 0.6f, 0.4f, 18, 0.35f, noise);
+      Rumble(out, rate, at + kBeat / 2, 0.04f, 0.98f, 0.95f, 90, 0.12f, noise);
+    }
+  }
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool Has(const std::string& s, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (s.find(w) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+Cue CueForClip(std::string_view clip, std::string_view role) {
+  const std::string n = Lower(clip);
+  if (role == "music" || Has(n, {"music", "bgm", "theme", "loop"})) return Cue::Music;
+  if (Has(n, {"boss", "king"}) && Has(n, {"explo", "die", "dead", "destroy", "kill", "break"}))
+    return Cue::BossExplosion;
+  if (Has(n, {"protect", "guard"})) return Cue::ProtectorHit;
+  if (Has(n, {"barrier", "shield", "wall"})) return Cue::Barrier;
+  if (Has(n, {"missile", "rocket", "launch"})) return Cue::MissileLaunch;
+  if (Has(n, {"laser", "beam"})) return Cue::Laser;
+  if (Has(n, {"explo", "bomb", "destroy", "break", "die", "dead", "pop"})) return Cue::Explosion;
+  if (Has(n, {"click", "button", "tap", "select", "ui"})) return Cue::Click;
+  return Cue::Hit;
+}
+
+std::vector<float> Synthesize(Cue cue, int sampleRate) {
+  std::vector<float> out = cue == Cue::Music ? Music(sampleRate) : Effect(cue, sampleRate);
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::fabs(s));
+  const float gain = peak > 0.95f ? 0.95f / peak : 1.0f;
+  for (float& s : out) s *= gain;
+  return out;
+}
+
+struct SoundPlayer::Mixer {
+  bool open = false;
+  std::array<std::vector<int16_t>, kCueCount> pcm;
+  std::array<Mix_Chunk*, kCueCount> chunks{};
+  bool musicLoops = false;
+
+  ~Mixer() {
+    if (!open) return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : chunks)
+      if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+};
+
+SoundPlayer::SoundPlayer() : mixer_(std::make_unique<Mixer>()) {}
+
+SoundPlayer::~SoundPlayer() {
+  Detach();
+}
+
+void SoundPlayer::Open() {
+  auto tryOpen = [] {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+  };
+  // Without a sound card only a sound server can play; asking ALSA anyway fills the terminal
+  // with its complaints.
+  std::error_code ec;
+  if (!SDL_GetHint(SDL_HINT_AUDIODRIVER) && !std::filesystem::exists("/dev/snd", ec))
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+  if (!tryOpen()) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const bool silentOpened = tryOpen();
+    Log::Info("sound: no audio device (" + reason + "); playing silently");
+    if (!silentOpened) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+  }
+  mixer_->open = true;
+  Mix_AllocateChannels(2);
+  for (int i = 0; i < kCueCount; ++i) {
+    const std::vector<float> mono = Synthesize(static_cast<Cue>(i), kRate);
+    std::vector<int16_t>& pcm = mixer_->pcm[i];
+    pcm.resize(mono.size() * 2);
+    for (size_t k = 0; k < mono.size(); ++k)
+      pcm[2 * k] = pcm[2 * k + 1] = static_cast<int16_t>(std::clamp(mono[k], -1.0f, 1.0f) * 32000);
+    mixer_->chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
+                                          static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
+  }
+}
+
+void SoundPlayer::Attach(Audio& audio) {
+  Detach();
+  audio_ = &audio;
+  audio.SetPlayListener([this](const StartedSound& s) { Play(s); });
+}
+
+void SoundPlayer::Detach() {
+  if (audio_) audio_->SetPlayListener(nullptr);
+  audio_ = nullptr;
+}
+
+void SoundPlayer::Play(const StartedSound& sound) {
+  if (!mixer_->open || sound.muted) return;
+  // A late one-shot would sound wrong; a Play()ed clip waits, paused, for the resume.
+  if (sound.whilePaused && sound.oneShot) return;
+  const Cue cue = CueForClip(sound.clip, sound.role);
+  const bool music = sound.role == "music";
+  const int channel = music ? kMusicChannel : kEffectsChannel;
+  Mix_Chunk* chunk = mixer_->chunks[static_cast<int>(cue)];
+  if (!chunk) return;
+  Mix_Volume(channel, static_cast<int>(std::clamp(sound.volume, 0.0f, 1.0f) *
+                                       (music ? 90 : MIX_MAX_VOLUME)));
+  Mix_PlayChannel(channel, chunk, music && cue == Cue::Music ? -1 : 0);
+  if (paused_ || sound.whilePaused) Mix_Pause(channel);
+}
+
+void SoundPlayer::Update(Scene& scene) {
+  if (!mixer_->open) return;
+  const bool paused = scene.audio().paused();
+  if (paused != paused_) {
+    paused_ = paused;
+    if (paused)
+      Mix_Pause(-1);
+    else
+      Mix_Resume(-1);
+  }
+  if (!Mix_Playing(kMusicChannel)) return;
+  for (const AudioSource* source : scene.FindComponents<AudioSource>())
+    if (source->role == "music" && source->isPlaying()) return;
+  Mix_HaltChannel(kMusicChannel);
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,544 @@
+// The desktop front end: what it reads off the scene, its layout, icons and sounds, and — in a
+// real window under a virtual display — its draw calls and the game's screens.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/Interface.h"
+#include "platform/desktop/SceneLook.h"
+#include "platform/desktop/Sound.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace {
+
+using gf::desktop::Icon;
+
+// ---- Helpers ----
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("gf-desktop-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ShellRun {
+  int status = -1;
+  std::string out;
+};
+
+ShellRun ShellOnce(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+// Runs a shell command, keeping its standard output. Virtual displays started side by side by
+// parallel tests can collide on a display number; such a run is tried again.
+ShellRun Shell(const std::string& command) {
+  ShellRun run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = ShellOnce(command);
+    if (run.out.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  return run;
+}
+
+bool HaveDisplay() {
+  return gf::desktop::DisplayAvailable(nullptr);
+}
+bool HaveXvfb() {
+  return Shell("command -v xvfb-run >/dev/null 2>&1").status == 0;
+}
+
+// Software GL and no sound card: the same on a developer's machine and in CI. The GL driver and
+// the X and D-Bus libraries keep allocations until the process ends, which the sanitizer build's
+// leak checker would report as ours; the headless tests check the game for leaks.
+const char* kQuietEnv =
+    "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+const char* kChildFlag = "GF_WINDOW_TEST_CHILD";
+const char* kXvfb = "xvfb-run -a -s \"-screen 0 720x1280x24\" ";
+
+// A window test opens its window in a child run of this test binary (in a virtual display when
+// there is no real one), so the window's libraries live and die with that child. Returns true in
+// the child, where the test goes on.
+bool InWindowChild() {
+  if (std::getenv(kChildFlag)) return true;
+  if (!HaveDisplay() && !HaveXvfb()) {
+    ADD_FAILURE() << "no display and no xvfb-run: install xvfb (scripts/deps.sh does)";
+    return false;
+  }
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  const ShellRun run =
+      Shell(std::string(kQuietEnv) + kChildFlag + "=1 " + (HaveDisplay() ? "" : kXvfb) + "/proc/" +
+            std::to_string(getpid()) + "/exe --gtest_filter=" + filter + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  return false;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  static Image Load(const std::filesystem::path& file) {
+    Image image;
+    int channels = 0;
+    unsigned char* data =
+        stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 3);
+    if (data) image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
+    stbi_image_free(data);
+    return image;
+  }
+  // Mean colour of a box around (x, y) from the top left, in 0..255.
+  glm::vec3 Mean(int x, int y, int half) const {
+    glm::vec3 sum(0);
+    int n = 0;
+    for (int yy = std::max(0, y - half); yy < std::min(height, y + half); ++yy)
+      for (int xx = std::max(0, x - half); xx < std::min(width, x + half); ++xx) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(yy) * width + xx) * 3];
+        sum += glm::vec3(p[0], p[1], p[2]);
+        ++n;
+      }
+    return n ? sum / static_cast<float>(n) : sum;
+  }
+  // How many pixels of the box are brighter than `level` in every channel.
+  int Bright(int x0, int y0, int x1, int y1, int level) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        if (p[0] > level && p[1] > level && p[2] > level) ++n;
+      }
+    return n;
+  }
+  float LumaSpread() const {
+    double sum = 0, sq = 0;
+    const size_t n = rgb.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+      const double l = 0.3 * rgb[3 * i] + 0.59 * rgb[3 * i + 1] + 0.11 * rgb[3 * i + 2];
+      sum += l;
+      sq += l * l;
+    }
+    const double mean = sum / static_cast<double>(n);
+    return static_cast<float>(std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean)));
+  }
+};
+
+bool Bluish(glm::vec3 c) {
+  return c.b > 120 && c.b > c.r + 50;
+}
+
+// ---- A small scene of the kinds of objects the game shows ----
+
+class LookScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gf::GameObject* camera = scene().CreateObject("Main Camera");
+    camera->SetPosition({0, 20, 6});
+    camera->SetEulerAngles({60, 180, 0});
+    camera->AddComponent<gf::CameraComponent>()->rendering = true;
+    scene().FinishLoading();
+  }
+  gf::Scene& scene() { return engine.scene(); }
+
+  // A cube as the game builds one: a tagged root, an untagged mesh child and a label child.
+  gf::GameObject* Cube(const std::string& tag, glm::vec3 at, const std::string& hp) {
+    gf::GameObject* root = scene().CreateObject(tag);
+    root->tag = tag;
+    root->SetPosition(at);
+    gf::GameObject* mesh = scene().CreateObject("Mesh", root);
+    mesh->SetLocalScale(glm::vec3(0.9f));
+    mesh->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube, std::make_shared<gf::Material>("m"));
+    gf::GameObject* label = scene().CreateObject("Label", root);
+    label->SetLocalPosition({0, 0.46f, 0});
+    label->AddComponent<gf::TextMesh>()->text = hp;
+    return root;
+  }
+  gf::GameObject* Ball(glm::vec3 at) {
+    gf::GameObject* ball = scene().CreateObject("Ball");
+    ball->tag = "Ball";
+    ball->SetPosition(at);
+    ball->AddComponent<gf::TrailRenderer>();
+    gf::GameObject* look = scene().CreateObject("BallLook", ball);
+    look->SetLocalScale(glm::vec3(0.3f));
+    look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, std::make_shared<gf::Material>("b"));
+    return ball;
+  }
+  void Frame() {
+    engine.RunFrame(1.0 / 60);
+    look.Gather(scene(), 1.0 / 60, &view);
+  }
+  size_t Solids(gf::desktop::Prim prim) const { return view.opaque[static_cast<int>(prim)].size(); }
+
+  gf::Engine engine;
+  gf::desktop::SceneLook look;
+  gf::desktop::FrameView view;
+};
+
+TEST_F(LookScene, CameraSeesWhatItFacesWithWorldMinusXOnTheRight) {
+  Frame();
+  const glm::mat4 vp = view.camera.Projection(720.0f / 1280) * view.camera.View();
+  auto ndc = [&](glm::vec3 p) {
+    const glm::vec4 c = vp * glm::vec4(p, 1);
+    return glm::vec3(c) / c.w;
+  };
+  const glm::vec3 ahead = ndc(view.camera.position + view.camera.forward() * 10.0f);
+  EXPECT_NEAR(ahead.x, 0, 1e-4);
+  EXPECT_NEAR(ahead.y, 0, 1e-4);
+  EXPECT_GT(ahead.z, -1);
+  EXPECT_LT(ahead.z, 1);
+  const glm::vec3 field = ndc({-2, 1, -8});
+  EXPECT_GT(field.x, 0.05f) << "world -x is screen right for the play camera";
+  EXPECT_GT(ndc({0, 1, -20}).y, ndc({0, 1, 0}).y) << "the far rows are higher on screen";
+}
+
+TEST_F(LookScene, KindsOfCubeLookDifferentAndCarryTheirNumbers) {
+  Cube("Cube", {-2, 1, -5}, "3");
+  Cube("KingMobCube", {0, 1, -5}, "40");
+  Cube("TimeStopCube", {2, 1, -5}, "1");
+  Cube("BombCube", {3, 1, -5}, "1");
+  Frame();
+  std::set<std::array<int, 3>> colours;
+  for (const auto& s : view.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
+    if (static_cast<int>(s.params.w) == static_cast<int>(gf::desktop::Style::Block))
+      colours.insert({static_cast<int>(s.color.r * 100), static_cast<int>(s.color.g * 100),
+                      static_cast<int>(s.color.b * 100)});
+  EXPECT_EQ(colours.size(), 4u) << "each kind of cube has its own colour";
+  ASSERT_EQ(view.texts.size(), 4u);
+  for (const auto& t : view.texts) {
+    const glm::vec3 toEye = glm::normalize(view.camera.position - t.position);
+    EXPECT_GT(glm::dot(toEye, view.camera.position - t.position), 0);
+    EXPECT_GT(t.height, 0.5f) << "numbers fill most of a cube face";
+    EXPECT_GT(t.maxWidth, 0) << "long numbers shrink to the cube";
+  }
+  // The decorations (crown, ring, fuse) add parts, not draw calls: still the cube and other
+  // primitive batches only.
+  EXPECT_GT(Solids(gf::desktop::Prim::Cone), 0u);
+  EXPECT_GT(Solids(gf::desktop::Prim::Torus), 0u);
+}
+
+TEST_F(LookScene, DissolveFollowsHowFarTheGameHasMaterialisedACube) {
+  gf::GameObject* cube = Cube("Cube", {0, 1, -5}, "1");
+  auto* renderer = cube->GetComponentInChildren<gf::MeshRenderer>();
+  Frame();
+  EXPECT_FLOAT_EQ(view.opaque[0].front().params.y, 0) << "no property: whole";
+  renderer->OwnMaterial().SetFloat(gf::desktop::kDissolveProperty, 0.25f);
+  renderer->OwnMaterial().SetFloat(gf::desktop::kHitFlashProperty, 1);
+  Frame();
+  EXPECT_FLOAT_EQ(view.opaque[0].front().params.y, 0.75f);
+  EXPECT_FLOAT_EQ(view.opaque[0].front().params.x, 1);
+}
+
+TEST_F(LookScene, TrailsFollowBallsAndClearWhenTheGameSaysSo) {
+  gf::GameObject* ball = Ball({0, 1, 0});
+  for (int i = 0; i < 8; ++i) {
+    ball->SetPosition({0, 1, -0.3f * static_cast<float>(i)});
+    Frame();
+  }
+  EXPECT_FALSE(view.ribbons.empty());
+  EXPECT_EQ(view.sprites.size(), 1u) << "the ball's glow";
+  ball->GetComponent<gf::TrailRenderer>()->Clear();
+  ball->SetPosition({2, 1, -1});
+  Frame();
+  EXPECT_TRUE(view.ribbons.empty()) << "a cleared trail starts again from the new place";
+  ball->SetActive(false);
+  Frame();
+  EXPECT_EQ(look.trailCount(), 0u) << "a hidden ball's trail is dropped";
+}
+
+TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
+  gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
+  auto* effect = dying->AddComponent<gf::ParticleEffect>();
+  effect->lifetime = 1;
+  Frame();
+  effect->Play();
+  dying->SetActive(false);  // the cube dies in the frame it bursts
+  Frame();
+  EXPECT_EQ(look.particleCount(), static_cast<size_t>(effect->count));
+
+  gf::GameObject* live = scene().CreateObject("Spark");
+  auto* spark = live->AddComponent<gf::ParticleEffect>();
+  spark->lifetime = 1;
+  Frame();
+  spark->Play();
+  Frame();
+  EXPECT_EQ(look.particleCount(), static_cast<size_t>(effect->count + spark->count));
+  spark->Stop();
+  Frame();
+  EXPECT_EQ(look.particleCount(), static_cast<size_t>(effect->count));
+}
+
+// ---- Layout, icons, sound ----
+
+TEST(DesktopCanvas, ScalesTheReferenceLayoutAndStretchesToTheAnchoredEdges) {
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* panel = scene.CreateObject("Panel");
+  auto* panelRect =
+      panel->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), glm::vec2(400, 400));
+  gf::GameObject* corner = scene.CreateObject("Corner", panel);
+  auto* cornerRect =
+      corner->AddComponent<gf::UiRect>(glm::vec2(1, 1), glm::vec2(-50, -50), glm::vec2(100, 100));
+  gf::GameObject* pause = scene.CreateObject("Pause");
+  auto* pauseRect =
+      pause->AddComponent<gf::UiRect>(glm::vec2(1, 1), glm::vec2(-80, -80), glm::vec2(90, 90));
+
+  const auto phone = gf::desktop::Canvas::For({720, 1280});
+  EXPECT_FLOAT_EQ(phone.scale, 1);
+  EXPECT_EQ(phone.BoxOf(*cornerRect).max, cornerRect->Box().max)
+      << "same as the UI model's own box";
+  EXPECT_EQ(phone.ToWindow({0, 0}), glm::vec2(0, 1280)) << "y up becomes y down";
+
+  const auto half = gf::desktop::Canvas::For({360, 640});
+  EXPECT_FLOAT_EQ(half.scale, 0.5f);
+  EXPECT_EQ(half.ToWindow(half.BoxOf(*panelRect).center()), glm::vec2(180, 320));
+
+  const auto wide = gf::desktop::Canvas::For({1440, 1280});
+  EXPECT_FLOAT_EQ(wide.scale, 1);
+  EXPECT_FLOAT_EQ(wide.BoxOf(*pauseRect).center().x, 1440 - 80)
+      << "top-right controls stay top right";
+  EXPECT_EQ(wide.ToReference(wide.ToWindow({123, 456})), glm::vec2(123, 456));
+}
+
+TEST(DesktopIcons, SpriteNamesPickPicturesAndBadges) {
+  struct Case {
+    const char* name;
+    Icon main, badge;
+  };
+  const Case cases[] = {
+      {"skill_laser", Icon::Laser, Icon::None},
+      {"skill_laserTerm", Icon::Laser, Icon::Clock},
+      {"skill_ballPower", Icon::Balls, Icon::Power},
+      {"skill_ballHP", Icon::Heart, Icon::None},
+      {"skill_headShotPower", Icon::Target, Icon::Power},
+      {"skill_protectorSpeed", Icon::Shield, Icon::Speed},
+      {"PauseButton", Icon::Pause, Icon::None},
+      {"sound_off", Icon::Mute, Icon::None},
+      {"power", Icon::Power, Icon::None},
+      {"skill_unknown", Icon::None, Icon::None},
+      {"", Icon::None, Icon::None},
+  };
+  for (const Case& c : cases) {
+    const auto choice = gf::desktop::IconForName(c.name);
+    EXPECT_EQ(choice.main, c.main) << c.name;
+    EXPECT_EQ(choice.badge, c.badge) << c.name;
+  }
+  // Every skill the game offers must be told apart at a glance.
+  const char* skills[] = {"skill_shootSpeed",     "skill_doubleShot",
+                          "skill_diagonalShot",   "skill_diagonalShotPower",
+                          "skill_ballPower",      "skill_fragileCube",
+                          "skill_fragilePower",   "skill_ballSpeed",
+                          "skill_protectorPower", "skill_protectorSpeed",
+                          "skill_protector",      "skill_ballHP",
+                          "skill_passBarrier",    "skill_laser",
+                          "skill_laserTerm",      "skill_headShot",
+                          "skill_headShotPower",  "skill_kingSlayer",
+                          "skill_guidedMissile",  "skill_guidedMissilePower"};
+  std::set<std::pair<Icon, Icon>> seen;
+  for (const char* s : skills) {
+    const auto choice = gf::desktop::IconForName(s);
+    EXPECT_NE(choice.main, Icon::None) << s;
+    EXPECT_TRUE(seen.insert({choice.main, choice.badge}).second)
+        << s << " looks like another skill";
+  }
+}
+
+TEST(DesktopText, CodePointsSkipBrokenBytes) {
+  EXPECT_EQ(gf::desktop::CodePoints("A\xEC\xB9\xB4"), (std::vector<uint32_t>{'A', 0xCE74}));
+  EXPECT_EQ(gf::desktop::CodePoints("\xFF"
+                                    "b\xEC\xB9"),
+            (std::vector<uint32_t>{'b'}));
+}
+
+TEST(DesktopSound, ClipNamesFindTheirSoundsAndEverySoundIsSane) {
+  using gf::desktop::Cue;
+  struct Case {
+    const char* clip;
+    const char* role;
+    Cue cue;
+  };
+  const Case cases[] = {{"cube_hit", "efx", Cue::Hit},
+                        {"cube_explosion", "efx", Cue::Explosion},
+                        {"kingmob_explosion", "efx", Cue::BossExplosion},
+                        {"cube_protector_hit", "efx", Cue::ProtectorHit},
+                        {"barrier", "efx", Cue::Barrier},
+                        {"button_click", "efx", Cue::Click},
+                        {"laser", "efx", Cue::Laser},
+                        {"missile_launch", "efx", Cue::MissileLaunch},
+                        {"music_play", "music", Cue::Music},
+                        {"anything", "music", Cue::Music},
+                        {"whatever", "efx", Cue::Hit}};
+  for (const Case& c : cases) EXPECT_EQ(gf::desktop::CueForClip(c.clip, c.role), c.cue) << c.clip;
+  for (int i = 0; i < gf::desktop::kCueCount; ++i) {
+    const auto samples = gf::desktop::Synthesize(static_cast<Cue>(i), 22050);
+    ASSERT_FALSE(samples.empty());
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f) << "cue " << i << " is audible";
+    EXPECT_LE(peak, 0.951f) << "cue " << i << " does not clip";
+  }
+  EXPECT_NEAR(gf::desktop::Synthesize(Cue::Music, 22050).size(), 8 * 22050, 10)
+      << "four bars at 120";
+}
+
+// ---- In a window ----
+
+TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
+  if (!InWindowChild()) return;
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* camera = scene.CreateObject("Main Camera");
+  camera->SetPosition({0, 20, 6});
+  camera->SetEulerAngles({60, 180, 0});
+  camera->AddComponent<gf::CameraComponent>()->rendering = true;
+  for (int i = 0; i < 21; ++i) {
+    gf::GameObject* cube = scene.CreateObject("Cube");
+    cube->tag = "Cube";
+    cube->SetPosition({static_cast<float>(i % 7 - 3), 1, -10.0f - static_cast<float>(i / 7)});
+    cube->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
+    cube->AddComponent<gf::TextMesh>()->text = std::to_string(i + 1);
+    cube->AddComponent<gf::ParticleEffect>();
+  }
+  std::vector<gf::GameObject*> balls;
+  for (int i = 0; i < 300; ++i) {
+    gf::GameObject* ball = scene.CreateObject("Ball", nullptr, i < 10);
+    ball->tag = "Ball";
+    ball->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere)->material =
+        std::make_shared<gf::Material>("ball", glm::vec4(0.6f, 0.9f, 1, 1));
+    ball->AddComponent<gf::TrailRenderer>();
+    balls.push_back(ball);
+  }
+  scene.FinishLoading();
+  std::string error;
+  gf::desktop::WindowSettings settings;
+  settings.liveInput = false;
+  auto window = gf::desktop::Frontend::Open(scene, settings, &error);
+  ASSERT_TRUE(window) << error;
+
+  int frame = 0;
+  auto callsAfterFlying = [&] {
+    for (int i = 0; i < 6; ++i, ++frame) {
+      for (size_t b = 0; b < balls.size(); ++b) {
+        const float t = static_cast<float>(frame) * 0.1f + static_cast<float>(b);
+        balls[b]->SetPosition({3 * std::sin(t), 1, -10 + 9 * std::cos(t * 0.7f)});
+      }
+      scene.FindAllWithTag("Cube")[static_cast<size_t>(frame) % 21]
+          ->GetComponent<gf::ParticleEffect>()
+          ->Play();
+      engine.RunFrame(1.0 / 60);
+      window->PollEvents();
+      window->Present(1.0 / 60);
+    }
+    return window->drawCallsLastFrame();
+  };
+  const int withTen = callsAfterFlying();
+  for (gf::GameObject* ball : balls) ball->SetActive(true);
+  const int withThreeHundred = callsAfterFlying();
+  EXPECT_GT(withTen, 3);
+  EXPECT_EQ(withTen, withThreeHundred);
+  std::cout << "draw calls per frame: " << withTen << " with 10 balls, " << withThreeHundred
+            << " with 300\n";
+}
+
+// The program itself in a window: a script plays home and play, and the screenshots show them.
+TEST(DesktopWindow, ScriptedRunShowsHomeAndPlayScreens) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
+                             "/window_home_play.jsonl --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<std::string> answers;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("{")) answers.push_back(line);
+  ASSERT_EQ(answers.size(), 12u) << run.out;
+  EXPECT_EQ(answers[1], R"({"ok":true})") << "home screenshot";
+  EXPECT_EQ(answers[8], R"({"ok":true})") << "play screenshot";
+  EXPECT_NE(answers[9].find("cannot write"), std::string::npos) << answers[9];
+
+  const Image home = Image::Load(dir.path() / "home.png");
+  const Image play = Image::Load(dir.path() / "play.png");
+  ASSERT_EQ(home.width, 720);
+  ASSERT_EQ(home.height, 1280);
+  ASSERT_EQ(play.width, 720);
+  EXPECT_GT(home.LumaSpread(), 12) << "not a blank picture";
+  EXPECT_GT(play.LumaSpread(), 12) << "not a blank picture";
+  // Home: the title's letters near the top, the blue PLAY button low in the middle.
+  EXPECT_GT(home.Bright(60, 160, 660, 280, 200), 3000);
+  EXPECT_TRUE(Bluish(home.Mean(250, 980, 20))) << "PLAY button";
+  // Play: the field's floor fills the middle, the pause button sits top right, the joystick's
+  // knob at the bottom and the wave counter at the top.
+  const glm::vec3 floor = play.Mean(360, 640, 60);
+  EXPECT_GT(floor.b, 40) << "the play field, not empty space";
+  EXPECT_GT(floor.b, floor.r);
+  EXPECT_TRUE(Bluish(play.Mean(640, 60, 10))) << "pause button";
+  EXPECT_GT(play.Mean(360, 1090, 15).g, 170) << "joystick knob";
+  EXPECT_GT(play.Bright(280, 40, 440, 140, 200), 300) << "wave counter";
+  EXPECT_GT(glm::length(home.Mean(360, 640, 60) - floor), 20) << "home and play differ";
+}
+
+TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run =
+      Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
+}
+
+TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
+  ScratchDir dir;
+  const ShellRun run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GF_BINARY) +
+                             " --data-dir '" + dir.path().string() + "' 2>&1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("xvfb-run -a -s \"-screen 0 720x1280x24\" glimmerfort"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("--headless --bot"), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
+}
+
+}  // namespace
