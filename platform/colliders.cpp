@@ -83,11 +83,11 @@ void Physics::Impl::Bind(GameObject& o) {
     b.body = world.CreateBall(d);
     b.kind = BodyKind::Ball;
   } else if (shape.kind == Shape::Box) {
-    BoxDesc d{shape.center, shape.halfExtents, /*kinematic=*/true, shape.trigger, o.layer, user};
+    BoxDesc d{shape.center, shape.halfExtents, !o.isStatic, shape.trigger, o.layer, user};
     b.body = world.CreateBox(d);
     b.kind = BodyKind::Box;
   } else {
-    SphereDesc d{shape.center, shape.radius, /*kinematic=*/true, shape.trigger, o.layer, user};
+    SphereDesc d{shape.center, shape.radius, !o.isStatic, shape.trigger, o.layer, user};
     b.body = world.CreateSphere(d);
     b.kind = BodyKind::Sphere;
   }
@@ -118,7 +118,8 @@ void Physics::Impl::SyncIn() {
     if (shape.kind == Shape::Sphere) world.SetRadius(b.body, shape.radius);
     // A box that was already in the world sweeps to its new place, pushing balls as it goes;
     // anything else (a spawn, a ball the game placed) is put there directly.
-    const bool sweeps = b.placed && (b.kind == BodyKind::Box || b.kind == BodyKind::Sphere);
+    const bool sweeps = b.placed && !o->isStatic &&
+                        (b.kind == BodyKind::Box || b.kind == BodyKind::Sphere);
     if (sweeps)
       world.MoveTo(b.body, shape.center);
     else

@@ -99,6 +99,8 @@ class GameObject {
   std::string name;
   std::string tag;
   int layer = 0;
+  // Never moves: its collider is fixed geometry (read when the object becomes active).
+  bool isStatic = false;
 
   uint32_t id() const { return id_; }
   ObjectRef ref() const { return {id_}; }

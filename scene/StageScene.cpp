@@ -153,6 +153,7 @@ std::vector<gf::Template> KingMobCubes(const CubeEffects& effects) {
 GameObject* SolidBox(gf::Scene& scene, const std::string& name, glm::vec3 centre, glm::vec3 size,
                      glm::vec4 colour, GameObject* parent = nullptr) {
   GameObject* o = scene.CreateObject(name, parent, /*active=*/false);
+  o->isStatic = true;
   o->SetPosition(centre);
   o->AddComponent<gf::BoxCollider>()->size = size;
   GameObject* look = scene.CreateObject(name + "Look", o);
@@ -167,8 +168,9 @@ GameObject* SolidBox(gf::Scene& scene, const std::string& name, glm::vec3 centre
 // its object becomes active, so the object is switched on only once they are final.
 GameObject* TriggerBox(gf::Scene& scene, const std::string& name, const std::string& tag,
                        glm::vec3 centre, glm::vec3 size, GameObject* parent = nullptr,
-                       bool active = true) {
+                       bool active = true, bool isStatic = true) {
   GameObject* o = scene.CreateObject(name, parent, /*active=*/false);
+  o->isStatic = isStatic;
   o->tag = tag;
   o->SetPosition(centre);
   auto* box = o->AddComponent<gf::BoxCollider>();
@@ -240,7 +242,7 @@ GameObject* BuildFrame(gf::Scene& scene) {
 // the barrier gives itself when it first comes in stretches the collider, not a 10-high slab.
 GameObject* BuildBarrier(gf::Scene& scene, const std::string& name) {
   GameObject* o = TriggerBox(scene, name, "Barrier", StageValues::kBarrierRest, {1, 1, 0.3f},
-                             nullptr, /*active=*/false);
+                             nullptr, /*active=*/false, /*isStatic=*/false);
   o->SetLocalScale({2, 10, 1});
   GameObject* look = scene.CreateObject(name + "Look", o);
   look->SetLocalScale({1, 0.1f, 0.3f});
