@@ -237,7 +237,7 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
                         "Pick one skill to start", 32, false);
   // Hints for a new player: drag the joystick left and right to aim.
   gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
-  gm.Arrow2 = b.Label("Arrow2", canvas, {kBottom, {0, -370}, {60, 60}}, "v", 48, false);
+  gm.Arrow2 = b.Label("Arrow2", canvas, {kBottom, {0, -22}, {360, 40}}, "drag to aim", 26, false);
   gm.Arrow3 = b.Label("Arrow3", canvas, {kBottom, {230, -190}, {60, 60}}, ">", 56, false);
   gm.AlertSkin = b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
   gm.AlertSkin2 = b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
