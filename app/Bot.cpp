@@ -21,10 +21,10 @@ namespace {
 
 // What the bot likes best: raw damage and rate of fire first, then whatever widens the volley.
 constexpr std::array<std::string_view, 20> kPreference{
-    "ballPower",     "shootSpeed",  "doubleShot",  "diagonalShot",   "headShot",
-    "headShotPower", "ballSpeed",   "kingSlayer",  "diagonalShotPower", "ballHP",
-    "laser",         "laserTerm",   "guidedMissile", "guidedMissilePower", "fragileCube",
-    "fragilePower",  "protector",   "protectorPower", "protectorSpeed", "passBarrier"};
+    "ballPower",     "shootSpeed", "doubleShot",     "diagonalShot",       "headShot",
+    "headShotPower", "ballSpeed",  "kingSlayer",     "diagonalShotPower",  "ballHP",
+    "laser",         "laserTerm",  "guidedMissile",  "guidedMissilePower", "fragileCube",
+    "fragilePower",  "protector",  "protectorPower", "protectorSpeed",     "passBarrier"};
 
 int Rank(std::string_view skill) {
   const auto it = std::find(kPreference.begin(), kPreference.end(), skill);
@@ -150,8 +150,8 @@ class Bot {
          << ", skills taken " << data.upgradeHistory.size() << " [";
     for (size_t i = 0; i < data.upgradeHistory.size(); ++i)
       out_ << (i ? " " : "") << data.upgradeHistory[i];
-    out_ << "], game time " << Fixed(scene_.clock().gameTime - gameStart_, 1)
-         << " s | wall time " << Fixed(wall, 2) << " s\n";
+    out_ << "], game time " << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s | wall time "
+         << Fixed(wall, 2) << " s\n";
     out_.flush();
   }
 

@@ -16,5 +16,4 @@ struct BotLimits {
 };
 
 // Plays until a limit is reached (or the app quits), then quits as the app would.
-void RunBot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits,
-            std::ostream& out);
+void RunBot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out);

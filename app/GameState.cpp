@@ -58,8 +58,12 @@ const std::vector<NamedValue>& GameValues() {
   return values;
 }
 
-double Num(float f) { return gf::ShortestFloat(f); }
-ordered_json Vec(glm::vec3 v) { return ordered_json::array({Num(v.x), Num(v.y), Num(v.z)}); }
+double Num(float f) {
+  return gf::ShortestFloat(f);
+}
+ordered_json Vec(glm::vec3 v) {
+  return ordered_json::array({Num(v.x), Num(v.y), Num(v.z)});
+}
 
 ordered_json GameJson(const GameManager& game) {
   ordered_json out = ordered_json::object();
@@ -128,7 +132,8 @@ ordered_json CameraJson(gf::Scene& scene) {
 
 ordered_json SoundsJson(gf::Scene& scene) {
   ordered_json out = ordered_json::array();
-  for (const auto& s : scene.audio().TakeStarted()) out.push_back({{"source", s.role}, {"clip", s.clip}});
+  for (const auto& s : scene.audio().TakeStarted())
+    out.push_back({{"source", s.role}, {"clip", s.clip}});
   return out;
 }
 
@@ -140,8 +145,9 @@ ordered_json LogJson() {
 }
 
 constexpr std::array<const char*, 12> kCountedTags = {
-    "Cube",         "KingMobCube",  "TimeStopCube", "BombCube", "Ball",          "HeadShotBall",
-    "DiagonalBall", "ParticleBall", "Laser",        "GuidedMissile", "ProtectorBall", "Barrier"};
+    "Cube",  "KingMobCube",   "TimeStopCube",  "BombCube",
+    "Ball",  "HeadShotBall",  "DiagonalBall",  "ParticleBall",
+    "Laser", "GuidedMissile", "ProtectorBall", "Barrier"};
 constexpr std::array<const char*, 4> kCubeTags = {"Cube", "KingMobCube", "TimeStopCube",
                                                   "BombCube"};
 
@@ -192,8 +198,7 @@ ordered_json DumpState(gf::Engine& engine) {
   return state;
 }
 
-bool SetGameValue(GameManager& game, std::string_view name, const json& value,
-                  std::string* error) {
+bool SetGameValue(GameManager& game, std::string_view name, const json& value, std::string* error) {
   auto it = std::find_if(GameValues().begin(), GameValues().end(),
                          [&](const NamedValue& v) { return name == v.name; });
   if (it == GameValues().end()) {
@@ -206,7 +211,8 @@ bool SetGameValue(GameManager& game, std::string_view name, const json& value,
         auto& target = game.*member;
         using T = std::decay_t<decltype(target)>;
         if constexpr (std::is_same_v<T, bool>) {
-          if (!value.is_boolean()) return *error = std::string(name) + " takes true or false", false;
+          if (!value.is_boolean())
+            return *error = std::string(name) + " takes true or false", false;
           target = value.get<bool>();
         } else if constexpr (std::is_same_v<T, float>) {
           if (!finite(value)) return *error = std::string(name) + " takes a number", false;

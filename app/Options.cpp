@@ -10,18 +10,21 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   double seconds = 0;
   int frames = 0;
   app.add_flag("--headless", o.headless, "no window, no audio device, simulated clock");
-  app.add_option("--script", o.script, "read commands from FILE, one JSON object a line ('-': stdin)");
-  app.add_option("--data-dir", o.dataDir, "the persistent data directory (the save file lives here)");
+  app.add_option("--script", o.script,
+                 "read commands from FILE, one JSON object a line ('-': stdin)");
+  app.add_option("--data-dir", o.dataDir,
+                 "the persistent data directory (the save file lives here)");
   app.add_option("--cloud", o.cloudDir, "where the local games service keeps its data");
   auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");
   app.add_flag("--bot", o.bot, "with --headless: the built-in player plays");
   auto* gamesOpt = app.add_option("--games", games, "with --bot: stop after N game overs")
                        ->check(CLI::PositiveNumber);
-  auto* secondsOpt = app.add_option("--seconds", seconds, "with --bot: stop after S seconds of game time")
-                         ->check(CLI::PositiveNumber);
+  auto* secondsOpt =
+      app.add_option("--seconds", seconds, "with --bot: stop after S seconds of game time")
+          ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
-  auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")
-                        ->check(CLI::NonNegativeNumber);
+  auto* framesOpt =
+      app.add_option("--frames", frames, "run N frames, then quit")->check(CLI::NonNegativeNumber);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

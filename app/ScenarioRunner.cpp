@@ -25,7 +25,9 @@ struct CommandError {
   std::string message;
 };
 
-ordered_json Ok() { return ordered_json{{"ok", true}}; }
+ordered_json Ok() {
+  return ordered_json{{"ok", true}};
+}
 
 const json& Arg(const json& command, const char* key) {
   auto it = command.find(key);
@@ -49,7 +51,9 @@ int CountArg(const json& command, const char* key, int fallback, int limit) {
   return v.get<int>();
 }
 
-bool Shown(const gf::GameObject& o) { return o.activeInHierarchy(); }
+bool Shown(const gf::GameObject& o) {
+  return o.activeInHierarchy();
+}
 
 }  // namespace
 

@@ -19,9 +19,12 @@ constexpr float kPlayFov = 60;
 
 float Progress(float t, int curve) {
   switch (curve) {
-    case 0: return std::log(1 + t) / std::log(2.5f);  // logarithmic: fast, then settling
-    case 1: return std::sqrt(2 * t);
-    default: return std::sqrt(3 * t);
+    case 0:
+      return std::log(1 + t) / std::log(2.5f);  // logarithmic: fast, then settling
+    case 1:
+      return std::sqrt(2 * t);
+    default:
+      return std::sqrt(3 * t);
   }
 }
 

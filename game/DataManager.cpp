@@ -19,7 +19,9 @@ DataManager& DataManager::Instance() {
   return gf::Scene::Current().Instance<DataManager>("Data Manager");
 }
 
-void DataManager::Awake() { LoadGameData(); }
+void DataManager::Awake() {
+  LoadGameData();
+}
 
 GameData& DataManager::gameData() {
   if (!record_) {
@@ -84,11 +86,17 @@ void DataManager::RestoreFromCloud(const std::optional<std::string>& text) {
   ApplyCloudBestScore(gameData(), *text);
 }
 
-void DataManager::DeleteUnResetData() { ::DeleteUnResetData(gameData()); }
-void DataManager::ResetGameData() { ::ResetGameData(gameData()); }
+void DataManager::DeleteUnResetData() {
+  ::DeleteUnResetData(gameData());
+}
+void DataManager::ResetGameData() {
+  ::ResetGameData(gameData());
+}
 
 void DataManager::OnApplicationPause(bool paused) {
   if (paused) SaveGameData();
 }
 
-void DataManager::OnApplicationQuit() { SaveGameData(); }
+void DataManager::OnApplicationQuit() {
+  SaveGameData();
+}

@@ -13,7 +13,7 @@ class DataManager : public gf::Behaviour {
   static DataManager& Instance();
 
   std::string GameDataFileName = "/m_Glimmerfort_data.json";
-  gf::GameObject* Console = nullptr;   // optional debug labels
+  gf::GameObject* Console = nullptr;  // optional debug labels
   gf::GameObject* Console2 = nullptr;
 
   // The record; loaded (and written back at once) if nobody has loaded it yet.

@@ -15,9 +15,9 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "shooting/BallBase.h"
+#include "shooting/BallPoolManager.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
-#include "shooting/BallPoolManager.h"
 
 using gf::Log;
 
@@ -27,33 +27,57 @@ GameManager& GameManager::Instance() {
 
 // ---- Start-up ----
 
-void GameManager::Awake() { scene().clock().targetFrameRate = 60; }
+void GameManager::Awake() {
+  scene().clock().targetFrameRate = 60;
+}
 
 void GameManager::Start() {
-  RequireReferences("Game Manager",
-                    {{"StartCube", StartCube},           {"Line", Line},
-                     {"Line2", Line2},                   {"Sun", Sun},
-                     {"Frame", Frame},                   {"Joystick", Joystick},
-                     {"BestScore", BestScore},           {"Wave", Wave},
-                     {"BestScoreText", BestScoreText},   {"BestScoreTitle", BestScoreTitle},
-                     {"WaveText", WaveText},             {"WaveTitle", WaveTitle},
-                     {"SoundButton", SoundButton},       {"PauseButton", PauseButton},
-                     {"HomePanel", HomePanel},           {"AskLoadGamePanel", AskLoadGamePanel},
-                     {"SkillPanel", SkillPanel},         {"ResetSkillBtn", ResetSkillBtn},
-                     {"PausePanel", PausePanel},         {"ResumeButton", ResumeButton},
-                     {"HistoryPanel", HistoryPanel},     {"GameOverPannel", GameOverPannel},
-                     {"RestartButton", RestartButton},   {"ContinueButton", ContinueButton},
-                     {"HomeButton", HomeButton},         {"AskOneMoreSkillPanel", AskOneMoreSkillPanel},
-                     {"AlertPanel", AlertPanel},         {"AlertPanel2", AlertPanel2},
-                     {"textBossAlert", textBossAlert},   {"KillBossTip", KillBossTip},
-                     {"RefreshTip", RefreshTip},         {"PauseTip", PauseTip},
-                     {"SkillTip", SkillTip},             {"Arrow1", Arrow1},
-                     {"Arrow2", Arrow2},                 {"Arrow3", Arrow3},
-                     {"BallPowerT", BallPowerT},         {"BallHpT", BallHpT},
-                     {"Warp", Warp},                     {"mainCamera", mainCamera},
-                     {"AlertSkin", AlertSkin},           {"AlertSkin2", AlertSkin2},
-                     {"homeCamera", homeCamera},         {"playCamera", playCamera},
-                     {"warpCamera", warpCamera},         {"turretCamera", turretCamera}});
+  RequireReferences("Game Manager", {{"StartCube", StartCube},
+                                     {"Line", Line},
+                                     {"Line2", Line2},
+                                     {"Sun", Sun},
+                                     {"Frame", Frame},
+                                     {"Joystick", Joystick},
+                                     {"BestScore", BestScore},
+                                     {"Wave", Wave},
+                                     {"BestScoreText", BestScoreText},
+                                     {"BestScoreTitle", BestScoreTitle},
+                                     {"WaveText", WaveText},
+                                     {"WaveTitle", WaveTitle},
+                                     {"SoundButton", SoundButton},
+                                     {"PauseButton", PauseButton},
+                                     {"HomePanel", HomePanel},
+                                     {"AskLoadGamePanel", AskLoadGamePanel},
+                                     {"SkillPanel", SkillPanel},
+                                     {"ResetSkillBtn", ResetSkillBtn},
+                                     {"PausePanel", PausePanel},
+                                     {"ResumeButton", ResumeButton},
+                                     {"HistoryPanel", HistoryPanel},
+                                     {"GameOverPannel", GameOverPannel},
+                                     {"RestartButton", RestartButton},
+                                     {"ContinueButton", ContinueButton},
+                                     {"HomeButton", HomeButton},
+                                     {"AskOneMoreSkillPanel", AskOneMoreSkillPanel},
+                                     {"AlertPanel", AlertPanel},
+                                     {"AlertPanel2", AlertPanel2},
+                                     {"textBossAlert", textBossAlert},
+                                     {"KillBossTip", KillBossTip},
+                                     {"RefreshTip", RefreshTip},
+                                     {"PauseTip", PauseTip},
+                                     {"SkillTip", SkillTip},
+                                     {"Arrow1", Arrow1},
+                                     {"Arrow2", Arrow2},
+                                     {"Arrow3", Arrow3},
+                                     {"BallPowerT", BallPowerT},
+                                     {"BallHpT", BallHpT},
+                                     {"Warp", Warp},
+                                     {"mainCamera", mainCamera},
+                                     {"AlertSkin", AlertSkin},
+                                     {"AlertSkin2", AlertSkin2},
+                                     {"homeCamera", homeCamera},
+                                     {"playCamera", playCamera},
+                                     {"warpCamera", warpCamera},
+                                     {"turretCamera", turretCamera}});
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
 
@@ -223,10 +247,18 @@ void GameManager::ResetGame() {
 void GameManager::ApplyTurretStartingSkills(int turret) {
   SkillManager& skills = SkillManager::Instance();
   switch (turret) {
-    case 1: skills.UpgradeDoubleShot(); break;
-    case 2: skills.UpgradeShootSpeed(); break;
-    case 3: skills.UpgradeFragileCube(); break;
-    case 4: skills.UpgradeGuidedMissile(); break;
+    case 1:
+      skills.UpgradeDoubleShot();
+      break;
+    case 2:
+      skills.UpgradeShootSpeed();
+      break;
+    case 3:
+      skills.UpgradeFragileCube();
+      break;
+    case 4:
+      skills.UpgradeGuidedMissile();
+      break;
     case 5:
       skills.UpgradeLaser();
       skills.UpgradeProtector();
@@ -235,7 +267,8 @@ void GameManager::ApplyTurretStartingSkills(int turret) {
       skills.UpgradeBallPower();
       skills.UpgradePassBarrier();
       break;
-    default: break;  // turret 0, and any index a damaged save may hold, starts bare
+    default:
+      break;  // turret 0, and any index a damaged save may hold, starts bare
   }
 }
 
@@ -456,7 +489,8 @@ void GameManager::CallPauseMenu() {
 void GameManager::RefreshPauseLabels() {
   const GameData& data = DataManager::Instance().gameData();
   const BallBase& skin = ballPoolManager->SkinBallSettings(data.selectedBall);
-  SetText(BallPowerT, std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
+  SetText(BallPowerT,
+          std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
   SetText(BallHpT, std::to_string(skin.bonusHP + data.ballHpLv * 10 + 10));
 }
 
@@ -495,4 +529,6 @@ void GameManager::OnApplicationQuit() {
   Joystick->SetActive(true);
 }
 
-void GameManager::SetTimeScale(float scale) { scene().clock().timeScale = scale; }
+void GameManager::SetTimeScale(float scale) {
+  scene().clock().timeScale = scale;
+}

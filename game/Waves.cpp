@@ -27,7 +27,8 @@ int GameManager::CalculateBestScore() {
   GameData& data = DataManager::Instance().gameData();
   if (data.currentWave >= data.BestScore) data.BestScore = data.currentWave;
   const int skin = MilestoneSkin(data.BestScore);
-  if (skin > 0 && std::find(data.haveBalls.begin(), data.haveBalls.end(), skin) == data.haveBalls.end())
+  if (skin > 0 &&
+      std::find(data.haveBalls.begin(), data.haveBalls.end(), skin) == data.haveBalls.end())
     GetBallSkin(skin);
   return DataManager::Instance().gameData().BestScore;
 }
@@ -50,4 +51,6 @@ void GameManager::WarpControl(bool isWarp) {
   if (DataManager::Instance().gameData().isWarpStart) StartTask(RotateCamera5());
 }
 
-void GameManager::WarpControlMaxLv() { StartTask(RotateCamera6()); }
+void GameManager::WarpControlMaxLv() {
+  StartTask(RotateCamera6());
+}

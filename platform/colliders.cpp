@@ -18,8 +18,8 @@ struct Shape {
 };
 
 Shape ShapeOf(const GameObject& o) {
-  const glm::vec3 scale = glm::abs(o.localScale()) *
-                          (o.parent() ? glm::abs(o.parent()->localScale()) : glm::vec3(1));
+  const glm::vec3 scale =
+      glm::abs(o.localScale()) * (o.parent() ? glm::abs(o.parent()->localScale()) : glm::vec3(1));
   if (const auto* box = o.GetComponent<BoxCollider>()) {
     return {Shape::Box, o.position() + o.rotation() * (box->center * scale),
             glm::abs(box->size * scale) * 0.5f, 0, box->isTrigger};
@@ -118,8 +118,8 @@ void Physics::Impl::SyncIn() {
     if (shape.kind == Shape::Sphere) world.SetRadius(b.body, shape.radius);
     // A box that was already in the world sweeps to its new place, pushing balls as it goes;
     // anything else (a spawn, a ball the game placed) is put there directly.
-    const bool sweeps = b.placed && !o->isStatic &&
-                        (b.kind == BodyKind::Box || b.kind == BodyKind::Sphere);
+    const bool sweeps =
+        b.placed && !o->isStatic && (b.kind == BodyKind::Box || b.kind == BodyKind::Sphere);
     if (sweeps)
       world.MoveTo(b.body, shape.center);
     else
@@ -208,8 +208,8 @@ void Physics::DeliverContacts() {
   }
 }
 
-std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction,
-                                           float maxDistance, uint32_t layerMask) const {
+std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           uint32_t layerMask) const {
   const auto hit = impl_->world.Raycast(origin, direction, maxDistance, layerMask);
   if (!hit) return std::nullopt;
   GameObject* o = impl_->ObjectOf(hit->body);
@@ -225,12 +225,18 @@ std::vector<GameObject*> Physics::OverlapSphere(glm::vec3 center, float radius,
   return found;
 }
 
-void Physics::OnActivated(GameObject& object) { impl_->Bind(object); }
-void Physics::OnDeactivated(GameObject& object) { impl_->Unbind(object); }
+void Physics::OnActivated(GameObject& object) {
+  impl_->Bind(object);
+}
+void Physics::OnDeactivated(GameObject& object) {
+  impl_->Unbind(object);
+}
 void Physics::OnComponentsChanged(GameObject& object) {
   if (object.activeInHierarchy()) impl_->Bind(object);
 }
-void Physics::OnDestroyed(GameObject& object) { impl_->Unbind(object); }
+void Physics::OnDestroyed(GameObject& object) {
+  impl_->Unbind(object);
+}
 
 void Rigidbody::AddExplosionForce(float force, glm::vec3 explosionPosition, float radius,
                                   float upwardsModifier) {

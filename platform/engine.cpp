@@ -57,7 +57,9 @@ void Engine::RunFrame(double realSeconds) {
   scene.input().EndFrame();
 }
 
-void Engine::SendApplicationPause(bool paused) { scene_->SendApplicationPause(paused); }
+void Engine::SendApplicationPause(bool paused) {
+  scene_->SendApplicationPause(paused);
+}
 
 void Engine::Quit() {
   if (quitSent_) return;

@@ -38,7 +38,9 @@ void Pool::Despawn(GameObject& object) {
   object.SetActive(false);
 }
 
-bool Pool::IsPooled(const GameObject& object) const { return templateOf_.contains(object.id()); }
+bool Pool::IsPooled(const GameObject& object) const {
+  return templateOf_.contains(object.id());
+}
 
 PoolHandle Pool::HandleOf(const GameObject& object) const {
   return {object.id(), object.spawnSerial()};

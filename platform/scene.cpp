@@ -20,14 +20,24 @@ Scene* g_current = nullptr;
 void Behaviour::StartTask(Task task) {
   scene().tasks().Start(gameObject().id(), this, std::move(task));
 }
-void Behaviour::StopAllTasks() { scene().tasks().StopAll(this); }
+void Behaviour::StopAllTasks() {
+  scene().tasks().StopAll(this);
+}
 void Behaviour::Invoke(std::string name, float delay, std::function<void()> call) {
   scene().Invoke(*this, std::move(name), delay, std::move(call));
 }
-void Behaviour::CancelInvoke(std::string_view name) { scene().CancelInvoke(*this, name); }
-bool Behaviour::IsInvoking(std::string_view name) const { return scene().IsInvoking(*this, name); }
-Scene& Behaviour::scene() const { return gameObject().scene(); }
-const Clock& Behaviour::clock() const { return gameObject().scene().clock(); }
+void Behaviour::CancelInvoke(std::string_view name) {
+  scene().CancelInvoke(*this, name);
+}
+bool Behaviour::IsInvoking(std::string_view name) const {
+  return scene().IsInvoking(*this, name);
+}
+Scene& Behaviour::scene() const {
+  return gameObject().scene();
+}
+const Clock& Behaviour::clock() const {
+  return gameObject().scene().clock();
+}
 
 GameObject* ObjectRef::get() const {
   if (id == 0 || !Scene::HasCurrent()) return nullptr;
@@ -68,7 +78,9 @@ void GameObject::RefreshActiveInHierarchy() {
   if (!now) scene_.OnDeactivated(*this);
 }
 
-void GameObject::TouchTransform() { ++transformVersion_; }
+void GameObject::TouchTransform() {
+  ++transformVersion_;
+}
 
 uint64_t GameObject::transformVersion() const {
   uint64_t v = transformVersion_;
@@ -113,11 +125,19 @@ void GameObject::SetRotation(glm::quat world) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-void GameObject::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEuler(degrees)); }
+void GameObject::SetEulerAngles(glm::vec3 degrees) {
+  SetRotation(FromEuler(degrees));
+}
 
-glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 GameObject::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 GameObject::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 GameObject::forward() const {
+  return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 GameObject::right() const {
+  return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 GameObject::up() const {
+  return rotation() * glm::vec3(0, 1, 0);
+}
 
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
   if (newParent == parent_ || newParent == this) return;
@@ -168,8 +188,12 @@ Scene& Scene::Current() {
   assert(g_current && "no scene is running");
   return *g_current;
 }
-bool Scene::HasCurrent() { return g_current != nullptr; }
-void Scene::MakeCurrent() { g_current = this; }
+bool Scene::HasCurrent() {
+  return g_current != nullptr;
+}
+void Scene::MakeCurrent() {
+  g_current = this;
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent, bool active) {
   const auto id = static_cast<uint32_t>(objects_.size() + 1);
@@ -254,7 +278,8 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) found.push_back(o.get());
+    if (o && o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag)
+      found.push_back(o.get());
   return found;
 }
 
@@ -309,7 +334,6 @@ void Scene::OnDeactivated(GameObject& object) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDisable();
 }
 
-
 void Scene::RunPendingStarts() {
   while (!pendingStarts_.empty()) {
     std::vector<Behaviour*> batch;
@@ -362,9 +386,8 @@ void Scene::CancelInvoke(const Behaviour& owner, std::string_view name) {
 }
 
 bool Scene::IsInvoking(const Behaviour& owner, std::string_view name) const {
-  return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& d) {
-    return d.owner == &owner && d.name == name;
-  });
+  return std::any_of(delayedCalls_.begin(), delayedCalls_.end(),
+                     [&](const DelayedCall& d) { return d.owner == &owner && d.name == name; });
 }
 
 void Scene::RunDelayedCalls() {

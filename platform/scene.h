@@ -50,15 +50,16 @@ struct Contact {
 // The base of every game behaviour. The scene calls these in the frame order of `Engine::RunFrame`.
 class Behaviour : public Component {
  public:
-  virtual void Awake() {}                     // once, when the object first becomes active
-  virtual void Start() {}                     // once, before the first Update or FixedUpdate
-  virtual void OnEnable() {}                  // each time the object becomes active
-  virtual void OnDisable() {}                 // each time it stops being active
-  virtual void Update() {}                    // each frame
-  virtual void FixedUpdate() {}               // each physics step
-  virtual void OnTriggerEnter(GameObject&) {}  // a collider entered this trigger, or this entered one
+  virtual void Awake() {}        // once, when the object first becomes active
+  virtual void Start() {}        // once, before the first Update or FixedUpdate
+  virtual void OnEnable() {}     // each time the object becomes active
+  virtual void OnDisable() {}    // each time it stops being active
+  virtual void Update() {}       // each frame
+  virtual void FixedUpdate() {}  // each physics step
+  virtual void OnTriggerEnter(GameObject&) {
+  }  // a collider entered this trigger, or this entered one
   virtual void OnTriggerExit(GameObject&) {}
-  virtual void OnCollisionEnter(const Contact&) {}  // a rebound or a touch between solid bodies
+  virtual void OnCollisionEnter(const Contact&) {}     // a rebound or a touch between solid bodies
   virtual void OnApplicationPause(bool /*paused*/) {}  // the app goes to / returns from background
   virtual void OnApplicationQuit() {}
 
@@ -208,7 +209,7 @@ class Scene {
 
   // Objects. While the scene is loading, creation callbacks wait for `FinishLoading`.
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
-  GameObject* CreateCube(std::string name, GameObject* parent = nullptr);  // unit cube, collider
+  GameObject* CreateCube(std::string name, GameObject* parent = nullptr);    // unit cube, collider
   GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);  // inactive
   const GameObject& Prototype(const Template& t);
   void Destroy(GameObject* object);  // deferred to the end of the frame, with its children

@@ -9,7 +9,8 @@
 namespace gf {
 
 namespace {
-// Waits are given in single precision; a frame is 16 ms, so a microsecond never moves a wait by one.
+// Waits are given in single precision; a frame is 16 ms, so a microsecond never moves a wait by
+// one.
 constexpr double kTimeTolerance = 1e-6;
 
 void BeginWait(Task::Handle h, WaitKind kind, double until) {
@@ -24,7 +25,9 @@ void BeginWait(Task::Handle h, WaitKind kind, double until) {
 }
 }  // namespace
 
-Task Task::promise_type::get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
+Task Task::promise_type::get_return_object() noexcept {
+  return Task(Handle::from_promise(*this));
+}
 
 void Task::promise_type::unhandled_exception() noexcept {
   // Game code does not throw; an exception escaping a frame task is a programming error.
@@ -57,7 +60,9 @@ void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
 void WaitRealSeconds::await_suspend(Task::Handle h) const noexcept {
   BeginWait(h, WaitKind::RealSeconds, h.promise().root->scheduler->clock().realTime + seconds);
 }
-void NextFrame::await_suspend(Task::Handle h) const noexcept { BeginWait(h, WaitKind::Frame, 0); }
+void NextFrame::await_suspend(Task::Handle h) const noexcept {
+  BeginWait(h, WaitKind::Frame, 0);
+}
 void NextPhysicsStep::await_suspend(Task::Handle h) const noexcept {
   BeginWait(h, WaitKind::PhysicsStep, 0);
 }
@@ -107,10 +112,17 @@ void TaskScheduler::ResumeFrameWaits() {
     if (clock_.frameCount <= root.sinceFrame) continue;  // a zero wait still waits for a frame
     bool due = false;
     switch (root.wait) {
-      case WaitKind::Frame: due = true; break;
-      case WaitKind::GameSeconds: due = clock_.gameTime + kTimeTolerance >= root.until; break;
-      case WaitKind::RealSeconds: due = clock_.realTime + kTimeTolerance >= root.until; break;
-      default: break;
+      case WaitKind::Frame:
+        due = true;
+        break;
+      case WaitKind::GameSeconds:
+        due = clock_.gameTime + kTimeTolerance >= root.until;
+        break;
+      case WaitKind::RealSeconds:
+        due = clock_.realTime + kTimeTolerance >= root.until;
+        break;
+      default:
+        break;
     }
     if (due) Resume(root);
   }
@@ -121,7 +133,8 @@ void TaskScheduler::ResumePhysicsWaits() {
   for (size_t i = 0; i < count; ++i) {
     TaskRoot& root = *roots_[i];
     if (root.killed || root.running || root.finished()) continue;
-    if (root.wait == WaitKind::PhysicsStep && clock_.physicsStepCount > root.sinceStep) Resume(root);
+    if (root.wait == WaitKind::PhysicsStep && clock_.physicsStepCount > root.sinceStep)
+      Resume(root);
   }
 }
 

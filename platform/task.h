@@ -23,8 +23,8 @@ class TaskScheduler;
 class [[nodiscard]] Task {
  public:
   struct promise_type {
-    TaskRoot* root = nullptr;                // the started task this frame belongs to
-    std::coroutine_handle<> continuation;    // the awaiting task, when run as a sub-task
+    TaskRoot* root = nullptr;              // the started task this frame belongs to
+    std::coroutine_handle<> continuation;  // the awaiting task, when run as a sub-task
 
     Task get_return_object() noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -74,12 +74,12 @@ struct TaskRoot {
   const TaskScheduler* scheduler = nullptr;
   uint32_t ownerId = 0;
   const Behaviour* behaviour = nullptr;
-  Task::Handle frame;                 // the outermost coroutine, owned here
+  Task::Handle frame;                   // the outermost coroutine, owned here
   std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
   WaitKind wait = WaitKind::None;
-  double until = 0;            // for timed waits
-  uint64_t sinceFrame = 0;     // frame count when the wait began
-  uint64_t sinceStep = 0;      // physics step count when the wait began
+  double until = 0;         // for timed waits
+  uint64_t sinceFrame = 0;  // frame count when the wait began
+  uint64_t sinceStep = 0;   // physics step count when the wait began
   bool killed = false;
   bool running = false;
 

@@ -12,10 +12,14 @@ void AutoDespawn::OnEnable() {
   const gf::PoolHandle spawn = scene().pool().HandleOf(gameObject());
   Invoke("CallDespawn", 1.0f, [this, spawn] { DespawnIfStill(scene(), spawn); });
 }
-void AutoDespawn::CallDespawn() { DespawnIfStill(scene(), scene().pool().HandleOf(gameObject())); }
+void AutoDespawn::CallDespawn() {
+  DespawnIfStill(scene(), scene().pool().HandleOf(gameObject()));
+}
 
 void DestroySelf::OnEnable() {
   const gf::PoolHandle spawn = scene().pool().HandleOf(gameObject());
   Invoke("Despawn", 0.5f, [this, spawn] { DespawnIfStill(scene(), spawn); });
 }
-void DestroySelf::Despawn() { DespawnIfStill(scene(), scene().pool().HandleOf(gameObject())); }
+void DestroySelf::Despawn() {
+  DespawnIfStill(scene(), scene().pool().HandleOf(gameObject()));
+}

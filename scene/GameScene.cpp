@@ -151,8 +151,7 @@ void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   b.Button("QuitButton", gm.HomePanel, {kBottom, {0, -150}, {240, 80}}, "QUIT",
            {[&gm] { gm.Quit(); }});
 
-  gm.AskLoadGamePanel =
-      b.Panel("AskLoadGamePanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);
+  gm.AskLoadGamePanel = b.Panel("AskLoadGamePanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);
   b.Label("AskLoadGameText", gm.AskLoadGamePanel, {kTop, {0, 90}, {560, 100}},
           "Continue your last game?", 40);
   b.Button("LoadPlayButton", gm.AskLoadGamePanel, {kBottom, {-140, -100}, {240, 100}}, "CONTINUE",
@@ -162,20 +161,20 @@ void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
 }
 
 void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  gm.BestScoreTitle = b.Label("BestScoreTitle", canvas, {kTopLeft, {110, 60}, {200, 50}}, "BEST",
-                              30, false);
-  gm.BestScoreText = b.Panel("BestScoreText", canvas, {kTopLeft, {110, 110}, {200, 60}}, false,
-                             {0, 0, 0, 0});
+  gm.BestScoreTitle =
+      b.Label("BestScoreTitle", canvas, {kTopLeft, {110, 60}, {200, 50}}, "BEST", 30, false);
+  gm.BestScoreText =
+      b.Panel("BestScoreText", canvas, {kTopLeft, {110, 110}, {200, 60}}, false, {0, 0, 0, 0});
   gm.BestScore = b.Label("BestScore", gm.BestScoreText, {kCentre, {0, 0}, {200, 60}}, "0", 44);
   gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
-  gm.WaveText =
-      b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
+  gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
   gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
-  gm.SoundButton = b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
+  gm.SoundButton =
+      b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
-  gm.Joystick = b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false,
-                        {1, 1, 1, 0.15f});
+  gm.Joystick =
+      b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false, {1, 1, 1, 0.15f});
 }
 
 void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
@@ -185,8 +184,8 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
   b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 170}, {260, 50}}, "Ball HP", 30);
   gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 220}, {260, 60}}, "20", 44);
-  gm.HistoryPanel = b.Panel("HistoryPanel", gm.PausePanel, {kCentre, {0, 40}, {600, 220}}, true,
-                            {0, 0, 0, 0.3f});
+  gm.HistoryPanel =
+      b.Panel("HistoryPanel", gm.PausePanel, {kCentre, {0, 40}, {600, 220}}, true, {0, 0, 0, 0.3f});
   gm.HistoryPanel->AddComponent<gf::Animator>();
   b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
            {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
@@ -202,8 +201,9 @@ void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 90}, {600, 100}}, "GAME OVER", 64);
   gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 10}, {420, 110}},
                                "CONTINUE", {}, false);
-  gm.RestartButton = b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -90}, {240, 100}},
-                              "RESTART", {[&gm] { gm.Restart_AutoShowAd(); }}, false);
+  gm.RestartButton =
+      b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
+               {[&gm] { gm.Restart_AutoShowAd(); }}, false);
   gm.HomeButton = b.Button("HomeButton", gm.GameOverPannel, {kBottom, {140, -90}, {240, 100}},
                            "HOME", {[&gm] { gm.GoHome(); }}, false);
 }
@@ -231,16 +231,18 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
                            "Defeat the boss to choose a skill", 32, false);
   gm.RefreshTip = b.Label("RefreshTip", canvas, {kBottom, {0, -200}, {640, 70}},
                           "Refresh once for new offers", 30, false);
-  gm.PauseTip = b.Label("PauseTip", canvas, {kTopRight, {-200, 150}, {360, 60}},
-                        "Pause any time", 28, false);
-  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 200}, {640, 70}},
-                        "Pick one skill to start", 32, false);
+  gm.PauseTip =
+      b.Label("PauseTip", canvas, {kTopRight, {-200, 150}, {360, 60}}, "Pause any time", 28, false);
+  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 200}, {640, 70}}, "Pick one skill to start",
+                        32, false);
   // Hints for a new player: drag the joystick left and right to aim.
   gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
   gm.Arrow2 = b.Label("Arrow2", canvas, {kBottom, {0, -22}, {360, 40}}, "drag to aim", 26, false);
   gm.Arrow3 = b.Label("Arrow3", canvas, {kBottom, {230, -190}, {60, 60}}, ">", 56, false);
-  gm.AlertSkin = b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
-  gm.AlertSkin2 = b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+  gm.AlertSkin =
+      b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
+  gm.AlertSkin2 =
+      b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
 }
 
 }  // namespace

@@ -13,14 +13,14 @@ namespace SceneValues {
 // Play field: seven lanes x = -3..3 one unit apart; the turret fires from z = 0 towards -z.
 inline constexpr float kLaneSpacing = 1.0f;
 inline constexpr int kLaneCount = 7;
-inline constexpr float kRowStartZ = -20.0f;  // where new rows of cubes appear
+inline constexpr float kRowStartZ = -20.0f;   // where new rows of cubes appear
 inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
 inline constexpr float kSideWallX = 3.8f;
 inline constexpr float kShotHeight = 1.0f;
 
 // Game flow.
 inline constexpr float cameraSize = 120.8f;        // field of view of the home view
-inline constexpr float defaultProduceTerm = 3.0f;   // seconds between two rows at the start
+inline constexpr float defaultProduceTerm = 3.0f;  // seconds between two rows at the start
 // Units a cube advances towards the turret in each physics step: 0.6 units a second.
 inline constexpr float defaultCubeVelocity = 0.012f;
 inline constexpr const char* playClip = "music_play";

@@ -264,9 +264,9 @@ TEST_F(EngineTest, PoolReusesCopiesAndHandlesGoStale) {
   EXPECT_FALSE(first);  // stale at once
 
   gf::PoolHandle second = scene().pool().Spawn(t, {4, 5, 6});
-  EXPECT_EQ(builds, 1);           // the kept copy was reused...
+  EXPECT_EQ(builds, 1);  // the kept copy was reused...
   EXPECT_EQ(second.id, first.id);
-  EXPECT_FALSE(first);            // ...and the old handle does not see its new life
+  EXPECT_FALSE(first);  // ...and the old handle does not see its new life
   EXPECT_TRUE(second);
   scene().pool().Spawn(t, {0, 0, 0});
   EXPECT_EQ(builds, 2);

@@ -43,8 +43,9 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
     EXPECT_FALSE(answer["ok"]) << line;
     EXPECT_TRUE(answer["error"].is_string()) << line;
   }
-  EXPECT_EQ(json::parse(game.runner().Execute(R"({"do":"press","control":"ResumeButton"})"))["error"],
-            "not visible");
+  EXPECT_EQ(
+      json::parse(game.runner().Execute(R"({"do":"press","control":"ResumeButton"})"))["error"],
+      "not visible");
   EXPECT_EQ(game.runner().Execute("   "), "");
   json after = game.State();
   EXPECT_EQ(after["record"], before["record"]);
@@ -122,10 +123,10 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
 
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   TempDir dir;
-  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
-                            "--seed", "1"},
-                           "{\"do\":\"press\",\"control\":\"PlayButton\"}\n\n"
-                           "{\"do\":\"advance\",\"seconds\":1}\nbroken\n");
+  const ProgramRun r =
+      RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(), "--seed", "1"},
+              "{\"do\":\"press\",\"control\":\"PlayButton\"}\n\n"
+              "{\"do\":\"advance\",\"seconds\":1}\nbroken\n");
   EXPECT_EQ(r.status, 0);
   std::istringstream lines(r.out);
   std::string line;
@@ -142,7 +143,8 @@ TEST(ProgramTest, ReadmeExampleScriptRuns) {
   std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
   ASSERT_TRUE(script);
   const std::string text(std::istreambuf_iterator<char>(script), {});
-  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string()}, text);
+  const ProgramRun r =
+      RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string()}, text);
   EXPECT_EQ(r.status, 0);
   int answers = 0;
   std::istringstream lines(r.out);

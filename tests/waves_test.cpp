@@ -23,7 +23,9 @@ class WavesTest : public ::testing::Test {
   void Steps(int n) {  // physics steps at home, where the wave and best score still run
     for (int i = 0; i < n; ++i) gm().FixedUpdate();
   }
-  int Count(const std::vector<int>& v, int x) { return static_cast<int>(std::count(v.begin(), v.end(), x)); }
+  int Count(const std::vector<int>& v, int x) {
+    return static_cast<int>(std::count(v.begin(), v.end(), x));
+  }
 
   TempDir dir;
   std::unique_ptr<TestGame> game;
@@ -73,8 +75,8 @@ TEST_F(WavesTest, NoSkinOutsideTheBandsOrWhenAlreadyOwned) {
     std::vector<int> owned;
     int skin;  // the skin the band would grant (0: none)
   };
-  for (const Case& c : {Case{300, {0, 15, 16, 17}, 0}, Case{19, {0}, 0},
-                        Case{100, {0, 5}, 5}, Case{299, {0, 14}, 14}}) {
+  for (const Case& c : {Case{300, {0, 15, 16, 17}, 0}, Case{19, {0}, 0}, Case{100, {0, 5}, 5},
+                        Case{299, {0, 14}, 14}}) {
     data().BestScore = c.best;
     data().currentWave = 1;
     data().haveBalls = c.owned;
@@ -113,9 +115,9 @@ TEST_F(WavesTest, ReturningFromTheWarpNeedsTheWarpToHaveStarted) {
 std::vector<std::string> BotSummaries(const std::filesystem::path& dataDir) {
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = RunProgram({"--headless", "--bot", "--games", "3", "--seed", "1",
-                                 "--data-dir", dataDir.string()},
-                                in, out, err);
+  const int status = RunProgram(
+      {"--headless", "--bot", "--games", "3", "--seed", "1", "--data-dir", dataDir.string()}, in,
+      out, err);
   EXPECT_EQ(status, 0) << err.str();
   std::vector<std::string> summaries;
   std::istringstream lines(out.str());
