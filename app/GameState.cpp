@@ -17,6 +17,7 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "shooting/Tracing.h"
 #include "stage/CubeBase.h"
 
 using nlohmann::json;
@@ -175,6 +176,23 @@ ordered_json CubesJson(gf::Scene& scene) {
   return out;
 }
 
+ordered_json SegmentJson(const gf::LineRenderer* line) {
+  ordered_json points = ordered_json::array();
+  if (line)
+    for (int i = 0; i < std::min(line->positionCount(), 2); ++i)
+      points.push_back(Vec(line->positions[i]));
+  return points;
+}
+
+ordered_json AimJson(const GameManager& game) {
+  const Tracing* aim = game.tracing;
+  if (!aim) return nullptr;
+  return {{"on", aim->isTracingOn},
+          {"line1", SegmentJson(aim->laserLineRenderer)},
+          {"line2", SegmentJson(aim->laserLineRenderer2)},
+          {"angle", Num(aim->angle)}};
+}
+
 }  // namespace
 
 ordered_json DumpState(gf::Engine& engine) {
@@ -192,6 +210,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["visible"] = VisibleJson(scene);
   state["ui"] = UiJson(scene);
   state["camera"] = CameraJson(scene);
+  state["aim"] = AimJson(GameManager::Instance());
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
   state["log"] = LogJson();

@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
+#include "shooting/Tracing.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
@@ -80,6 +81,7 @@ void GameManager::Start() {
                                      {"turretCamera", turretCamera}});
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
+  if (!tracing) FailConfiguration("Game Manager", "tracing");
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -142,6 +144,7 @@ void GameManager::Play() {
     sound_->Play();
   }
   Sun->SetActive(true);
+  tracing->isTracingOn = true;
   ++data.numPlayCount;
   if (data.isGamePlaying && data.currentWave > 1) {
     HomePanel->SetActive(false);
@@ -173,6 +176,7 @@ void GameManager::LoadPlay() {
   anim_Spaceship->SetBool("isHome", false);
   StartTask(RotateCamera2());
   DataManager::Instance().gameData().isGamePlaying = true;
+  tracing->isTracingOn = true;
   SkillManager::Instance().isLaserAlreadyActed = false;
   Line->SetActive(true);
   Line2->SetActive(true);
@@ -347,6 +351,7 @@ void GameManager::GoHome() {
   isHome = false;
   PausePanel->SetActive(false);
   ResumeButton->SetActive(false);
+  tracing->isTracingOn = false;
   Line->SetActive(false);
   Line2->SetActive(false);
   Sun->SetActive(false);

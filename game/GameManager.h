@@ -14,6 +14,7 @@ class Animator;
 }  // namespace gf
 class BallPoolManager;
 class CubeProducer;
+class Tracing;
 
 class GameManager : public gf::Behaviour {
  public:
@@ -82,6 +83,7 @@ class GameManager : public gf::Behaviour {
   glm::vec3 playPosition{0};
   glm::vec3 playRotation{0};
   BallPoolManager* ballPoolManager = nullptr;  // the turret's volley
+  Tracing* tracing = nullptr;                  // the aim line on StartCube
   // Found by name at start.
   CubeProducer* cubeProducer = nullptr;
   gf::GameObject* BallContainer = nullptr;

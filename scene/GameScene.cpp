@@ -15,6 +15,7 @@
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
+#include "shooting/Tracing.h"
 
 namespace {
 
@@ -99,12 +100,19 @@ constexpr glm::vec2 kFull{720, 1280};
 void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.StartCube = b.Object("StartCube");
   gm.StartCube->SetPosition({0, SceneValues::kShotHeight, 0});
-  gm.StartCube->AddComponent<gf::MeshRenderer>()->mesh = gf::MeshKind::Cube;
+  GameObject* shooter = b.Object("Shooter", gm.StartCube);
+  auto* model = shooter->AddComponent<gf::MeshRenderer>(gf::MeshKind::Custom);
+  model->shape = "turret";
 
   gm.Line = b.Object("Line", nullptr, false);
-  gm.Line->AddComponent<gf::LineRenderer>();
   gm.Line2 = b.Object("Line2", nullptr, false);
-  gm.Line2->AddComponent<gf::LineRenderer>();
+  gm.tracing = gm.StartCube->AddComponent<Tracing>();
+  gm.tracing->maxReflectionCount = SceneValues::kAimReflections;
+  gm.tracing->laserLineRenderer = gm.Line->AddComponent<gf::LineRenderer>();
+  gm.tracing->laserLineRenderer2 = gm.Line2->AddComponent<gf::LineRenderer>();
+  gm.tracing->shooter = shooter;
+  for (gf::LineRenderer* line : {gm.tracing->laserLineRenderer, gm.tracing->laserLineRenderer2})
+    line->width = SceneValues::kAimLineWidth;
 
   gm.Sun = b.Object("Sun", nullptr, false);
   gm.Sun->SetEulerAngles({50, 150, 0});

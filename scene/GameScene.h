@@ -17,6 +17,8 @@ inline constexpr float kRowStartZ = -20.0f;   // where new rows of cubes appear
 inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
 inline constexpr float kSideWallX = 3.8f;
 inline constexpr float kShotHeight = 1.0f;
+inline constexpr int kAimReflections = 1;       // the aim line shows the shot and one rebound
+inline constexpr float kAimLineWidth = 0.06f;
 
 // Game flow.
 inline constexpr float cameraSize = 120.8f;        // field of view of the home view

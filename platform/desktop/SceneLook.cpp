@@ -315,8 +315,8 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   const glm::vec4 color = ShownColor(o, r);
   const glm::mat4 world = o.localToWorld();
   const bool cube = r.mesh == MeshKind::Cube;
-  if (r.mesh == MeshKind::Custom || (cube && o.name == "StartCube")) {
-    const std::string name = r.mesh == MeshKind::Custom ? r.shape : "turret";
+  if (r.mesh == MeshKind::Custom) {
+    const std::string& name = r.shape;
     const Shape* shape = FindShape(name);
     if (!shape) {
       if (warnedShapes_.insert(name).second)
@@ -324,8 +324,7 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
       PushSolid(Prim::Cube, world, color, Params(r, 0, Style::Block), view);
       return;
     }
-    const float yaw = name == "turret" ? TurretYaw(o) : 0.0f;
-    AddShape(*shape, world, color, Params(r, 0, Style::Lit), yaw, view);
+    AddShape(*shape, world, color, Params(r, 0, Style::Lit), 0, view);
     return;
   }
   const std::string& tag = Body(o).tag;
@@ -355,17 +354,6 @@ void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 b
     const glm::mat4 local = part.aims ? aimTurn * part.local : part.local;
     PushSolid(part.prim, world * local, color, p, view);
   }
-}
-
-float SceneLook::TurretYaw(const GameObject& turret) {
-  const GameObject* line = scene_ ? scene_->Find("Line") : nullptr;
-  const LineRenderer* aim = line ? line->GetComponent<LineRenderer>() : nullptr;
-  if (aim && aim->enabled && aim->positionCount() >= 2) {
-    const glm::vec3 d = aim->positions[1] - turret.position();
-    // The barrel points along -z; a turn of y degrees takes it to (-sin y, 0, -cos y).
-    if (d.x * d.x + d.z * d.z > 1e-4f) aimYaw_ = glm::degrees(std::atan2(-d.x, -d.z));
-  }
-  return aimYaw_;
 }
 
 void SceneLook::AddSpaceship(const GameObject& o, FrameView* view) {

@@ -140,8 +140,7 @@ class SceneLook {
   void AddWarp(FrameView* view);
   void AdvanceParticles(const Scene& scene, float dt, FrameView* view);
   void ForgetUnseen();
-  // The turret's turn towards its aim line, in degrees; kept while the line is hidden.
-  float TurretYaw(const GameObject& turret);
+
   float Random01();
 
   uint64_t frame_ = 0;
@@ -150,7 +149,6 @@ class SceneLook {
   bool haveGameTime_ = false;
   float warp_ = 0;
   bool warpActive_ = false;
-  float aimYaw_ = 0;
   float shipAway_ = 0;  // 0 hovering at home, 1 gone
   bool shipHome_ = true;
   uint32_t random_ = 0x9e3779b9u;

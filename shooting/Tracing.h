@@ -1,0 +1,31 @@
+// The aim line: where the volley will go, up to the first surface and along its rebound, and the
+// turret model turned to face the aim.
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene.h"
+
+namespace gf {
+class LineRenderer;
+}
+
+class Tracing : public gf::Behaviour {
+ public:
+  int maxReflectionCount = 1;  // the lines are drawn only while this is not 0
+  float maxStepDistance = 200;
+  uint32_t layerMask = 0;  // every layer but the balls' and the lasers', set at start
+  gf::LineRenderer* laserLineRenderer = nullptr;
+  gf::LineRenderer* laserLineRenderer2 = nullptr;
+  bool isTracingOn = false;
+  gf::GameObject* shooter = nullptr;
+  float angle = 0;  // signed aim angle in degrees
+
+  // Draws the aimed segment from `position` along `direction` and its first rebound.
+  void DrawReflectionPattern(glm::vec3 position, glm::vec3 direction, int reflectionsRemaining);
+
+  void Start() override;
+  void Update() override;
+};
