@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/log.h"
 
 namespace gf {
@@ -230,6 +234,35 @@ bool Overlap(const Aabb2& a, const Aabb2& b) {
   return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minZ <= b.maxZ) & (b.minZ <= a.maxZ);
 }
 
+// A query box set up once for many overlap tests against boxes laid out as Aabb2: with SSE the
+// four comparisons of a test are two packed ones.
+class OverlapTest {
+ public:
+  explicit OverlapTest(const Aabb2& q) : q_(q) {
+#if defined(__SSE2__)
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    upper_ = _mm_setr_ps(q.maxX, q.maxZ, inf, inf);
+    lower_ = _mm_setr_ps(-inf, -inf, q.minX, q.minZ);
+#endif
+  }
+  bool operator()(const Aabb2& box) const {
+#if defined(__SSE2__)
+    const __m128 b = _mm_loadu_ps(&box.minX);
+    const __m128 inside = _mm_and_ps(_mm_cmple_ps(b, upper_), _mm_cmpge_ps(b, lower_));
+    return _mm_movemask_ps(inside) == 0xf;
+#else
+    return Overlap(box, q_);
+#endif
+  }
+
+ private:
+  Aabb2 q_;
+#if defined(__SSE2__)
+  __m128 upper_;
+  __m128 lower_;
+#endif
+};
+
 // Bounds of a circle of radius r moving from p by `travel`.
 Aabb2 PathBounds(vec2 p, vec2 travel, float r) {
   const vec2 q = p + travel;
@@ -289,6 +322,7 @@ class Grid {
     // The shape's first cell: a pair of shapes is taken only in the cell where their two ranges
     // first meet, so it is never seen twice.
     int16_t x0, z0;
+    int16_t x;      // the cell's own column
     uint8_t flags;  // the shape's, so pairs are sifted without looking shapes up
   };
   CellRange RangeOf(const Aabb2& box) const;
@@ -358,7 +392,7 @@ void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
   for (uint32_t i = 0; i < shapes.size(); ++i) {
     const CellRange range = ranges_[i];
     if (range.count() > kLargeShapeCells) {
-      large_.push_back({shapes[i].bounds, i, 0, 0, shapes[i].flags});
+      large_.push_back({shapes[i].bounds, i, 0, 0, 0, shapes[i].flags});
       continue;
     }
     for (int z = range.z0; z <= range.z1; ++z) {
@@ -369,6 +403,7 @@ void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
         entry.shape = i;
         entry.x0 = static_cast<int16_t>(range.x0);
         entry.z0 = static_cast<int16_t>(range.z0);
+        entry.x = static_cast<int16_t>(x);
         entry.flags = shapes[i].flags;
       }
     }
@@ -378,24 +413,28 @@ void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
 }
 
 // The cells of one row of the range lie side by side in `entries_`, so each row is one run. What
-// a query rejects it still writes, then does not count: no branch to mispredict per entry. A
-// shape over two cells of the range is found twice; the few found are then made unique.
-std::span<const uint32_t> Grid::Gather(const Aabb2& wanted) {
+// a query rejects it still writes, then does not count: no branch to mispredict per entry.
+// Forced inline for the same reason as RangeOf: it runs once or twice for every ball.
+[[gnu::always_inline]] inline std::span<const uint32_t> Grid::Gather(const Aabb2& wanted) {
   const Aabb2 query = wanted;  // a local copy: the stores into found_ could alias a reference
   const CellRange range = RangeOf(query);
+  const OverlapTest overlaps(query);
   uint32_t* out = found_.data();
   size_t count = 0;
   for (int z = range.z0; z <= range.z1; ++z) {
     const uint32_t end = cellStart_[CellIndex(range.x1, z) + 1];
-    for (uint32_t e = cellStart_[CellIndex(range.x0, z)]; e < end; ++e) {
-      out[count] = entries_[e].shape;
-      count += Overlap(entries_[e].bounds, query);
+    const Entry* entry = entries_.data() + cellStart_[CellIndex(range.x0, z)];
+    const Entry* const last = entries_.data() + end;
+    // A shape over several cells of the range is taken only in the first of them, the cell
+    // where the two ranges first meet; it also comes first in this scan, so the order found is
+    // that of first sight.
+    for (; entry < last; ++entry) {
+      out[count] = entry->shape;
+      count += overlaps(entry->bounds) & (entry->x == std::max<int>(entry->x0, range.x0)) &
+               (z == std::max<int>(entry->z0, range.z0));
     }
   }
-  size_t unique = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (std::find(out, out + unique, out[i]) == out + unique) out[unique++] = out[i];
-  }
+  size_t unique = count;
   for (const Entry& entry : large_) {
     out[unique] = entry.shape;
     unique += Overlap(entry.bounds, query);
@@ -793,6 +832,10 @@ void PhysicsWorld::Impl::SweepBall(uint32_t slot, float dt) {
     if (rebounds == 0 || !Contains(covered, path)) {
       candidates_ = grid_.Gather(path);
       covered = path;
+    }
+    if (candidates_.empty()) {  // most balls, most steps: open field all the way
+      p += v * remaining;
+      break;
     }
     BallHit best{remaining, vec2(0), kNoShape};
     FindEarliestHit(at, p, v, t, remaining, best, startsInside);
