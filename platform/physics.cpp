@@ -367,10 +367,13 @@ void Grid::FitTo(const std::vector<Shape>& shapes, float cellSize) {
          kMaxCells) {
     cell *= 2;
   }
-  origin_ = {world.minX, world.minZ};
+  // Cell edges fall on half units: lanes and rows of unit-spaced boxes then sit inside a cell
+  // instead of straddling two, which halves the entries a query has to look at.
+  origin_ = {std::floor(world.minX - 0.5f * cell) + 0.5f * cell,
+             std::floor(world.minZ - 0.5f * cell) + 0.5f * cell};
   invCell_ = 1 / cell;
-  nx_ = cellsAcross(world.maxX - world.minX);
-  nz_ = cellsAcross(world.maxZ - world.minZ);
+  nx_ = cellsAcross(world.maxX - origin_.x);
+  nz_ = cellsAcross(world.maxZ - origin_.y);
 }
 
 void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
