@@ -158,11 +158,6 @@ ShapePart Tinted(ShapePart p) {
   return p;
 }
 
-ShapePart Aiming(ShapePart p) {
-  p.aims = true;
-  return p;
-}
-
 const glm::vec4 kGunmetal{0.16f, 0.19f, 0.27f, 1};
 const glm::vec4 kHull{0.86f, 0.89f, 0.95f, 1};
 const glm::vec4 kCyanGlow{0.25f, 0.9f, 1.0f, 1};
@@ -175,12 +170,12 @@ Shape TurretShape() {
       Part(Prim::Torus, Place({0, -0.3f, 0}, {}, {1.12f, 1.0f, 1.12f}), kCyanGlow, Style::Glow,
            1.5f),
       Tinted(Part(Prim::Sphere, Place({0, -0.08f, 0}, {}, {0.82f, 0.7f, 0.82f}), kHull)),
-      Aiming(Part(Prim::Cylinder, Place({0, 0.02f, -0.55f}, {90, 0, 0}, {0.24f, 0.42f, 0.24f}),
-                  kGunmetal)),
-      Aiming(Part(Prim::Torus, Place({0, 0.02f, -0.98f}, {90, 0, 0}, {0.34f, 0.9f, 0.34f}),
-                  kCyanGlow, Style::Glow, 2)),
-      Aiming(Part(Prim::Sphere, Place({0, 0.32f, -0.12f}, {}, {0.28f, 0.2f, 0.34f}), kCyanGlow,
-                  Style::Glow, 1.2f)),
+      // The barrel along -z: the game turns the whole turret towards its aim.
+      Part(Prim::Cylinder, Place({0, 0.02f, -0.55f}, {90, 0, 0}, {0.24f, 0.42f, 0.24f}), kGunmetal),
+      Part(Prim::Torus, Place({0, 0.02f, -0.98f}, {90, 0, 0}, {0.34f, 0.9f, 0.34f}), kCyanGlow,
+           Style::Glow, 2),
+      Part(Prim::Sphere, Place({0, 0.32f, -0.12f}, {}, {0.28f, 0.2f, 0.34f}), kCyanGlow,
+           Style::Glow, 1.2f),
   };
 }
 

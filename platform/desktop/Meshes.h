@@ -44,7 +44,6 @@ struct ShapePart {
   bool tinted = false;  // multiplied by the owner's colour instead of standing alone
   float emissive = 0;
   Style style = Style::Lit;
-  bool aims = false;  // turns with the turret's aim (yaw about the owner's up axis)
 };
 
 using Shape = std::vector<ShapePart>;

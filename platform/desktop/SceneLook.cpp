@@ -324,7 +324,7 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
       PushSolid(Prim::Cube, world, color, Params(r, 0, Style::Block), view);
       return;
     }
-    AddShape(*shape, world, color, Params(r, 0, Style::Lit), 0, view);
+    AddShape(*shape, world, color, Params(r, 0, Style::Lit), view);
     return;
   }
   const std::string& tag = Body(o).tag;
@@ -337,22 +337,20 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   PushSolid(PrimOf(r.mesh), world, color, Params(r, emission, style), view);
   if (cube)
     if (const Shape* decoration = DecorationForTag(tag))
-      AddShape(*decoration, world, color, Params(r, 0, Style::Lit), 0, view);
+      AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
   if (ball)
     view->sprites.push_back({o.position(), 2.2f * MaxScale(o), Premultiplied(color * 0.45f, 0)});
 }
 
 void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base,
-                         glm::vec4 params, float yaw, FrameView* view) const {
-  const glm::mat4 aimTurn = glm::mat4_cast(AngleAxis(yaw, {0, 1, 0}));
+                         glm::vec4 params, FrameView* view) const {
   for (const ShapePart& part : shape) {
     const glm::vec4 color =
         part.tinted ? part.color * base : glm::vec4(glm::vec3(part.color), base.a);
     glm::vec4 p = params;
     p.z = std::max(p.z, part.emissive);
     p.w = static_cast<float>(part.style);
-    const glm::mat4 local = part.aims ? aimTurn * part.local : part.local;
-    PushSolid(part.prim, world * local, color, p, view);
+    PushSolid(part.prim, world * part.local, color, p, view);
   }
 }
 
@@ -366,7 +364,7 @@ void SceneLook::AddSpaceship(const GameObject& o, FrameView* view) {
   const glm::vec3 sway(-3.0f * away + 2.5f * std::sin(t * 0.7f), 6.0f * std::sin(t * 0.35f),
                        4.0f * std::sin(t * 0.9f));
   const glm::mat4 world = o.localToWorld() * Place(hover, sway, glm::vec3(kShipScale));
-  AddShape(*FindShape("spaceship"), world, glm::vec4(1), glm::vec4(0), 0, view);
+  AddShape(*FindShape("spaceship"), world, glm::vec4(1), glm::vec4(0), view);
   const float flicker = 0.9f + 0.1f * std::sin(t * 37.0f) + 0.05f * std::sin(t * 23.0f);
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 engine = glm::vec3(world * glm::vec4(side * 0.72f, -0.08f, 2.45f, 1));

@@ -130,7 +130,7 @@ class SceneLook {
   void AddText(const GameObject& object, const TextMesh& text, FrameView* view) const;
   void AddField(const Scene& scene, FrameView* view) const;
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
-                float yaw, FrameView* view) const;
+                FrameView* view) const;
   void AddSpaceship(const GameObject& object, FrameView* view);
   void AddTrail(const GameObject& object, float time, float width, glm::vec4 color,
                 uint32_t clearCount, bool emitting, FrameView* view);
