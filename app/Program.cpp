@@ -53,17 +53,7 @@ int RunHeadless(const Options& o, gf::Engine& engine, std::istream& in, std::ost
     err << "glimmerfort: --headless needs --script FILE, --frames N or --bot\n";
     return 2;
   }
-  if (o.script == "-") {
-    runner.Run(in, out);
-    return 0;
-  }
-  std::ifstream file(o.script);
-  if (!file) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
-    return 2;
-  }
-  runner.Run(file, out);
-  return 0;
+  return runner.RunScript(o.script, in, out, err);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -200,4 +201,19 @@ void ScenarioRunner::Run(std::istream& in, std::ostream& out) {
     out.flush();
   }
   Finish();
+}
+
+int ScenarioRunner::RunScript(const std::string& script, std::istream& stdinStream,
+                              std::ostream& out, std::ostream& err) {
+  if (script == "-") {
+    Run(stdinStream, out);
+    return 0;
+  }
+  std::ifstream file(script);
+  if (!file) {
+    err << "glimmerfort: cannot read script " << script << "\n";
+    return 2;
+  }
+  Run(file, out);
+  return 0;
 }

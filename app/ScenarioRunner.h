@@ -23,6 +23,10 @@ class ScenarioRunner {
   // Runs every line of `in`, writing the answers to `out`, until the input ends or the app quits;
   // then quits as the app would (the record is written).
   void Run(std::istream& in, std::ostream& out);
+  // Runs the script named `script` ("-": `stdinStream`); returns the exit status (2 when the
+  // file cannot be read, with a line on `err`).
+  int RunScript(const std::string& script, std::istream& stdinStream, std::ostream& out,
+                std::ostream& err);
   // Runs one frame of the simulated clock.
   void RunFrame();
   bool stopped() const { return stopped_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -54,17 +53,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
     runner.Finish();
     return 0;
   }
-  if (o.script == "-") {
-    runner.Run(in, out);
-    return 0;
-  }
-  std::ifstream file(o.script);
-  if (!file) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
-    return 2;
-  }
-  runner.Run(file, out);
-  return 0;
+  return runner.RunScript(o.script, in, out, err);
 }
 
 }  // namespace

@@ -223,23 +223,10 @@ void GameManager::ResetGame() {
   direction = glm::vec3(0, 0, -1);
   CubeVelocity = defaultCubeVelocity;
 
+  ResetWaveCounters(data);
   data.oneMoreSkill = false;
-  data.currentWave = 1;
-  data.saveWave = 1;
-  data.exNumStage = 1;
   data.timeStopDuration = 3;
-  data.isContinued = false;
-  data.isCubeProduce = true;
-  data.generatedNumCube = 0;
-  data.destroyedNumCube = 0;
-  data.levelCriteria = 1;
-  data.levelCriteria2 = 1;
   data.produceLevel = 1;
-  data.isLevelCriteriaUp = false;
-  data.isLevelCriteriaUp2 = false;
-  data.isLevelCriteriaUp3 = false;
-  data.isProduceLevelUp = false;
-  data.produceTerm = defaultProduceTerm;
   data.cubeHPfactor = 1;
   data.KingMobCubeHPfactor = 3;
   ApplyTurretStartingSkills(data.selectedTurret);
@@ -317,7 +304,13 @@ void GameManager::StopGame() {
   direction = glm::vec3(0, 0, -1);
   CubeVelocity = defaultCubeVelocity;
 
-  GameData& data = DataManager::Instance().gameData();
+  // Unlike a new game, stopping leaves the production level, the hit-point factors, the time-stop
+  // duration and the one-more-skill answer alone: the next new game sets them.
+  ResetWaveCounters(DataManager::Instance().gameData());
+}
+
+// What both a new game and a stopped one start again from: wave 1, no rows, no continue.
+void GameManager::ResetWaveCounters(GameData& data) const {
   data.currentWave = 1;
   data.saveWave = 1;
   data.exNumStage = 1;

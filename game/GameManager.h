@@ -13,6 +13,7 @@ class AudioSource;
 class Animator;
 }  // namespace gf
 class BallPoolManager;
+struct GameData;
 class CubeProducer;
 class Tracing;
 
@@ -178,6 +179,7 @@ class GameManager : public gf::Behaviour {
                       Curve curve);
   void HidePlayEndControls();
   void ApplyTurretStartingSkills(int turret);
+  void ResetWaveCounters(GameData& data) const;
   void RefreshPauseLabels();
   void SetTimeScale(float scale);
 
