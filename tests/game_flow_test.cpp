@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "test_game.h"
 
@@ -54,6 +55,7 @@ TEST_F(GameFlowTest, DamagedSaveIsKeptAsideAndTheGameStartsFresh) {
   TestGame game(dir.path());
   const json state = game.State();
   EXPECT_EQ(state["record"]["BestScore"], 0);
+  EXPECT_FALSE(HasLog(state, "불러오기 성공!"));  // a damaged file is no success
   bool warned = false;
   for (const auto& line : state["log"]) warned |= line["level"] == "warning";
   EXPECT_TRUE(warned);
@@ -64,6 +66,23 @@ TEST_F(GameFlowTest, DamagedSaveIsKeptAsideAndTheGameStartsFresh) {
       EXPECT_EQ(ReadFile(entry.path()), "{\"BestScore\": 42, ");
     }
   EXPECT_EQ(kept, 1);
+}
+
+TEST_F(GameFlowTest, AFailedSaveIsReportedAsAWarningAndTriedAgainLater) {
+  TestGame game(dir.path());
+  game.State();
+  DataManager& manager = DataManager::Instance();
+  manager.GameDataFileName = "/no-such-folder/save.json";
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  json state = game.State();
+  EXPECT_FALSE(HasLog(state, "저장 완료"));
+  bool warned = false;
+  for (const auto& line : state["log"]) warned |= line["level"] == "warning";
+  EXPECT_TRUE(warned);
+  manager.GameDataFileName = "/m_Glimmerfort_data.json";
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  EXPECT_TRUE(HasLog(game.State(), "저장 완료"));
+  EXPECT_TRUE(std::filesystem::exists(SavePath()));
 }
 
 TEST_F(GameFlowTest, PartialAndForeignSavesLoad) {
