@@ -265,6 +265,8 @@ void BuildGameScene(gf::Scene& scene) {
   gm.cameraSize = SceneValues::cameraSize;
   gm.defaultProduceTerm = SceneValues::defaultProduceTerm;
   gm.defaultCubeVelocity = SceneValues::defaultCubeVelocity;
+  // A game resumed straight after start-up sets no speed of its own: the cubes start at this one.
+  gm.CubeVelocity = SceneValues::defaultCubeVelocity;
   gm.playClip = SceneValues::playClip;
 
   BuildCameras(b, gm);

@@ -227,6 +227,11 @@ TEST_F(GameFlowTest, ALeftGameIsOfferedAndResumesAtItsSaveWave) {
   EXPECT_EQ(state["record"]["shootSpeedLv"], 3);
   EXPECT_TRUE(HasLog(state, "Save wave is:6"));
   EXPECT_TRUE(game.Visible(state, "PauseButton"));
+  // The resumed game's cubes advance, although nothing since start-up has set their speed.
+  ASSERT_FALSE(state["cubes"].empty());
+  const double startZ = state["cubes"][0]["pos"][2];
+  game.Advance(1);
+  EXPECT_GT(game.State()["cubes"][0]["pos"][2].get<double>(), startZ + 0.3);
 }
 
 TEST_F(GameFlowTest, FirstLaunchPlayGoesStraightIntoANewGame) {
