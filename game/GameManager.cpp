@@ -190,10 +190,7 @@ void GameManager::PlayLoadGame() {
   data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
   cubeProducer->DestroyAll();
   HidePlayEndControls();
-  StartCube->SetActive(true);
-  Line->SetActive(true);
-  Line2->SetActive(true);
-  Sun->SetActive(true);
+  ShowPlayObjects();
   SetTimeScale(1);
   isGameOver = false;
   data.isCubeProduce = true;
@@ -211,10 +208,7 @@ void GameManager::ResetGame() {
   data.ADBonusballPower = 0;
   cubeProducer->DestroyAll();
   HidePlayEndControls();
-  StartCube->SetActive(true);
-  Line->SetActive(true);
-  Line2->SetActive(true);
-  Sun->SetActive(true);
+  ShowPlayObjects();
   Joystick->SetActive(true);
   SetTimeScale(1);
   isGameOver = false;
@@ -384,10 +378,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   cubeProducer->DestroyAll();
   HidePlayEndControls();
   Joystick->SetActive(true);
-  StartCube->SetActive(true);
-  Line->SetActive(true);
-  Line2->SetActive(true);
-  Sun->SetActive(true);
+  ShowPlayObjects();
   CubeVelocity = defaultCubeVelocity;
   SetTimeScale(1);
   isGameOver = false;
@@ -432,6 +423,11 @@ void GameManager::ToggleUI(bool onOff) {
   for (gf::GameObject* o : {BestScoreText, BestScoreTitle, WaveText, WaveTitle, SoundButton,
                             PauseButton, Joystick, Frame})
     o->SetActive(onOff);
+}
+
+// The turret, its aim lines and the play light: what every start of play shows.
+void GameManager::ShowPlayObjects() {
+  for (gf::GameObject* o : {StartCube, Line, Line2, Sun}) o->SetActive(true);
 }
 
 void GameManager::HidePlayEndControls() {

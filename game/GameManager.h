@@ -178,6 +178,7 @@ class GameManager : public gf::Behaviour {
   gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                       Curve curve);
   void HidePlayEndControls();
+  void ShowPlayObjects();
   void ApplyTurretStartingSkills(int turret);
   void ResetWaveCounters(GameData& data) const;
   void RefreshPauseLabels();
