@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -157,6 +158,7 @@ void CubeBase::KingMobDeath() {
       audioData->PlayOneShot(gf::AudioClip{audioClipExplosion});
   }
   SpawnEffect(ps_bomb, gameObject().position());
+  CameraController::Instance().isShake = true;
   Data().isCubeProduce = false;
   // Clears the field, this boss included, and asks for the skill choice a second later.
   CubeProducer::Instance().CubeDestroyAll();
