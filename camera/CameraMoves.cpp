@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "shooting/BallPoolManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -154,6 +155,7 @@ gf::Task GameManager::RotateCamera6() {
     co_await gf::WaitSeconds{0.8f};
     StartTask(ShowAlert("Max Level"));
     skillPannelOnCheck = false;
+    ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley
   }
   // The player answers the one-more-skill question on its panel, which sets the flag.
   while (!DataManager::Instance().gameData().oneMoreSkill) {

@@ -71,7 +71,8 @@ void CubeBase::OnEnable() {
     hp = data.currentWave * data.cubeHPfactor;
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
-    StartTask(GameManager::Instance().BossAlert());
+    // The controller runs the alert, so a boss that dies within it still has its tip hidden.
+    GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
     if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);

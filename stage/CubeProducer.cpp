@@ -75,6 +75,8 @@ void CubeProducer::CubeProduceStart() {
   GameManager& gm = GameManager::Instance();
   if (gm.isAlreadyCubeProduce) return;
   gm.isAlreadyCubeProduce = true;
+  // A task still waiting out its interval (after a restart, a continue or a time stop) sees the
+  // new run at its next wake-up and ends there, so rows never come twice as fast.
   StartTask(CubeProduce());
 }
 
@@ -83,6 +85,7 @@ void CubeProducer::CubeProduceStop() {
 }
 
 gf::Task CubeProducer::CubeProduce() {
+  const unsigned run = ++productionRun_;
   while (true) {
     if (GameManager::Instance().isGameOver || !Data().isCubeProduce) {
       co_await gf::NextFrame{};
@@ -103,6 +106,7 @@ gf::Task CubeProducer::CubeProduce() {
                    std::to_string(term));
     }
     co_await gf::WaitSeconds{term};
+    if (run != productionRun_) co_return;  // a newer production has taken over
     GameManager& gm = GameManager::Instance();
     gm.isAlreadyCubeProduce = false;
     gm.isTriggerd1 = false;
