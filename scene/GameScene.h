@@ -17,7 +17,7 @@ inline constexpr float kRowStartZ = -20.0f;   // where new rows of cubes appear
 inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
 inline constexpr float kSideWallX = 3.8f;
 inline constexpr float kShotHeight = 1.0f;
-inline constexpr int kAimReflections = 1;       // the aim line shows the shot and one rebound
+inline constexpr int kAimReflections = 1;  // the aim line shows the shot and one rebound
 inline constexpr float kAimLineWidth = 0.06f;
 
 // Game flow.
@@ -25,7 +25,15 @@ inline constexpr float cameraSize = 120.8f;        // field of view of the home 
 inline constexpr float defaultProduceTerm = 3.0f;  // seconds between two rows at the start
 // Units a cube advances towards the turret in each physics step: 0.6 units a second.
 inline constexpr float defaultCubeVelocity = 0.012f;
-inline constexpr const char* playClip = "music_play";
+inline constexpr const char* playClip = "music_play";  // a short fanfare as play starts
+
+// Sound: the clips and the pictures of the two sound switches.
+inline constexpr const char* musicClip = "music_main";
+inline constexpr const char* clickClip = "ui_click";
+inline constexpr const char* soundOnSprite = "sound_on";
+inline constexpr const char* soundOffSprite = "sound_off";
+inline constexpr const char* musicOnSprite = "music_on";
+inline constexpr const char* musicOffSprite = "music_off";
 
 // Reference camera poses: position, Euler angles in degrees, field of view.
 struct CameraPose {
