@@ -5,6 +5,7 @@
 #include <cassert>
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
@@ -202,6 +203,8 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // A shake still running must not leave the camera off its rest for the glide and the panel.
+  CameraController::Instance().CameraOrigin();
   GameManager& gm = GameManager::Instance();
   gm.isResetSkill = false;
   gm.isMissileSound = false;

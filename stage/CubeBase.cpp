@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -71,7 +72,8 @@ void CubeBase::OnEnable() {
     hp = data.currentWave * data.cubeHPfactor;
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
-    StartTask(GameManager::Instance().BossAlert());
+    // The controller runs the alert, so a boss that dies within it still has its tip hidden.
+    GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
     if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
@@ -168,6 +170,7 @@ void CubeBase::KingMobDeath() {
       audioData->PlayOneShot(gf::AudioClip{audioClipExplosion});
   }
   SpawnEffect(ps_bomb, gameObject().position());
+  CameraController::Instance().isShake = true;
   Data().isCubeProduce = false;
   // Clears the field, this boss included, and asks for the skill choice a second later.
   CubeProducer::Instance().CubeDestroyAll();
