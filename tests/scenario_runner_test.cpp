@@ -16,7 +16,7 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
   TempDir dir;
   TestGame game(dir.path());
   const json before = game.State();
-  const std::vector<std::string> bad = {
+  std::vector<std::string> bad = {
       "not json",
       "[1,2]",
       R"({"no":"do"})",
@@ -37,7 +37,13 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
       R"({"do":"set","path":"game.direction","value":[1,2]})",
       R"({"do":"set","path":"elsewhere.x","value":1})",
       R"({"do":"screenshot","file":"x.png"})",
+      R"({"do":"set","path":"record.BestScore","value":1e999})",
   };
+  // A value nested far deeper than a recursive walk could take.
+  const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+  for (const char* field : {"BestScore", "haveBalls", "skillList"})
+    bad.push_back(std::string(R"({"do":"set","path":"record.)") + field + R"(","value":)" + deep +
+                  "}");
   for (const std::string& line : bad) {
     const json answer = json::parse(game.runner().Execute(line));
     EXPECT_FALSE(answer["ok"]) << line;
