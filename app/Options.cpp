@@ -61,6 +61,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
           ->check(NumberWhere<double>([](double s) { return s > 0; },
                                       "a positive, finite number of seconds"));
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
+  app.add_flag("--fps", o.fps, "show the frame-time readout (F3 in the window switches it)");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
   auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")

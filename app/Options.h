@@ -17,6 +17,7 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  bool fps = false;  // the frame-time readout from the start (F3 in the window switches it)
   bool reducedMotion = false;  // for this run, whatever the settings file says
 };
 

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/storage.h"
 #include "scene/GameScene.h"
+#include "scene/PresentationScene.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   BuildGameScene(engine.scene());
   // Before start, so the pause menu's switch shows it from the first frame.
   if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+  if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
   engine.StartScene();
   if (!o.headless) return RunWindowed(o, engine, in, out, err);
   return RunHeadless(o, engine, in, out, err);

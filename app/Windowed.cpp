@@ -12,6 +12,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scene/PresentationScene.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ost
   const bool scripted = !o.script.empty() || o.frames.has_value();
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
+  settings.readoutObject = PresentationValues::kFrameCheckName;
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
   if (!window) {

@@ -17,6 +17,7 @@
 #include "platform/ui.h"
 #include "presentation/Audio.h"
 #include "presentation/SoundManager.h"
+#include "scene/PresentationScene.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
@@ -338,7 +339,7 @@ void BuildSound(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   music->soundOffSprite = SceneValues::musicOffSprite;
 
   const SoundSwitches play =
-      SoundButtons(b, canvas, {kTopRight, {-190, 80}, {90, 90}}, {kCentre, {-110, 0}, {90, 90}},
+      SoundButtons(b, canvas, {kTopLeft, {60, 215}, {80, 80}}, {kCentre, {95, 0}, {80, 80}},
                    /*active=*/false, *sound, *music);
   const SoundSwitches home =
       SoundButtons(b, gm.HomePanel, {kTopRight, {-80, 80}, {90, 90}},
@@ -377,6 +378,7 @@ void BuildGameScene(gf::Scene& scene) {
   BuildGameOver(b, canvas, gm);
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
+  BuildPresentationScene(scene, gm);
   BuildSkillScene(scene);
   scene.FinishLoading();
 }

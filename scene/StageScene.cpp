@@ -9,6 +9,8 @@
 #include "platform/colliders.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "presentation/AutoDespawn.h"
+#include "presentation/TextControl.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/LevelDesign.h"
@@ -64,6 +66,7 @@ gf::Template Effect(std::string name, glm::vec4 colour, int count, float speed, 
             burst->color = colour;
             burst->speed = speed;
             burst->size = size;
+            o.AddComponent<AutoDespawn>();
           }};
 }
 
@@ -96,6 +99,7 @@ void BuildCubeBody(GameObject& o, const CubeLook& look, std::shared_ptr<gf::Mate
   GameObject* label = o.scene().CreateObject(look.name + "Label", &o);
   label->SetLocalPosition({0, look.size * 0.5f + 0.01f, 0});  // on the top face
   auto* text = label->AddComponent<gf::TextMesh>();
+  label->AddComponent<TextControl>();
   text->size = CubeBase::LabelHeight(look.labelPoints);
   text->color = kLabelColour;
 }
