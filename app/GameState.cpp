@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ServicesState.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -213,6 +214,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["aim"] = AimJson(GameManager::Instance());
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
+  state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
   return state;
 }

@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scene/ServicesScene.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
@@ -280,5 +281,6 @@ void BuildGameScene(gf::Scene& scene) {
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
   BuildSkillScene(scene);
+  BuildServicesScene(scene, canvas, gm);
   scene.FinishLoading();
 }

@@ -9,6 +9,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "services/GPGSManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -102,8 +103,12 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();
     gm.isGameOver = true;
-    // A best score reached here also goes to the leaderboard and the cloud copy, through the
-    // games service.
+    // A best score reached here also goes to the leaderboard and the cloud copy.
+    const GameData& data = Data();
+    if (data.currentWave >= data.BestScore) {
+      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      gm.SaveUserData();
+    }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
