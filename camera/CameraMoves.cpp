@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/log.h"
@@ -52,14 +53,21 @@ gf::Task GameManager::MoveCamera(unsigned move, gf::GameObject* from, gf::GameOb
       done = true;
     }
     // Reference poses are read anew each frame, so a reference that moves is followed.
-    mainCamera->SetRotation(gf::Slerp(from->rotation(), to->rotation(), p));
-    mainCamera->SetPosition(gf::Slerp(from->position(), to->position(), p));
-    const float a = fromFov < 0 ? FovOf(from) : fromFov;
-    const float b = toFov < 0 ? FovOf(to) : toFov;
-    SetFov(mainCamera, a + (b - a) * p);
+    PoseCameraBetween(from, to, fromFov, toFov, p);
     timeCount += clock().deltaTime;
     co_await gf::NextFrame{};
   }
+  // Arriving in play: shakes from now on come back here.
+  if (done && to == playCamera) CameraController::Instance().originPos = playCamera->position();
+}
+
+void GameManager::PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov,
+                                    float toFov, float p) {
+  mainCamera->SetRotation(gf::Slerp(from->rotation(), to->rotation(), p));
+  mainCamera->SetPosition(gf::Slerp(from->position(), to->position(), p));
+  const float a = fromFov < 0 ? FovOf(from) : fromFov;
+  const float b = toFov < 0 ? FovOf(to) : toFov;
+  SetFov(mainCamera, a + (b - a) * p);
 }
 
 gf::Task GameManager::RotateCamera() {
@@ -114,6 +122,7 @@ gf::Task GameManager::RotateCamera3() {
 
 gf::Task GameManager::RotateCamera4() {
   const unsigned move = BeginCameraMove();
+  ToggleWarpUI(false);
   co_await MoveCamera(move, playCamera, warpCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;
   GameData& data = DataManager::Instance().gameData();
@@ -150,10 +159,13 @@ gf::Task GameManager::RotateCamera5() {
   }
   if (continuegameControl) continuegameControl = false;
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  if (IsOvertaken(move)) co_return;
+  ToggleWarpUI(true);
 }
 
 gf::Task GameManager::RotateCamera6() {
   const unsigned move = BeginCameraMove();
+  ToggleWarpUI(false);
   co_await MoveCamera(move, playCamera, warpCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;
   DataManager::Instance().gameData().isWarpStart = true;
@@ -180,6 +192,7 @@ gf::Task GameManager::RotateCamera6() {
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;
   Frame->SetActive(true);
+  ToggleWarpUI(true);
 }
 
 void GameManager::ToggleCamera(bool home) {

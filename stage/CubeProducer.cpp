@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
@@ -270,8 +271,10 @@ void CubeProducer::BombDestroyAll() {
 void CubeProducer::CubeDestroyAll() {
   DespawnAllWithTag("Cube");
   const std::vector<gf::GameObject*> bosses = scene().FindAllWithTag("KingMobCube");
-  for (size_t i = 0; i < bosses.size(); ++i)
+  for (size_t i = 0; i < bosses.size(); ++i) {
+    CameraController::Instance().isShake = true;
     Invoke("SkillPanelShow", kSkillPanelDelay, [this] { SkillPanelShow(); });
+  }
   for (gf::GameObject* boss : bosses) scene().pool().Despawn(*boss);
   DespawnAllWithTag("TimeStopCube");
   DespawnAllWithTag("BombCube");
