@@ -366,6 +366,7 @@ void GameManager::GameOver() {
   ballPoolManager->ShootBallStop();
   Joystick->SetActive(false);
   data.isGamePlaying = false;
+  if (data.protectorLv > 1) SkillManager::Instance().BallProtector->SetActive(false);
   if (!data.isContinued) ContinueButton->SetActive(true);
 }
 

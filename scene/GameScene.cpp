@@ -15,6 +15,7 @@
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
+#include "scene/WeaponScene.h"
 #include "shooting/Tracing.h"
 
 namespace {
@@ -280,5 +281,6 @@ void BuildGameScene(gf::Scene& scene) {
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
   BuildSkillScene(scene);
+  BuildWeaponScene(scene);
   scene.FinishLoading();
 }

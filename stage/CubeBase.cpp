@@ -9,6 +9,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -169,7 +170,7 @@ void CubeBase::DespawnCube() {
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
   if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
-    // The fragment balls come from the skill manager's fragile-cube weapon.
+    SkillManager::Instance().FragileCubeCall(where);
     Explode(where);
     isFragileCubeTriggered = true;
   } else {
