@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -232,6 +233,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
   state["log"] = LogJson();
+  state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion}};
   return state;
 }
 

@@ -23,6 +23,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       app.add_option("--seconds", seconds, "with --bot: stop after S seconds of game time")
           ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
+  app.add_flag("--reduced-motion", o.reducedMotion,
+               "camera shakes keep their timing but do not move the view");
   auto* framesOpt =
       app.add_option("--frames", frames, "run N frames, then quit")->check(CLI::NonNegativeNumber);
 

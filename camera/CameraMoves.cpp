@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "shooting/BallPoolManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -50,14 +52,21 @@ gf::Task GameManager::MoveCamera(gf::GameObject* from, gf::GameObject* to, float
       done = true;
     }
     // Reference poses are read anew each frame, so a reference that moves is followed.
-    mainCamera->SetRotation(gf::Slerp(from->rotation(), to->rotation(), p));
-    mainCamera->SetPosition(gf::Slerp(from->position(), to->position(), p));
-    const float a = fromFov < 0 ? FovOf(from) : fromFov;
-    const float b = toFov < 0 ? FovOf(to) : toFov;
-    SetFov(mainCamera, a + (b - a) * p);
+    PoseCameraBetween(from, to, fromFov, toFov, p);
     timeCount += clock().deltaTime;
     co_await gf::NextFrame{};
   }
+  // Arriving in play: shakes from now on come back here.
+  if (to == playCamera) CameraController::Instance().originPos = playCamera->position();
+}
+
+void GameManager::PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov,
+                                    float toFov, float p) {
+  mainCamera->SetRotation(gf::Slerp(from->rotation(), to->rotation(), p));
+  mainCamera->SetPosition(gf::Slerp(from->position(), to->position(), p));
+  const float a = fromFov < 0 ? FovOf(from) : fromFov;
+  const float b = toFov < 0 ? FovOf(to) : toFov;
+  SetFov(mainCamera, a + (b - a) * p);
 }
 
 gf::Task GameManager::RotateCamera() {
@@ -100,6 +109,7 @@ gf::Task GameManager::RotateCamera3() {
 }
 
 gf::Task GameManager::RotateCamera4() {
+  ToggleWarpUI(false);
   co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
   GameData& data = DataManager::Instance().gameData();
   data.isWarpStart = true;
@@ -133,9 +143,11 @@ gf::Task GameManager::RotateCamera5() {
   }
   if (continuegameControl) continuegameControl = false;
   co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  ToggleWarpUI(true);
 }
 
 gf::Task GameManager::RotateCamera6() {
+  ToggleWarpUI(false);
   co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
   DataManager::Instance().gameData().isWarpStart = true;
   Warp->SetActive(true);
@@ -143,6 +155,7 @@ gf::Task GameManager::RotateCamera6() {
     co_await gf::WaitSeconds{0.8f};
     StartTask(ShowAlert("Max Level"));
     skillPannelOnCheck = false;
+    ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley
   }
   // The player answers the one-more-skill question on its panel, which sets the flag.
   while (!DataManager::Instance().gameData().oneMoreSkill) {
@@ -157,6 +170,7 @@ gf::Task GameManager::RotateCamera6() {
   cubeProducer->CubeProduceStart();
   co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   Frame->SetActive(true);
+  ToggleWarpUI(true);
 }
 
 void GameManager::ToggleCamera(bool home) {

@@ -163,6 +163,20 @@ class GameManager : public gf::Behaviour {
   gf::Task RotateCamera6();
   void ToggleCamera(bool home);
 
+  // ---- Play views (camera/Views.cpp): controls of the pause menu ----
+  void changeView0() { StartTask(ChangeViewCamera0()); }
+  void changeView1() { StartTask(ChangeViewCamera1()); }
+  void changeView2() { StartTask(ChangeViewCamera2()); }
+  void changeView3() { StartTask(ChangeViewCamera3()); }
+  void changeView4() { StartTask(ChangeViewCamera4()); }
+  gf::Task ChangeViewCamera0() { return ChangeViewCamera(playCamera); }
+  gf::Task ChangeViewCamera1() { return ChangeViewCamera(playCamera1); }
+  gf::Task ChangeViewCamera2() { return ChangeViewCamera(playCamera2); }
+  gf::Task ChangeViewCamera3() { return ChangeViewCamera(playCamera3); }
+  gf::Task ChangeViewCamera4() { return ChangeViewCamera(playCamera4); }
+  // Shows or hides the pause button around the glides into and out of the skill view.
+  void ToggleWarpUI(bool onOff);
+
   // ---- Engine callbacks ----
   void Awake() override;
   void Start() override;
@@ -177,6 +191,10 @@ class GameManager : public gf::Behaviour {
   // at the `to` pose. A field of view below zero means "the camera's own".
   gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                       Curve curve);
+  // One frame of a glide: the camera at progress p between two reference poses.
+  void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
+                         float p);
+  gf::Task ChangeViewCamera(gf::GameObject* view);
   void HidePlayEndControls();
   void ShowPlayObjects();
   void ApplyTurretStartingSkills(int turret);

@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 
 using gf::Log;
@@ -59,12 +60,12 @@ void SpecialCubeBase::OnTriggerEnter(gf::GameObject& other) {
     return;
   }
   if (other.tag == "ProtectorBall") {
-    PlaySingle(audioClipProtector);
+    SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("공과 부딪힘");
     SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
   }
   if (other.tag == "Laser") {
-    PlaySingle(audioClip);
+    SoundManager::Instance().PlaySingle(audioClip);
     Log::Info("레이저와 부딪힘");
     SetHP(Data().laserTermLv);
   }
@@ -98,11 +99,11 @@ void SpecialCubeBase::GoOff() {
     return;
   }
   isSkillTriggered = true;
-  PlayCubeExplosionSound(audioClipExplosion);
+  SoundManager::Instance().PlayCubeExplosionSound(audioClipExplosion);
   Vibrate();
   CameraController& camera = CameraController::Instance();
   if (isTimeStop_)
-    camera.StartTask(camera.Shake(kTimeStopShakeAmount, kTimeStopShakeDuration));
+    camera.StartShake(kTimeStopShakeAmount, kTimeStopShakeDuration);
   else
     camera.isShake = true;
 }
@@ -143,7 +144,7 @@ void SpecialCubeBase::TurnOff() {
 
 // The hit sound goes through the sound manager, which owns the sound switch.
 void SpecialCubeBase::PlaySound() {
-  PlaySingle(audioClip);
+  SoundManager::Instance().PlaySingle(audioClip);
 }
 
 gf::TextMesh* SpecialCubeBase::Label() const {

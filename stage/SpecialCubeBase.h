@@ -49,10 +49,7 @@ class SpecialCubeBase : public gf::Behaviour {
 
  private:
   void GoOff();
-  // Empty hooks: the sound manager plays these clips and owns the sound switch.
-  void PlaySingle(const std::string& /*clip*/) {}
-  void PlayCubeExplosionSound(const std::string& /*clip*/) {}
-  // Empty hook: the device vibrates through the platform's services.
+  // Empty hook: the device vibrates through the platform's services once they have it.
   void Vibrate() {}
 
   bool IsSpecial() const { return isTimeStop_ || isBomb_; }
