@@ -596,7 +596,9 @@ TEST_F(SkillTest, ALoadedGameGetsItsProtectorAndThumbnailsBack) {
   skills().isLaserAlreadyActed = true;
   skills().SetSkillInLoadGame();
   EXPECT_TRUE(skills().BallProtector->activeSelf());
-  EXPECT_FALSE(skills().isLaserAlreadyActed);
+  // The guard was lifted so that the restored laser producer runs, and it holds it again.
+  EXPECT_TRUE(skills().isLaserAlreadyActed);
+  EXPECT_EQ(engine_.scene().FindAllWithTag("Laser").size(), 1u);
   const std::vector<gf::GameObject*> shown = thumbnails();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(picture(shown[0]), skills().ProtectorSprite);
