@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  bool reducedMotion = false;  // for this run, whatever the settings file says
 };
 
 struct ParsedOptions {

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/Windowed.h"
+#include "camera/CameraController.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -68,8 +69,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   if (!o.headless && !WindowPossible(err)) return 2;
-  if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
+  std::string why;
+  if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
+    err << "glimmerfort: cannot read script " << o.script << ": " << why << "\n";
     return 2;
   }
 
@@ -86,6 +88,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   gf::Engine engine;
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
+  // Before start, so the pause menu's switch shows it from the first frame.
+  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
   // The sign-in at start comes before any script line, so the service is set up first.
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
