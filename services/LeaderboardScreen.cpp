@@ -44,9 +44,11 @@ void LeaderboardScreen::Show(const std::vector<games::ScoreEntry>& players,
   runs_.clear();
   for (size_t i = 0; i < players.size(); ++i) {
     const games::ScoreEntry& e = players[i];
-    players_.push_back({"#" + std::to_string(i + 1) + "  " + e.player + "   " +
-                            std::to_string(e.score) + "   " + DateText(e.timeMs),
-                        e.account == ownAccount});
+    std::string text = std::to_string(i + 1);
+    text.insert(0, 1, '#');
+    text.append("  ").append(e.player).append("   ").append(std::to_string(e.score));
+    text.append("   ").append(DateText(e.timeMs));
+    players_.push_back({std::move(text), e.account == ownAccount});
   }
   for (const games::ScoreEntry& e : runs)
     runs_.push_back({"Wave " + std::to_string(e.score) + "   " + DateText(e.timeMs), true});
