@@ -136,7 +136,9 @@ ordered_json ScenarioRunner::Press(const json& command) {
   const json& name = Arg(command, "control");
   if (!name.is_string()) throw CommandError{"\"control\" must be a name"};
   const int times = CountArg(command, "times", 1, 1000);
-  gf::GameObject* control = engine_.scene().FindAny(name.get<std::string>());
+  // A control may stand on more than one screen under one name: the one shown is meant.
+  gf::GameObject* control = engine_.scene().Find(name.get<std::string>());
+  if (!control) control = engine_.scene().FindAny(name.get<std::string>());
   if (!control) throw CommandError{"no control named \"" + name.get<std::string>() + "\""};
   auto* button = control->GetComponent<gf::UiButton>();
   auto* toggle = control->GetComponent<gf::UiToggle>();

@@ -15,6 +15,8 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "presentation/Audio.h"
+#include "presentation/SoundManager.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
@@ -199,8 +201,6 @@ void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
   gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
   gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
-  gm.SoundButton =
-      b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
   gm.Joystick =
@@ -299,6 +299,57 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
       b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
 }
 
+// ---- Sound ----
+
+// The effects and music switches sit on the home screen and, beside the pause button, in play.
+struct SoundSwitches {
+  GameObject* sound;
+  GameObject* music;
+};
+
+SoundSwitches SoundButtons(SceneBuilder& b, GameObject* parent, Rect soundAt, Rect musicAt,
+                           bool active, SoundManager& sound, Audio& music) {
+  GameObject* s =
+      b.Button("SoundButton", parent, soundAt, "", {[&sound] { sound.SoundToggle(); }}, active);
+  // In play the music switch rides on the effects switch, which the play screen shows and hides.
+  GameObject* m = b.Button("MusicButton", active ? parent : s, musicAt, "",
+                           {[&music] { music.SoundToggle(); }});
+  for (GameObject* o : {s, m}) o->GetComponent<gf::UiImage>()->color = glm::vec4(1);
+  return {s, m};
+}
+
+gf::UiImage* ImageOf(GameObject* o) {
+  return o->GetComponent<gf::UiImage>();
+}
+
+void BuildSound(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  GameObject* managerObject = b.Object("Sound Manager");
+  auto* sound = managerObject->AddComponent<SoundManager>();
+  sound->efxSource = managerObject->AddComponent<gf::AudioSource>("efx");
+  sound->Button = SceneValues::clickClip;
+  sound->soundOnSprite = SceneValues::soundOnSprite;
+  sound->soundOffSprite = SceneValues::soundOffSprite;
+
+  GameObject* musicObject = b.Object("BGM");
+  musicObject->AddComponent<gf::AudioSource>("music", SceneValues::musicClip, /*loop=*/true);
+  auto* music = musicObject->AddComponent<Audio>();
+  music->cilpMain1 = SceneValues::musicClip;
+  music->soundOnSprite = SceneValues::musicOnSprite;
+  music->soundOffSprite = SceneValues::musicOffSprite;
+
+  const SoundSwitches play =
+      SoundButtons(b, canvas, {kTopRight, {-190, 80}, {90, 90}}, {kCentre, {-110, 0}, {90, 90}},
+                   /*active=*/false, *sound, *music);
+  const SoundSwitches home =
+      SoundButtons(b, gm.HomePanel, {kTopRight, {-80, 80}, {90, 90}},
+                   {kTopRight, {-190, 80}, {90, 90}}, /*active=*/true, *sound, *music);
+  gm.SoundButton = play.sound;
+  sound->soundButtonImage = ImageOf(play.sound);
+  sound->soundButtonImage2 = ImageOf(home.sound);
+  music->soundButtonImage = ImageOf(play.music);
+  music->soundButtonImage2 = ImageOf(home.music);
+}
+
 }  // namespace
 
 void BuildGameScene(gf::Scene& scene) {
@@ -321,6 +372,7 @@ void BuildGameScene(gf::Scene& scene) {
   GameObject* canvas = b.Object("Canvas");
   BuildHome(b, canvas, gm);
   BuildHud(b, canvas, gm);
+  BuildSound(b, canvas, gm);
   BuildPause(b, canvas, gm);
   BuildGameOver(b, canvas, gm);
   BuildSkillScreens(b, canvas, gm);

@@ -25,7 +25,15 @@ inline constexpr float cameraSize = 120.8f;        // field of view of the home 
 inline constexpr float defaultProduceTerm = 3.0f;  // seconds between two rows at the start
 // Units a cube advances towards the turret in each physics step: 0.6 units a second.
 inline constexpr float defaultCubeVelocity = 0.012f;
-inline constexpr const char* playClip = "music_play";
+inline constexpr const char* playClip = "music_play";  // a short fanfare as play starts
+
+// Sound: the clips and the pictures of the two sound switches.
+inline constexpr const char* musicClip = "music_main";
+inline constexpr const char* clickClip = "ui_click";
+inline constexpr const char* soundOnSprite = "sound_on";
+inline constexpr const char* soundOffSprite = "sound_off";
+inline constexpr const char* musicOnSprite = "music_on";
+inline constexpr const char* musicOffSprite = "music_off";
 
 // Reference camera poses: position, Euler angles in degrees, field of view.
 struct CameraPose {

@@ -52,6 +52,8 @@ constexpr int kKingMobLabelPoints = 110;
 constexpr const char* kHitClip = "cube_hit";
 constexpr const char* kExplosionClip = "cube_explosion";
 constexpr const char* kProtectorClip = "cube_protector_hit";
+constexpr const char* kBossHitClip = "boss_hit";
+constexpr const char* kBossExplosionClip = "boss_explosion";
 
 // ---- Effects ----
 
@@ -108,8 +110,9 @@ gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
             cube->ps = effects.ps;
             cube->ps_gameover = effects.ps_gameover;
             cube->ps_bomb = effects.ps_bomb;
-            cube->audioClip = kHitClip;
-            cube->audioClipExplosion = kExplosionClip;
+            const bool boss = look.tag == "KingMobCube";
+            cube->audioClip = boss ? kBossHitClip : kHitClip;
+            cube->audioClipExplosion = boss ? kBossExplosionClip : kExplosionClip;
             cube->audioClipProtector = kProtectorClip;
           }};
 }

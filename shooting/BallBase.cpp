@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 
 namespace {
@@ -207,9 +208,9 @@ void BallBase::Explode(glm::vec3 position) {
   scene().pool().Spawn(ps, position);
 }
 
+// The ball carries no audio source of its own.
 void BallBase::PlaySoundBarrierExplosion() {
-  // audioClipBarrier is played through the sound manager's cube-explosion channel once the game
-  // has one; the ball itself carries no audio source.
+  SoundManager::Instance().PlayCubeExplosionSound(audioClipBarrier);
 }
 
 void BallBase::OnTrailRenderer() {

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "presentation/SoundManager.h"
 #include "shooting/BallPoolManager.h"
 #include "skills/SetSkill.h"
 #include "skills/SetSkillImage.h"
@@ -233,6 +234,7 @@ void SkillManager::TempShow3Skills() {
   WireCards(offers, [this] {
     GameManager::Instance().skillPannelOnCheck = false;
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
   });
 }
 
@@ -254,6 +256,7 @@ void SkillManager::TempShow3Skills_Reset() {
   if (wave > 74) return;
   WireCards(offers, [this] {
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
     GameManager::Instance().isADPlaying = false;
   });
 }
@@ -265,7 +268,10 @@ void SkillManager::Reset3Skills() {
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
   SetPanelAnimation("reset");
-  WireCards(offers, [this] { StartTask(CloseSkillPanelCo()); });
+  WireCards(offers, [this] {
+    StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
+  });
 }
 
 void SkillManager::OneMoreSkill() {
@@ -279,6 +285,7 @@ void SkillManager::OneMoreSkill() {
   // The pick answers the once-per-game offer, which lets the top-level move go back to play.
   WireCards(offers, [this] {
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
     Record().oneMoreSkill = true;
     GameManager& manager = GameManager::Instance();
     manager.isADPlaying = false;

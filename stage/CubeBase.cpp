@@ -10,6 +10,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "presentation/SoundManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -110,12 +111,16 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
   if (other.tag == "ProtectorBall") {
+    SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("프로텍터가 큐브와 부딪힘. ");
     SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
   }
-  if (other.tag == "Laser")
+  if (other.tag == "Laser") {
+    SoundManager::Instance().PlaySingle(audioClip);
     SetHP(gameObject().tag == kKingMobCubeTag ? kLaserDamageToBoss : kLaserDamage);
+  }
   if (other.tag == "GuidedMissile") {
+    SoundManager::Instance().PlaySingle(audioClip);
     SetHP(Data().guidedMissilePowerLv * kMissileDamagePerLevel);
     TriggerEffect();
     const glm::vec3 hitPoint = other.position();
@@ -140,10 +145,15 @@ void CubeBase::SetHP(int value) {
     return;
   }
   if (gf::TextMesh* label = Label()) label->text.clear();
+  SoundManager& sound = SoundManager::Instance();
+  sound.PlayCubeExplosionSound(audioClipExplosion);
   dyingLife_ = scene().pool().HandleOf(gameObject());
   Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
   ++Data().destroyedNumCube;
-  if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) return;
+  if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
+    sound.PlayCubeExplosionSound(audioClipExplosion);
+    return;
+  }
   KingMobDeath();
 }
 
@@ -153,6 +163,7 @@ void CubeBase::KingMobDeath() {
   Log::Info("대왕몹 다이");
   gm.timeStopCheck = false;
   isSkillTriggered = true;
+  SoundManager::Instance().PlayCubeExplosionSound(audioClipExplosion);
   if (!isPlayed) {
     isPlayed = true;
     if (audioData && !audioClipExplosion.empty())
@@ -196,8 +207,12 @@ void CubeBase::TurnOff() {
 }
 
 // Both sounds go through the sound manager, which owns the sound switch.
-void CubeBase::PlaySound() {}
-void CubeBase::PlaySoundExplosion() {}
+void CubeBase::PlaySound() {
+  SoundManager::Instance().PlaySingle(audioClip);
+}
+void CubeBase::PlaySoundExplosion() {
+  SoundManager::Instance().PlaySingle(audioClipExplosion);
+}
 
 void CubeBase::Explode(glm::vec3 position) {
   SpawnEffect(ps, position);
