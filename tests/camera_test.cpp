@@ -229,6 +229,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, DamagedSettingsGiveAWarningAndTheDefaults) {
+  gf::Log::SetCapture(true);
   for (const char* text :
        {"", "{\"reducedMotion\": tru", "[true]", "{\"reducedMotion\": 1}", "\"reducedMotion\""}) {
     std::ofstream(File()) << text;
