@@ -68,8 +68,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   if (!o.headless && !WindowPossible(err)) return 2;
-  if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
+  std::string why;
+  if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
+    err << "glimmerfort: cannot read script " << o.script << ": " << why << "\n";
     return 2;
   }
 

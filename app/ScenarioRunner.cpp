@@ -1,11 +1,14 @@
 #include "app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -205,15 +208,33 @@ void ScenarioRunner::Run(std::istream& in, std::ostream& out) {
   Finish();
 }
 
+bool ScenarioRunner::ScriptReadable(const std::string& script, std::string* why) {
+  if (script == "-") return true;
+  // A directory opens as a stream on Linux and then reads as empty: a silent run of nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    *why = "it is a directory";
+    return false;
+  }
+  if (!std::ifstream(script)) {
+    *why = std::generic_category().message(errno);
+    return false;
+  }
+  return true;
+}
+
 int ScenarioRunner::RunScript(const std::string& script, std::istream& stdinStream,
                               std::ostream& out, std::ostream& err) {
   if (script == "-") {
     Run(stdinStream, out);
     return 0;
   }
-  std::ifstream file(script);
+  std::string why;
+  std::ifstream file;
+  if (ScriptReadable(script, &why)) file.open(script);
   if (!file) {
-    err << "glimmerfort: cannot read script " << script << "\n";
+    err << "glimmerfort: cannot read script " << script << ": "
+        << (why.empty() ? "cannot open it" : why) << "\n";
     return 2;
   }
   Run(file, out);

@@ -189,8 +189,14 @@ class GameManager : public gf::Behaviour {
   enum class Curve { Logarithmic, RootOf2t, RootOf3t };
   // One camera move of `mainCamera` between two reference poses; ends with the camera exactly
   // at the `to` pose. A field of view below zero means "the camera's own".
-  gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
-                      Curve curve);
+  gf::Task MoveCamera(unsigned move, gf::GameObject* from, gf::GameObject* to, float fromFov,
+                      float toFov, Curve curve);
+  // Each camera move takes a new number as it starts; a move whose number is no longer the
+  // latest has been overtaken by a newer one and ends at its next step.
+  unsigned BeginCameraMove() { return ++cameraMoveRun_; }
+  bool IsOvertaken(unsigned move) const { return move != cameraMoveRun_; }
+  // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
+  void HidePlayScreens();
   // One frame of a glide: the camera at progress p between two reference poses.
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);
@@ -203,4 +209,8 @@ class GameManager : public gf::Behaviour {
   void SetTimeScale(float scale);
 
   gf::AudioSource* sound_ = nullptr;
+  unsigned cameraMoveRun_ = 0;
+  // Raised by every start and stop of a game: a continue or time stop that waits across one
+  // belongs to a game that is gone.
+  unsigned gameRun_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
+#include "scene/WeaponScene.h"
 #include "shooting/Tracing.h"
 
 namespace {
@@ -379,5 +380,6 @@ void BuildGameScene(gf::Scene& scene) {
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
   BuildSkillScene(scene);
+  BuildWeaponScene(scene);
   scene.FinishLoading();
 }

@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "presentation/SoundManager.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -183,7 +184,7 @@ void CubeBase::DespawnCube() {
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
   if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
-    // The fragment balls come from the skill manager's fragile-cube weapon.
+    SkillManager::Instance().FragileCubeCall(where);
     Explode(where);
     isFragileCubeTriggered = true;
   } else {
