@@ -17,6 +17,7 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "services/LocalAds.h"
 #include "shooting/Tracing.h"
 #include "stage/CubeBase.h"
 
@@ -193,6 +194,13 @@ ordered_json AimJson(const GameManager& game) {
           {"angle", Num(aim->angle)}};
 }
 
+ordered_json ServicesJson(gf::Scene& scene) {
+  ordered_json out = ordered_json::object();
+  const auto* ads = scene.FindComponent<LocalAds>();
+  out["banner"] = ads && ads->bannerShown();
+  return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(gf::Engine& engine) {
@@ -213,6 +221,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["aim"] = AimJson(GameManager::Instance());
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
+  state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
   return state;
 }

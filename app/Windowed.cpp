@@ -12,6 +12,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/LocalAds.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ost
     err << "glimmerfort: " << error << "\n";
     return 2;
   }
+  // A player in a window watches advertisements on the stand-in's own screen.
+  if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = true;
   int status = 0;
   if (scripted) {
     status = PlayScripted(o, engine, *window, in, out, err);

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "services/ADManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -92,7 +93,9 @@ gf::Task GameManager::RotateCamera3() {
     isHome = false;
     co_await MoveCamera(homeCamera, turretCamera, cameraSize, -1, Curve::RootOf2t);
     co_await gf::WaitSeconds{0.2f};
+    ToggleTurretUI(true);
   } else {
+    ToggleTurretUI(false);
     isHome = true;
     co_await MoveCamera(turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
     HomePanel->SetActive(true);
@@ -133,6 +136,8 @@ gf::Task GameManager::RotateCamera5() {
   }
   if (continuegameControl) continuegameControl = false;
   co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  // A continue that began with this skill choice resumes the game now that play is in view.
+  if (ADManager::Instance().isADContinue) StartTask(ContinueGame(0.2f));
 }
 
 gf::Task GameManager::RotateCamera6() {

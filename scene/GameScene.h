@@ -17,7 +17,7 @@ inline constexpr float kRowStartZ = -20.0f;   // where new rows of cubes appear
 inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
 inline constexpr float kSideWallX = 3.8f;
 inline constexpr float kShotHeight = 1.0f;
-inline constexpr int kAimReflections = 1;       // the aim line shows the shot and one rebound
+inline constexpr int kAimReflections = 1;  // the aim line shows the shot and one rebound
 inline constexpr float kAimLineWidth = 0.06f;
 
 // Game flow.
@@ -35,7 +35,8 @@ struct CameraPose {
 };
 inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}, 60.0f};
 inline constexpr CameraPose playCamera{{0.0f, 20.0f, 6.0f}, {60.0f, 180.0f, 0.0f}, 60.0f};
-inline constexpr CameraPose turretCamera{{0.0f, 3.5f, 5.5f}, {22.0f, 180.0f, 0.0f}, 45.0f};
+// Looks down past the turret, so that it stands in the upper part of the screen, over its panel.
+inline constexpr CameraPose turretCamera{{0.0f, 5.5f, 6.0f}, {48.0f, 180.0f, 0.0f}, 45.0f};
 inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};
 inline constexpr CameraPose playCamera1{{0.0f, 24.0f, 0.5f}, {80.0f, 180.0f, 0.0f}, 60.0f};
 inline constexpr CameraPose playCamera2{{0.0f, 9.0f, 9.0f}, {35.0f, 180.0f, 0.0f}, 65.0f};
