@@ -17,6 +17,7 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  bool reducedMotion = false;  // for this run, whatever the settings file says
 };
 
 struct ParsedOptions {

@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/Windowed.h"
+#include "camera/CameraController.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -67,8 +68,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   if (!o.headless && !WindowPossible(err)) return 2;
-  if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
+  std::string why;
+  if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
+    err << "glimmerfort: cannot read script " << o.script << ": " << why << "\n";
     return 2;
   }
 
@@ -85,6 +87,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   gf::Engine engine;
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
+  // Before start, so the pause menu's switch shows it from the first frame.
+  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
   engine.StartScene();
   if (!o.headless) return RunWindowed(o, engine, in, out, err);
   return RunHeadless(o, engine, in, out, err);

@@ -5,6 +5,7 @@
 
 #include "game/SceneObjects.h"
 #include "platform/ui.h"
+#include "presentation/SoundManager.h"
 
 #include <glm/vec4.hpp>
 
@@ -60,7 +61,7 @@ void MakeSelected(gf::GameObject& button, const std::string& sprite) {
 }
 
 void PlayUIClick() {
-  // The interface click sound plays here once the sound manager is in the scene.
+  SoundManager::Instance().PlayUIClick();
 }
 
 }  // namespace Collection
