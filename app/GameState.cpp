@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ServicesState.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
@@ -18,7 +19,6 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "services/LocalAds.h"
 #include "shooting/Tracing.h"
 #include "stage/CubeBase.h"
 #include "stage/SpecialCubeBase.h"
@@ -210,13 +210,6 @@ ordered_json AimJson(const GameManager& game) {
           {"line1", SegmentJson(aim->laserLineRenderer)},
           {"line2", SegmentJson(aim->laserLineRenderer2)},
           {"angle", Num(aim->angle)}};
-}
-
-ordered_json ServicesJson(gf::Scene& scene) {
-  ordered_json out = ordered_json::object();
-  const auto* ads = scene.FindComponent<LocalAds>();
-  out["banner"] = ads && ads->bannerShown();
-  return out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameState.h"
+#include "app/ServicesState.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -132,7 +133,11 @@ ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& comma
     return Ok();
   }
   if (verb == "ads") return Ads(command);
-  if (verb == "games") throw CommandError{"\"games\" is not available in this build"};
+  if (verb == "games") {
+    std::string error;
+    if (!SetGamesBehaviour(scene, command, &error)) throw CommandError{error};
+    return Ok();
+  }
   throw CommandError{"unknown command \"" + verb + "\""};
 }
 

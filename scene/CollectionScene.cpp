@@ -188,7 +188,11 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   // On the canvas rather than the home panel: pressed again in the turret view it goes home.
   GameObject* turretButton = Button(scene, "TurretPanelButton", canvas, kTopRight, {-130, -90},
                                     {220, 90}, "TURRETS", kSelectColour);
-  turretButton->GetComponent<gf::UiButton>()->AddListener([&gm] { gm.OpenTurretPanel(); });
+  // Shown only at home and in the turret view, from the next frame on: a press in the frame that
+  // left home (for play, say) must not start a move of its own.
+  turretButton->GetComponent<gf::UiButton>()->AddListener([&gm, home] {
+    if (home->activeInHierarchy() || gm.TurretPanel->activeInHierarchy()) gm.OpenTurretPanel();
+  });
   auto* label = scene.CreateObject("TurretPanelButtonShow")->AddComponent<PanelButtonLabel>();
   label->button = turretButton;
   label->home = home;
