@@ -17,6 +17,8 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  std::string record;  // write a replay file of this run
+  std::string replay;  // play a replay file back instead of playing
 };
 
 struct ParsedOptions {
