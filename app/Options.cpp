@@ -2,6 +2,40 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The whole text read as a number of type T, or nothing: no sign that T cannot hold, no hex, no
+// spaces, no "nan" or "inf" passing for a number.
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text) {
+  T value{};
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// Checks the option's text before CLI11 converts it, so that every refusal reads the same way
+// and says what would have been accepted.
+template <typename T, typename Accept>
+CLI::Validator NumberWhere(Accept accept, const std::string& what) {
+  return CLI::Validator(
+      [accept, what](std::string& text) -> std::string {
+        const std::optional<T> value = WholeNumber<T>(text);
+        if (value && accept(*value)) return {};
+        return "\"" + text + "\" is not " + what;
+      },
+      what);
+}
+
+}  // namespace
+
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   CLI::App app{"Glimmerfort: a 3D arcade shooter", "glimmerfort"};
   Options o;
@@ -15,20 +49,27 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--data-dir", o.dataDir,
                  "the persistent data directory (the save file lives here)");
   app.add_option("--cloud", o.cloudDir, "where the local games service keeps its data");
-  auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");
+  auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw")
+                      ->check(NumberWhere<uint64_t>([](uint64_t) { return true; },
+                                                    "a whole number from 0 to 2^64-1"));
   app.add_flag("--bot", o.bot, "with --headless: the built-in player plays");
-  auto* gamesOpt = app.add_option("--games", games, "with --bot: stop after N game overs")
-                       ->check(CLI::PositiveNumber);
+  auto* gamesOpt =
+      app.add_option("--games", games, "with --bot: stop after N game overs")
+          ->check(NumberWhere<int>([](int n) { return n >= 1; }, "a whole number of games from 1"));
   auto* secondsOpt =
       app.add_option("--seconds", seconds, "with --bot: stop after S seconds of game time")
-          ->check(CLI::PositiveNumber);
+          ->check(NumberWhere<double>([](double s) { return s > 0; },
+                                      "a positive, finite number of seconds"));
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
   app.add_option("--record", o.record,
                  "write a replay of this run to FILE (its inputs, seed and starting save)");
   app.add_option("--replay", o.replay,
                  "play the replay FILE back and check that the game runs as recorded");
-  auto* framesOpt =
-      app.add_option("--frames", frames, "run N frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_flag("--reduced-motion", o.reducedMotion,
+               "camera shakes keep their timing but do not move the view");
+  auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")
+                        ->check(NumberWhere<int>([](int n) { return n >= 0; },
+                                                 "a whole number of frames from 0"));
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

@@ -11,6 +11,7 @@
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
 #include "app/Windowed.h"
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -68,12 +69,15 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   return gf::ReadTextFile(*path, &error);
 }
 
-void StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed) {
+void StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
+                 bool reducedMotion) {
   gf::Log::SetCapture(true);
   gf::Log::SetEchoLevel(gf::LogLevel::Warning);
   gf::Rng().Seed(seed);
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
+  // Before start, so the pause menu's switch shows it from the first frame.
+  if (reducedMotion) CameraController::Instance().reducedMotion = true;
   engine.StartScene();
 }
 
@@ -106,7 +110,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::WriteTextFileAtomic(*dataDir / (DataManager::kDefaultFileName + 1), *header->saveAtStart,
                               &error)) {
     gf::Engine engine;
-    StartEngine(engine, *dataDir, header->seed);
+    StartEngine(engine, *dataDir, header->seed, header->reducedMotion);
     if (!header->logCaptured) {
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
@@ -144,8 +148,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const Options& o = *parsed.options;
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
-  if (!o.script.empty() && o.script != "-" && !std::ifstream(o.script)) {
-    err << "glimmerfort: cannot read script " << o.script << "\n";
+  std::string why;
+  if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
+    err << "glimmerfort: cannot read script " << o.script << ": " << why << "\n";
     return 2;
   }
 
@@ -159,7 +164,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const uint64_t seed = SeedFor(o);
   const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
-  StartEngine(engine, dataDir, seed);
+  StartEngine(engine, dataDir, seed, o.reducedMotion);
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
     const bool interactive = !o.headless && o.script.empty() && !o.frames;

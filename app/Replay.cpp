@@ -8,6 +8,7 @@
 
 #include "app/GameState.h"
 #include "app/ScenarioRunner.h"
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "platform/engine.h"
@@ -94,11 +95,10 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& file, g
     return nullptr;
   }
   std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(engine, std::move(out)));
-  ordered_json header = {{"replay", kFormat},
-                         {"version", ReplayVersion()},
-                         {"seed", seed},
-                         {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
-                         {"log", logCaptured}};
+  ordered_json header = {
+      {"replay", kFormat},  {"version", ReplayVersion()},
+      {"seed", seed},       {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
+      {"log", logCaptured}, {"reducedMotion", CameraController::Instance().reducedMotion}};
   recorder->Write(header);
   gf::SetJournalListener({
       [r = recorder.get()](const gf::GameObject& c) { r->OnClick(c); },
@@ -201,6 +201,8 @@ ReplayHeader HeaderFrom(const json& line) {
     throw Damaged{"its save file is missing"};
   if (line.contains("log") && line["log"].is_boolean())
     header.logCaptured = line["log"].get<bool>();
+  if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())
+    header.reducedMotion = line["reducedMotion"].get<bool>();
   return header;
 }
 

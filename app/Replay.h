@@ -69,6 +69,7 @@ struct ReplayHeader {
   uint64_t seed = 0;
   std::optional<std::string> saveAtStart;
   bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
+  bool reducedMotion = false;
 };
 
 // Reads and checks the header of `file`; nullopt with a one-line reason for a file that is not a

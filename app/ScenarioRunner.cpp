@@ -1,11 +1,14 @@
 #include "app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -138,7 +141,9 @@ ordered_json ScenarioRunner::Press(const json& command) {
   const json& name = Arg(command, "control");
   if (!name.is_string()) throw CommandError{"\"control\" must be a name"};
   const int times = CountArg(command, "times", 1, 1000);
-  gf::GameObject* control = engine_.scene().FindAny(name.get<std::string>());
+  // A control may stand on more than one screen under one name: the one shown is meant.
+  gf::GameObject* control = engine_.scene().Find(name.get<std::string>());
+  if (!control) control = engine_.scene().FindAny(name.get<std::string>());
   if (!control) throw CommandError{"no control named \"" + name.get<std::string>() + "\""};
   auto* button = control->GetComponent<gf::UiButton>();
   auto* toggle = control->GetComponent<gf::UiToggle>();
@@ -205,15 +210,33 @@ void ScenarioRunner::Run(std::istream& in, std::ostream& out) {
   Finish();
 }
 
+bool ScenarioRunner::ScriptReadable(const std::string& script, std::string* why) {
+  if (script == "-") return true;
+  // A directory opens as a stream on Linux and then reads as empty: a silent run of nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    *why = "it is a directory";
+    return false;
+  }
+  if (!std::ifstream(script)) {
+    *why = std::generic_category().message(errno);
+    return false;
+  }
+  return true;
+}
+
 int ScenarioRunner::RunScript(const std::string& script, std::istream& stdinStream,
                               std::ostream& out, std::ostream& err) {
   if (script == "-") {
     Run(stdinStream, out);
     return 0;
   }
-  std::ifstream file(script);
+  std::string why;
+  std::ifstream file;
+  if (ScriptReadable(script, &why)) file.open(script);
   if (!file) {
-    err << "glimmerfort: cannot read script " << script << "\n";
+    err << "glimmerfort: cannot read script " << script << ": "
+        << (why.empty() ? "cannot open it" : why) << "\n";
     return 2;
   }
   Run(file, out);

@@ -27,6 +27,8 @@ class ScenarioRunner {
   // file cannot be read, with a line on `err`).
   int RunScript(const std::string& script, std::istream& stdinStream, std::ostream& out,
                 std::ostream& err);
+  // Whether commands can be read from `script` ("-" always can); the reason in `why` if not.
+  static bool ScriptReadable(const std::string& script, std::string* why);
   // Runs one frame of the simulated clock.
   void RunFrame();
   bool stopped() const { return stopped_; }

@@ -43,24 +43,52 @@ void DataManager::LoadGameData() {
   for (int turret : record_->haveTurrets) AppendText(Console, std::to_string(turret) + ", ");
 }
 
-// The stored record, or null when there is none worth using. A file that cannot be read or parsed
-// is moved aside first, so the next save cannot overwrite the player's progress.
+namespace {
+
+// Moves what is at `path` aside under a new name, so the next save cannot overwrite it.
+void KeepDamagedAside(const std::filesystem::path& path, const std::string& problem) {
+  std::string keepError;
+  const auto kept = gf::KeepAside(path, &keepError);
+  Log::Warning("save file " + problem + "; " +
+               (kept ? "kept as " + kept->string() : "could not keep it: " + keepError) +
+               "; starting from a new record");
+}
+
+// Saves cut short by a kill leave their temporary files beside the save; nothing else will.
+void RemoveLeftoverSaves(const std::filesystem::path& path) {
+  std::string error;
+  const int removed = gf::RemoveLeftoverTempFiles(path, &error);
+  if (removed > 0)
+    Log::Info("removed " + std::to_string(removed) + " temporary files of unfinished saves");
+  if (!error.empty()) Log::Warning("leftover temporary save files: " + error);
+}
+
+}  // namespace
+
+// The stored record, or null when there is none worth using. A file that cannot be read or parsed,
+// or anything other than a file in its place, is moved aside first, so the next save cannot
+// overwrite the player's progress.
 std::unique_ptr<GameData> DataManager::ReadSaveFile() {
   const auto path = gf::JoinDataPath(gf::Engine::Current().persistentDataPath, GameDataFileName);
   if (!path) {
     Log::Error("save file name rejected: " + GameDataFileName);
     return nullptr;
   }
-  if (!gf::FileExists(*path)) return nullptr;
+  RemoveLeftoverSaves(*path);
+  switch (gf::KindOfPath(*path)) {
+    case gf::PathKind::Missing:
+      return nullptr;
+    case gf::PathKind::Other:
+      KeepDamagedAside(*path, "is not a regular file");
+      return nullptr;
+    case gf::PathKind::RegularFile:
+      break;
+  }
   std::string error;
   std::optional<GameDataParse> parsed;
   if (auto text = gf::ReadTextFile(*path, &error)) parsed = GameDataFromJson(*text, &error);
   if (!parsed) {
-    std::string keepError;
-    const auto kept = gf::KeepAside(*path, &keepError);
-    Log::Warning("save file is damaged (" + error + "); " +
-                 (kept ? "kept as " + kept->string() : "could not keep it: " + keepError) +
-                 "; starting from a new record");
+    KeepDamagedAside(*path, "is damaged (" + error + ")");
     return nullptr;
   }
   Log::Info("불러오기 성공!");

@@ -113,10 +113,9 @@ std::string GameDataToJson(const GameData& data, std::vector<std::string>* warni
 
 std::optional<GameDataParse> GameDataFromJson(std::string_view text, std::string* error) {
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = std::string("the record is not valid JSON: ") + e.what();
+  std::string why;
+  if (!gf::ParseJsonText(text, root, &why)) {
+    if (error) *error = "the record is not valid JSON: " + why;
     return std::nullopt;
   }
   if (!root.is_object()) {

@@ -163,6 +163,20 @@ class GameManager : public gf::Behaviour {
   gf::Task RotateCamera6();
   void ToggleCamera(bool home);
 
+  // ---- Play views (camera/Views.cpp): controls of the pause menu ----
+  void changeView0() { StartTask(ChangeViewCamera0()); }
+  void changeView1() { StartTask(ChangeViewCamera1()); }
+  void changeView2() { StartTask(ChangeViewCamera2()); }
+  void changeView3() { StartTask(ChangeViewCamera3()); }
+  void changeView4() { StartTask(ChangeViewCamera4()); }
+  gf::Task ChangeViewCamera0() { return ChangeViewCamera(playCamera); }
+  gf::Task ChangeViewCamera1() { return ChangeViewCamera(playCamera1); }
+  gf::Task ChangeViewCamera2() { return ChangeViewCamera(playCamera2); }
+  gf::Task ChangeViewCamera3() { return ChangeViewCamera(playCamera3); }
+  gf::Task ChangeViewCamera4() { return ChangeViewCamera(playCamera4); }
+  // Shows or hides the pause button around the glides into and out of the skill view.
+  void ToggleWarpUI(bool onOff);
+
   // ---- Engine callbacks ----
   void Awake() override;
   void Start() override;
@@ -175,8 +189,18 @@ class GameManager : public gf::Behaviour {
   enum class Curve { Logarithmic, RootOf2t, RootOf3t };
   // One camera move of `mainCamera` between two reference poses; ends with the camera exactly
   // at the `to` pose. A field of view below zero means "the camera's own".
-  gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
-                      Curve curve);
+  gf::Task MoveCamera(unsigned move, gf::GameObject* from, gf::GameObject* to, float fromFov,
+                      float toFov, Curve curve);
+  // Each camera move takes a new number as it starts; a move whose number is no longer the
+  // latest has been overtaken by a newer one and ends at its next step.
+  unsigned BeginCameraMove() { return ++cameraMoveRun_; }
+  bool IsOvertaken(unsigned move) const { return move != cameraMoveRun_; }
+  // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
+  void HidePlayScreens();
+  // One frame of a glide: the camera at progress p between two reference poses.
+  void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
+                         float p);
+  gf::Task ChangeViewCamera(gf::GameObject* view);
   void HidePlayEndControls();
   void ShowPlayObjects();
   void ApplyTurretStartingSkills(int turret);
@@ -185,4 +209,8 @@ class GameManager : public gf::Behaviour {
   void SetTimeScale(float scale);
 
   gf::AudioSource* sound_ = nullptr;
+  unsigned cameraMoveRun_ = 0;
+  // Raised by every start and stop of a game: a continue or time stop that waits across one
+  // belongs to a game that is gone.
+  unsigned gameRun_ = 0;
 };

@@ -57,7 +57,7 @@ void AudioSource::Play() {
   const float length = a.ClipLength(clip);
   playing_ = true;
   endsAt_ = length < 0 ? std::numeric_limits<double>::infinity() : a.playbackTime() + length;
-  a.RecordStart({role, clip, RecordedVolume(volume), false, mute, a.paused()});
+  a.RecordStart({role, clip, RecordedVolume(volume), false, mute, a.paused(), loop, id()});
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
@@ -68,7 +68,14 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     return;
   }
   Audio& a = audio();
-  a.RecordStart({role, oneShot.name, RecordedVolume(volume * volumeScale), true, mute, a.paused()});
+  a.RecordStart({role, oneShot.name, RecordedVolume(volume * volumeScale), true, mute, a.paused(),
+                 false, id()});
+}
+
+void AudioSource::Stop() {
+  if (!playing_) return;
+  playing_ = false;
+  audio().RecordStop(id());
 }
 
 bool AudioSource::isPlaying() const {

@@ -3,6 +3,7 @@
 // the front end plays and the scenario runner reports.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,8 @@ struct StartedSound {
   bool oneShot = false;      // from PlayOneShot rather than Play
   bool muted = false;        // the source was muted: started, but not heard
   bool whilePaused = false;  // started while audio was paused (see `Audio::SetPaused`)
+  bool loop = false;         // a Play()ed clip that runs until stopped
+  uintptr_t source = 0;      // which source started it: a source's Play replaces its last one
 };
 
 // The scene's audio state. Owned by the scene.
@@ -57,6 +60,13 @@ class Audio {
   void SetPlayListener(std::function<void(const StartedSound&)> listener) {
     playListener_ = std::move(listener);
   }
+  // Hears every Stop of a source (by its `StartedSound::source`), so the front end can end it.
+  void SetStopListener(std::function<void(uintptr_t source)> listener) {
+    stopListener_ = std::move(listener);
+  }
+  void RecordStop(uintptr_t source) {
+    if (stopListener_) stopListener_(source);
+  }
   // Returns the starts since the last call and clears them. Drain once per frame.
   std::vector<StartedSound> TakeStarted();
 
@@ -66,6 +76,7 @@ class Audio {
   std::map<std::string, float, std::less<>> clipLengths_;
   std::vector<StartedSound> started_;
   std::function<void(const StartedSound&)> playListener_;
+  std::function<void(uintptr_t)> stopListener_;
 };
 
 // Plays clips on one object. A source on an inactive object is silent: Play is refused with a
@@ -87,12 +98,13 @@ class AudioSource : public Component {
   // Starts `clip` on top of whatever plays, without changing this source's state.
   void PlayOneShot(const AudioClip& clip, float volumeScale = 1);
   // Ends what Play started.
-  void Stop() { playing_ = false; }
+  void Stop();
   // Whether what Play started still sounds (looping, or within its clip's length).
   bool isPlaying() const;
 
  private:
   Audio& audio() const;
+  uintptr_t id() const { return reinterpret_cast<uintptr_t>(this); }
   bool playing_ = false;
   double endsAt_ = 0;  // playback time at which a non-looping clip ends
 };

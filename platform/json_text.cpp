@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace gf {
 
@@ -42,7 +44,120 @@ bool ReadList(const nlohmann::json& value, std::vector<Element>& out, const char
   return true;
 }
 
+// The power of ten of the leading digit of a JSON number token ("1e999" -> 999, "0.05" -> -2), or
+// nullopt for zero. The exponent saturates far beyond any double, so it cannot overflow either.
+std::optional<long long> LeadingPowerOfTen(std::string_view token) {
+  constexpr long long kSaturated = 1'000'000;
+  size_t i = token.starts_with('-') ? 1 : 0;
+  long long digitsBeforePoint = 0;
+  long long digitIndex = 0;
+  std::optional<long long> firstNonZero;
+  bool afterPoint = false;
+  for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+    if (token[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (!afterPoint) ++digitsBeforePoint;
+    if (token[i] != '0' && !firstNonZero) firstNonZero = digitIndex;
+    ++digitIndex;
+  }
+  if (!firstNonZero) return std::nullopt;
+  long long exponent = 0;
+  bool negative = false;
+  if (i < token.size()) ++i;  // the 'e'
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  for (; i < token.size(); ++i) exponent = std::min(kSaturated, exponent * 10 + (token[i] - '0'));
+  return digitsBeforePoint - 1 - *firstNonZero + (negative ? -exponent : exponent);
+}
+
+// True for a number token too large for a double. from_chars says "out of range" for overflow and
+// underflow alike; an underflow reads as zero, as any JSON reader takes it, so only a token whose
+// leading digit stands at a positive power of ten counts.
+bool OverflowsDouble(std::string_view token) {
+  double value = 0;
+  const char* last = token.data() + token.size();
+  const auto [end, ec] = std::from_chars(token.data(), last, value);
+  if (ec != std::errc::result_out_of_range || end != last) return false;
+  const std::optional<long long> power = LeadingPowerOfTen(token);
+  return power && *power > 0;
+}
+
+bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The end of the string literal whose opening quote is at `open` (past its closing quote).
+size_t SkipString(std::string_view text, size_t open) {
+  size_t i = open + 1;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  return std::min(i + 1, text.size());
+}
+
+// `text` with every number too large for a double replaced by the largest double of its sign,
+// or nullopt when there is none (the common case, which copies nothing).
+std::optional<std::string> ClampOverflowingNumbers(std::string_view text) {
+  std::optional<std::string> clamped;
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      i = SkipString(text, i);
+      continue;
+    }
+    if (text[i] != '-' && (text[i] < '0' || text[i] > '9')) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && IsNumberChar(text[end])) ++end;
+    const std::string_view token = text.substr(i, end - i);
+    if (OverflowsDouble(token)) {
+      if (!clamped) clamped.emplace();
+      clamped->append(text.substr(copied, i - copied));
+      clamped->append(token.starts_with('-') ? "-1.7976931348623157e308"
+                                             : "1.7976931348623157e308");
+      copied = end;
+    }
+    i = end;
+  }
+  if (clamped) clamped->append(text.substr(copied));
+  return clamped;
+}
+
+// Compact JSON text of `value`, stopping once `out` is longer than `limit`. Each level of nesting
+// adds at least one character before descending, so the recursion never goes deeper than `limit`.
+void AppendBounded(const nlohmann::json& value, std::string& out, size_t limit) {
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  if (out.size() > limit) return;
+  if (!value.is_structured()) {
+    out += value.dump(-1, ' ', false, kReplace);
+    return;
+  }
+  const bool isObject = value.is_object();
+  out += isObject ? '{' : '[';
+  bool first = true;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (out.size() > limit) return;
+    if (!first) out += ',';
+    first = false;
+    if (isObject) out += nlohmann::json(it.key()).dump(-1, ' ', false, kReplace) + ':';
+    AppendBounded(*it, out, limit);
+  }
+  out += isObject ? '}' : ']';
+}
+
 }  // namespace
+
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error) {
+  const std::optional<std::string> clamped = ClampOverflowingNumbers(text);
+  try {
+    out = nlohmann::json::parse(clamped ? std::string_view(*clamped) : text);
+  } catch (const nlohmann::json::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  return true;
+}
 
 double ShortestFloat(float f) {
   if (!std::isfinite(f)) return 0.0;
@@ -109,7 +224,11 @@ bool ReadJsonValue(const nlohmann::json& value, std::vector<std::string>& out, s
 }
 
 std::string DescribeJsonValue(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // What ParseJsonText makes of a number too large for a double.
+  if (value.is_number_float() && std::abs(value.get<double>()) == DBL_MAX)
+    return "a number beyond the range of a double";
+  std::string text;
+  AppendBounded(value, text, kMaxDescribedChars);
   if (text.size() > kMaxDescribedChars) {
     size_t cut = kMaxDescribedChars;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8

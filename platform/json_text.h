@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gf {
@@ -25,8 +26,15 @@ bool ReadJsonValue(const nlohmann::json& value, std::string& out, std::string* w
 bool ReadJsonValue(const nlohmann::json& value, std::vector<int>& out, std::string* why);
 bool ReadJsonValue(const nlohmann::json& value, std::vector<std::string>& out, std::string* why);
 
+// Parses JSON text without throwing. A number beyond the range of a double (`1e999`) is valid
+// JSON that no double can hold; it reads as the largest double of its sign, which no int or float
+// reader accepts, so the one value is refused instead of the whole text. False, with the reason
+// in `error`, only for text that is not JSON.
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error);
+
 // The value as short JSON text for a message ("string \"abc\"", "number 1.5"); long values are
-// cut so one bad entry cannot flood the log.
+// cut so one bad entry cannot flood the log, and nesting of any depth is described without
+// descending further than the cut.
 std::string DescribeJsonValue(const nlohmann::json& value);
 
 }  // namespace gf

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -71,6 +75,41 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// Temporary files are named "<prefix><pid>-<counter>", so a later start can tell which process
+// left one behind.
+std::string TempNamePrefix(const fs::path& target) {
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += ".tmp-";
+  return prefix;
+}
+
+// The writer's pid when `name` is exactly a temporary name of `prefix`, else nullopt.
+std::optional<long long> TempNameOwner(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto allDigits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string_view pid = name.substr(0, dash);
+  if (!allDigits(pid) || !allDigits(name.substr(dash + 1))) return std::nullopt;
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
+  // A pid too long to read belongs to no process.
+  return ec == std::errc() ? value : std::numeric_limits<long long>::max();
+}
+
+// True while the process may still be writing its temporary file. Process 0 and values past the
+// pid range are no process (kill would read them as process groups, or fail).
+bool ProcessMayBeRunning(long long pid) {
+  if (pid == ::getpid()) return false;  // this process writes nothing while it sweeps
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 // A new, empty file beside the target that nobody else uses; removed again unless committed.
 class TempFileBeside {
  public:
@@ -84,8 +123,7 @@ class TempFileBeside {
 
   bool Create(const fs::path& target, std::string* error) {
     static std::atomic<unsigned> counter{0};
-    const std::string prefix =
-        "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+    const std::string prefix = TempNamePrefix(target) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
       const fs::path candidate = DirectoryOf(target) / (prefix + std::to_string(counter++));
       const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -194,6 +232,40 @@ bool FileExists(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
+PathKind KindOfPath(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_regular_file(target)) return PathKind::RegularFile;
+  if (fs::exists(target)) return PathKind::Other;
+  // Nothing to follow to; a link that points nowhere is still something in the way.
+  return fs::exists(fs::symlink_status(path, ec)) ? PathKind::Other : PathKind::Missing;
+}
+
+int RemoveLeftoverTempFiles(const fs::path& target, std::string* error) {
+  const std::string prefix = TempNamePrefix(target);
+  std::error_code ec;
+  fs::directory_iterator it(DirectoryOf(target), ec);
+  if (ec) {
+    SetError(error, "cannot list " + DirectoryOf(target).string() + ": " + ec.message());
+    return 0;
+  }
+  int removed = 0;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    const std::optional<long long> owner = TempNameOwner(it->path().filename().string(), prefix);
+    if (!owner || ProcessMayBeRunning(*owner)) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      ++removed;
+    } else if (removeError) {
+      SetError(error, "cannot remove " + it->path().string() + ": " + removeError.message());
+    }
+  }
+  if (ec) SetError(error, "cannot list " + DirectoryOf(target).string() + ": " + ec.message());
+  return removed;
+}
+
 std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
@@ -235,10 +307,16 @@ bool WriteTextFileAtomic(const fs::path& path, std::string_view text, std::strin
 }
 
 std::optional<fs::path> KeepAside(const fs::path& path, std::string* error) {
-  const std::string base = path.filename().string() + ".damaged-" + LocalTimestamp();
+  std::string base = path.filename().string();
+  base += ".damaged-";
+  base += LocalTimestamp();
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-    const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
-    const fs::path aside = DirectoryOf(path) / (base + suffix);
+    std::string name = base;
+    if (attempt > 1) {
+      name += '-';
+      name += std::to_string(attempt);
+    }
+    const fs::path aside = DirectoryOf(path) / name;
     if (RenameNoReplace(path, aside)) return aside;
     if (errno != EEXIST) {
       FailErrno(error, "cannot move aside", path);

@@ -30,6 +30,11 @@ std::optional<std::filesystem::path> JoinDataPath(const std::filesystem::path& d
 // True when `path` is a regular file (or a link to one).
 bool FileExists(const std::filesystem::path& path);
 
+// What lies at `path`: nothing, a regular file (or a link to one), or something else that a file
+// cannot replace or that may hold data (a directory, a device, a pipe, a dangling link).
+enum class PathKind { Missing, RegularFile, Other };
+PathKind KindOfPath(const std::filesystem::path& path);
+
 // The whole file, byte for byte.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error);
 
@@ -38,6 +43,12 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
 // is renamed over it. On failure the temporary file is removed and the old file is untouched.
 bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
                          std::string* error);
+
+// Removes the temporary files that WriteTextFileAtomic leaves beside `target` when the process
+// is killed mid-write: only regular files named exactly as it names them, and only those of this
+// process or of processes that no longer run (a running one may still be writing). Returns the
+// number removed; a file that cannot be removed is named in `error` and the rest still go.
+int RemoveLeftoverTempFiles(const std::filesystem::path& target, std::string* error);
 
 // Renames a damaged file aside to "<name>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when
 // that is taken) in the same directory, never replacing anything, and returns the new path.

@@ -1,9 +1,12 @@
 #include "scene/GameScene.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "camera/CameraController.h"
+#include "camera/FollowCamera.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -12,9 +15,12 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "presentation/Audio.h"
+#include "presentation/SoundManager.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
+#include "scene/WeaponScene.h"
 #include "shooting/Tracing.h"
 
 namespace {
@@ -62,6 +68,16 @@ class SceneBuilder {
     auto* button = o->AddComponent<gf::UiButton>();
     for (const Handler& h : handlers) button->AddListener(h);
     if (!text.empty()) Label(name + "Label", o, {{0.5f, 0.5f}, {0, 0}, r.size}, text, 34);
+    return o;
+  }
+
+  // A lone switch that flips on each tap, with its label on it.
+  GameObject* ToggleControl(const std::string& name, GameObject* parent, Rect r,
+                            const std::string& text) {
+    GameObject* o = UiObject(name, parent, r, true);
+    o->AddComponent<gf::UiImage>()->color = {0.22f, 0.26f, 0.42f, 1.0f};
+    o->AddComponent<gf::UiToggle>();
+    Label(name + "Label", o, {{0.5f, 0.5f}, {-20, 0}, r.size}, text, 30);
     return o;
   }
 
@@ -137,6 +153,9 @@ void BuildCameras(SceneBuilder& b, GameManager& gm) {
   gm.mainCamera = b.Camera("Main Camera", SceneValues::homeCamera, /*rendering=*/true);
   gm.mainCamera->tag = "MainCamera";
   gm.mainCamera->GetComponent<gf::CameraComponent>()->fieldOfView = SceneValues::cameraSize;
+  gm.mainCamera->AddComponent<gf::Sky>();  // the sky the camera controller turns
+  auto* controller = gm.mainCamera->AddComponent<CameraController>();
+  controller->SkyboxSpeed = SceneValues::SkyboxSpeed;
   gm.homeCamera = b.Camera("homeCamera", SceneValues::homeCamera);
   gm.playCamera = b.Camera("playCamera", SceneValues::playCamera);
   gm.turretCamera = b.Camera("turretCamera", SceneValues::turretCamera);
@@ -145,6 +164,12 @@ void BuildCameras(SceneBuilder& b, GameManager& gm) {
   gm.playCamera2 = b.Camera("playCamera2", SceneValues::playCamera2);
   gm.playCamera3 = b.Camera("playCamera3", SceneValues::playCamera3);
   gm.playCamera4 = b.Camera("playCamera4", SceneValues::playCamera4);
+  controller->playCamera = gm.playCamera;
+  // The side views keep the middle of the field in the centre of the picture.
+  GameObject* fieldCentre = b.Object("FieldCentre");
+  fieldCentre->SetPosition(SceneValues::kSideViewTarget);
+  for (GameObject* side : {gm.playCamera3, gm.playCamera4})
+    side->AddComponent<FollowCamera>()->target = fieldCentre;
   gm.playPosition = SceneValues::playPosition;
   gm.playRotation = SceneValues::playRotation;
 }
@@ -177,30 +202,52 @@ void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
   gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
   gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
-  gm.SoundButton =
-      b.Button("SoundButton", canvas, {kTopRight, {-190, 80}, {90, 90}}, "", {}, false);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
   gm.Joystick =
       b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false, {1, 1, 1, 0.15f});
 }
 
+// One button a view, in a row: the views are numbered as the player sees them, from 1.
+void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
+  b.Label("ViewTitle", panel, {kTop, {0, 530}, {600, 50}}, "CAMERA VIEW", 30);
+  const std::array<Handler, 5> views = {[&gm] { gm.changeView0(); }, [&gm] { gm.changeView1(); },
+                                        [&gm] { gm.changeView2(); }, [&gm] { gm.changeView3(); },
+                                        [&gm] { gm.changeView4(); }};
+  for (int i = 0; i < 5; ++i) {
+    const float x = (i - 2) * 112.0f;
+    b.Button("ViewButton" + std::to_string(i), panel, {kTop, {x, 600}, {96, 84}},
+             std::to_string(i + 1), {views[i]});
+  }
+}
+
+gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
+  GameObject* o =
+      b.ToggleControl("ReducedMotionToggle", panel, {kTop, {0, 700}, {420, 76}}, "Reduced motion");
+  auto* toggle = o->GetComponent<gf::UiToggle>();
+  toggle->AddListener([](bool on) { CameraController::Instance().SetReducedMotion(on); });
+  return toggle;
+}
+
 void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -80}, {640, 760}}, false);
+  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -60}, {640, 920}}, false);
   b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
   b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 170}, {260, 50}}, "Ball power", 30);
   gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
   b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 170}, {260, 50}}, "Ball HP", 30);
   gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 220}, {260, 60}}, "20", 44);
   gm.HistoryPanel =
-      b.Panel("HistoryPanel", gm.PausePanel, {kCentre, {0, 40}, {600, 220}}, true, {0, 0, 0, 0.3f});
+      b.Panel("HistoryPanel", gm.PausePanel, {kTop, {0, 390}, {600, 200}}, true, {0, 0, 0, 0.3f});
   gm.HistoryPanel->AddComponent<gf::Animator>();
+  BuildViewButtons(b, gm.PausePanel, gm);
+  gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
+      BuildReducedMotionToggle(b, gm.PausePanel);
   b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
            {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
   b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
            {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
   // Shown and hidden on its own, over the pause panel: made after it so that it is drawn on top.
-  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 390}, {360, 110}}, "RESUME",
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 470}, {360, 110}}, "RESUME",
                              {[&gm] { gm.Resume(); }}, false);
 }
 
@@ -253,6 +300,57 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
       b.Label("AlertSkin2", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);
 }
 
+// ---- Sound ----
+
+// The effects and music switches sit on the home screen and, beside the pause button, in play.
+struct SoundSwitches {
+  GameObject* sound;
+  GameObject* music;
+};
+
+SoundSwitches SoundButtons(SceneBuilder& b, GameObject* parent, Rect soundAt, Rect musicAt,
+                           bool active, SoundManager& sound, Audio& music) {
+  GameObject* s =
+      b.Button("SoundButton", parent, soundAt, "", {[&sound] { sound.SoundToggle(); }}, active);
+  // In play the music switch rides on the effects switch, which the play screen shows and hides.
+  GameObject* m = b.Button("MusicButton", active ? parent : s, musicAt, "",
+                           {[&music] { music.SoundToggle(); }});
+  for (GameObject* o : {s, m}) o->GetComponent<gf::UiImage>()->color = glm::vec4(1);
+  return {s, m};
+}
+
+gf::UiImage* ImageOf(GameObject* o) {
+  return o->GetComponent<gf::UiImage>();
+}
+
+void BuildSound(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
+  GameObject* managerObject = b.Object("Sound Manager");
+  auto* sound = managerObject->AddComponent<SoundManager>();
+  sound->efxSource = managerObject->AddComponent<gf::AudioSource>("efx");
+  sound->Button = SceneValues::clickClip;
+  sound->soundOnSprite = SceneValues::soundOnSprite;
+  sound->soundOffSprite = SceneValues::soundOffSprite;
+
+  GameObject* musicObject = b.Object("BGM");
+  musicObject->AddComponent<gf::AudioSource>("music", SceneValues::musicClip, /*loop=*/true);
+  auto* music = musicObject->AddComponent<Audio>();
+  music->cilpMain1 = SceneValues::musicClip;
+  music->soundOnSprite = SceneValues::musicOnSprite;
+  music->soundOffSprite = SceneValues::musicOffSprite;
+
+  const SoundSwitches play =
+      SoundButtons(b, canvas, {kTopRight, {-190, 80}, {90, 90}}, {kCentre, {-110, 0}, {90, 90}},
+                   /*active=*/false, *sound, *music);
+  const SoundSwitches home =
+      SoundButtons(b, gm.HomePanel, {kTopRight, {-80, 80}, {90, 90}},
+                   {kTopRight, {-190, 80}, {90, 90}}, /*active=*/true, *sound, *music);
+  gm.SoundButton = play.sound;
+  sound->soundButtonImage = ImageOf(play.sound);
+  sound->soundButtonImage2 = ImageOf(home.sound);
+  music->soundButtonImage = ImageOf(play.music);
+  music->soundButtonImage2 = ImageOf(home.music);
+}
+
 }  // namespace
 
 void BuildGameScene(gf::Scene& scene) {
@@ -275,10 +373,12 @@ void BuildGameScene(gf::Scene& scene) {
   GameObject* canvas = b.Object("Canvas");
   BuildHome(b, canvas, gm);
   BuildHud(b, canvas, gm);
+  BuildSound(b, canvas, gm);
   BuildPause(b, canvas, gm);
   BuildGameOver(b, canvas, gm);
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
   BuildSkillScene(scene);
+  BuildWeaponScene(scene);
   scene.FinishLoading();
 }

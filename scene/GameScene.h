@@ -17,7 +17,7 @@ inline constexpr float kRowStartZ = -20.0f;   // where new rows of cubes appear
 inline constexpr float kWallTriggerZ = 1.0f;  // just behind the turret: a cube here ends the game
 inline constexpr float kSideWallX = 3.8f;
 inline constexpr float kShotHeight = 1.0f;
-inline constexpr int kAimReflections = 1;       // the aim line shows the shot and one rebound
+inline constexpr int kAimReflections = 1;  // the aim line shows the shot and one rebound
 inline constexpr float kAimLineWidth = 0.06f;
 
 // Game flow.
@@ -25,7 +25,15 @@ inline constexpr float cameraSize = 120.8f;        // field of view of the home 
 inline constexpr float defaultProduceTerm = 3.0f;  // seconds between two rows at the start
 // Units a cube advances towards the turret in each physics step: 0.6 units a second.
 inline constexpr float defaultCubeVelocity = 0.012f;
-inline constexpr const char* playClip = "music_play";
+inline constexpr const char* playClip = "music_play";  // a short fanfare as play starts
+
+// Sound: the clips and the pictures of the two sound switches.
+inline constexpr const char* musicClip = "music_main";
+inline constexpr const char* clickClip = "ui_click";
+inline constexpr const char* soundOnSprite = "sound_on";
+inline constexpr const char* soundOffSprite = "sound_off";
+inline constexpr const char* musicOnSprite = "music_on";
+inline constexpr const char* musicOffSprite = "music_off";
 
 // Reference camera poses: position, Euler angles in degrees, field of view.
 struct CameraPose {
@@ -37,10 +45,16 @@ inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}
 inline constexpr CameraPose playCamera{{0.0f, 20.0f, 6.0f}, {60.0f, 180.0f, 0.0f}, 60.0f};
 inline constexpr CameraPose turretCamera{{0.0f, 3.5f, 5.5f}, {22.0f, 180.0f, 0.0f}, 45.0f};
 inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};
-inline constexpr CameraPose playCamera1{{0.0f, 24.0f, 0.5f}, {80.0f, 180.0f, 0.0f}, 60.0f};
-inline constexpr CameraPose playCamera2{{0.0f, 9.0f, 9.0f}, {35.0f, 180.0f, 0.0f}, 65.0f};
-inline constexpr CameraPose playCamera3{{7.0f, 16.0f, 6.0f}, {55.0f, 210.0f, 0.0f}, 60.0f};
-inline constexpr CameraPose playCamera4{{-7.0f, 16.0f, 6.0f}, {55.0f, 150.0f, 0.0f}, 60.0f};
+// Views 1-4: high above the field looking almost straight down; low behind the turret; and
+// two side angles, mirrored, that look at `kSideViewTarget`.
+inline constexpr CameraPose playCamera1{{0.0f, 30.0f, -3.0f}, {82.0f, 180.0f, 0.0f}, 60.0f};
+inline constexpr CameraPose playCamera2{{0.0f, 9.0f, 10.0f}, {33.0f, 180.0f, 0.0f}, 68.0f};
+inline constexpr CameraPose playCamera3{{5.0f, 23.0f, 9.0f}, {57.1f, 199.7f, 0.0f}, 62.0f};
+inline constexpr CameraPose playCamera4{{-5.0f, 23.0f, 9.0f}, {57.1f, 160.3f, 0.0f}, 62.0f};
+// What the side views look at: a little nearer the turret than the middle of the field, so the
+// near end stays clear of the joystick.
+inline constexpr glm::vec3 kSideViewTarget{0.0f, 0.0f, -5.0f};
+inline constexpr float SkyboxSpeed = 10.0f;  // degrees a second of game time
 // The pose `ToggleCamera(false)` gives the play camera.
 inline constexpr glm::vec3 playPosition = playCamera.position;
 inline constexpr glm::vec3 playRotation = playCamera.euler;

@@ -84,6 +84,7 @@ gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
             ball->bonusHP = settings.bonusHP;
             ball->bonusBallPower = settings.bonusBallPower;
             ball->ps = BurstEffectTemplate();
+            ball->audioClipBarrier = "barrier_break";
           }};
 }
 

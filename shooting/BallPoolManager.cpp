@@ -16,16 +16,16 @@ constexpr float kShotHeight = 1.0f;
 
 using Kind = VolleyBallKind;
 
-// Straight balls side by side, by multi-shot level. The head-shot triple has always put its
-// right-hand ball at 0.2, not 0.28, and players know the volley that way.
-std::vector<VolleyBall> StraightBalls(int doubleShotLv, bool isHeadShot) {
+// Straight balls side by side, by multi-shot level. The head-shot triple without diagonal balls
+// has always put its right-hand ball at 0.2, not 0.28, and players know the volley that way.
+std::vector<VolleyBall> StraightBalls(int doubleShotLv, bool narrowRightBall) {
   switch (doubleShotLv) {
     case 2:
       return {{Kind::Straight, -0.14f}, {Kind::Straight, 0.14f}};
     case 3:
       return {{Kind::Straight, -0.28f},
               {Kind::Straight, 0},
-              {Kind::Straight, isHeadShot ? 0.2f : 0.28f}};
+              {Kind::Straight, narrowRightBall ? 0.2f : 0.28f}};
     default:
       return {{Kind::Straight, 0}};
   }
@@ -50,8 +50,9 @@ std::vector<VolleyBall> VolleyPattern(int diagonalShotLv, int doubleShotLv, bool
     gf::Log::Warning("멀티샷 레벨이 맞지 않습니다!");
     doubleShotLv = 1;
   }
-  std::vector<VolleyBall> balls = StraightBalls(doubleShotLv, isHeadShot);
-  if (diagonalShotLv != 1) {
+  const bool diagonalOn = diagonalShotLv != 1;
+  std::vector<VolleyBall> balls = StraightBalls(doubleShotLv, isHeadShot && !diagonalOn);
+  if (diagonalOn) {
     const float spread = DiagonalSpread(doubleShotLv);
     balls.push_back({Kind::DiagonalLeft, -spread});
     balls.push_back({Kind::DiagonalRight, spread});

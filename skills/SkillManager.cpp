@@ -5,6 +5,7 @@
 #include <cassert>
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
@@ -13,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "presentation/SoundManager.h"
 #include "shooting/BallPoolManager.h"
 #include "skills/SetSkill.h"
 #include "skills/SetSkillImage.h"
@@ -201,6 +203,8 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // A shake still running must not leave the camera off its rest for the glide and the panel.
+  CameraController::Instance().CameraOrigin();
   GameManager& gm = GameManager::Instance();
   gm.isResetSkill = false;
   gm.isMissileSound = false;
@@ -230,6 +234,7 @@ void SkillManager::TempShow3Skills() {
   WireCards(offers, [this] {
     GameManager::Instance().skillPannelOnCheck = false;
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
   });
 }
 
@@ -251,6 +256,7 @@ void SkillManager::TempShow3Skills_Reset() {
   if (wave > 74) return;
   WireCards(offers, [this] {
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
     GameManager::Instance().isADPlaying = false;
   });
 }
@@ -262,7 +268,10 @@ void SkillManager::Reset3Skills() {
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
   SetPanelAnimation("reset");
-  WireCards(offers, [this] { StartTask(CloseSkillPanelCo()); });
+  WireCards(offers, [this] {
+    StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
+  });
 }
 
 void SkillManager::OneMoreSkill() {
@@ -276,6 +285,7 @@ void SkillManager::OneMoreSkill() {
   // The pick answers the once-per-game offer, which lets the top-level move go back to play.
   WireCards(offers, [this] {
     StartTask(CloseSkillPanelCo());
+    SoundManager::Instance().PlayUIClick();
     Record().oneMoreSkill = true;
     GameManager& manager = GameManager::Instance();
     manager.isADPlaying = false;
@@ -357,6 +367,8 @@ void SkillManager::ResetLv() {
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
   StopAllTasks();
+  // That may have cut a closing panel short: it must not stay up over what comes next.
+  SkillPanel->SetActive(false);
   BallProtector->SetActive(false);
   data.upgradeHistory.clear();
   // Copy first: despawning does not reorder the children, but the loop should not depend on it.
@@ -368,7 +380,11 @@ void SkillManager::ResetLv() {
 void SkillManager::SetSkillInContinueGame() {
   const GameData& data = Record();
   if (data.protectorLv > 1) BallProtector->SetActive(true);
-  if (data.laserLv > 1) isLaserAlreadyActed = false;
+  if (data.laserLv > 1) {
+    isLaserAlreadyActed = false;
+    StartTask(LaserProducer());
+  }
+  if (data.guidedMissileLv > 1) StartTask(GuidedMissileProducer());
 }
 
 void SkillManager::SetSkillInLoadGame() {
@@ -503,6 +519,7 @@ void SkillManager::UpgradePassBarrier() {
 void SkillManager::UpgradeLaser() {
   const int level = RaiseLevel("laser", "레이저 생성 만렙");
   if (!level || !LeavePoolAtHighest("laser", level)) return;
+  StartTask(LaserProducer());
   Log::Info("레이저 스킬 획득");
   JoinPool("laserTerm");
 }
@@ -526,7 +543,10 @@ void SkillManager::UpgradeHeadShotPower() {
 
 void SkillManager::UpgradeGuidedMissile() {
   const int level = RaiseLevel("guidedMissile", "유도탄 레벨 만렙");
-  if (!level || !LeavePoolAtHighest("guidedMissile", level)) return;
+  if (!level) return;
+  // The missiles fly from the first raise on; nothing in them reads the level.
+  StartTask(GuidedMissileProducer());
+  if (!LeavePoolAtHighest("guidedMissile", level)) return;
   Log::Info("유도탄 만렙");
   // Missile power is offered once missiles fly, as every weapon's follow-up is.
   JoinPool("guidedMissilePower");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -9,6 +10,8 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "presentation/SoundManager.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -70,7 +73,8 @@ void CubeBase::OnEnable() {
     hp = data.currentWave * data.cubeHPfactor;
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
-    StartTask(GameManager::Instance().BossAlert());
+    // The controller runs the alert, so a boss that dies within it still has its tip hidden.
+    GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
     if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
@@ -108,12 +112,16 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
   if (other.tag == "ProtectorBall") {
+    SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("프로텍터가 큐브와 부딪힘. ");
     SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
   }
-  if (other.tag == "Laser")
+  if (other.tag == "Laser") {
+    SoundManager::Instance().PlaySingle(audioClip);
     SetHP(gameObject().tag == kKingMobCubeTag ? kLaserDamageToBoss : kLaserDamage);
+  }
   if (other.tag == "GuidedMissile") {
+    SoundManager::Instance().PlaySingle(audioClip);
     SetHP(Data().guidedMissilePowerLv * kMissileDamagePerLevel);
     TriggerEffect();
     const glm::vec3 hitPoint = other.position();
@@ -138,10 +146,15 @@ void CubeBase::SetHP(int value) {
     return;
   }
   if (gf::TextMesh* label = Label()) label->text.clear();
+  SoundManager& sound = SoundManager::Instance();
+  sound.PlayCubeExplosionSound(audioClipExplosion);
   dyingLife_ = scene().pool().HandleOf(gameObject());
   Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
   ++Data().destroyedNumCube;
-  if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) return;
+  if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
+    sound.PlayCubeExplosionSound(audioClipExplosion);
+    return;
+  }
   KingMobDeath();
 }
 
@@ -151,12 +164,14 @@ void CubeBase::KingMobDeath() {
   Log::Info("대왕몹 다이");
   gm.timeStopCheck = false;
   isSkillTriggered = true;
+  SoundManager::Instance().PlayCubeExplosionSound(audioClipExplosion);
   if (!isPlayed) {
     isPlayed = true;
     if (audioData && !audioClipExplosion.empty())
       audioData->PlayOneShot(gf::AudioClip{audioClipExplosion});
   }
   SpawnEffect(ps_bomb, gameObject().position());
+  CameraController::Instance().isShake = true;
   Data().isCubeProduce = false;
   // Clears the field, this boss included, and asks for the skill choice a second later.
   CubeProducer::Instance().CubeDestroyAll();
@@ -169,7 +184,7 @@ void CubeBase::DespawnCube() {
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
   if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
-    // The fragment balls come from the skill manager's fragile-cube weapon.
+    SkillManager::Instance().FragileCubeCall(where);
     Explode(where);
     isFragileCubeTriggered = true;
   } else {
@@ -193,8 +208,12 @@ void CubeBase::TurnOff() {
 }
 
 // Both sounds go through the sound manager, which owns the sound switch.
-void CubeBase::PlaySound() {}
-void CubeBase::PlaySoundExplosion() {}
+void CubeBase::PlaySound() {
+  SoundManager::Instance().PlaySingle(audioClip);
+}
+void CubeBase::PlaySoundExplosion() {
+  SoundManager::Instance().PlaySingle(audioClipExplosion);
+}
 
 void CubeBase::Explode(glm::vec3 position) {
   SpawnEffect(ps, position);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
@@ -74,6 +75,8 @@ void CubeProducer::CubeProduceStart() {
   GameManager& gm = GameManager::Instance();
   if (gm.isAlreadyCubeProduce) return;
   gm.isAlreadyCubeProduce = true;
+  // A task still waiting out its interval (after a restart, a continue or a time stop) sees the
+  // new run at its next wake-up and ends there, so rows never come twice as fast.
   StartTask(CubeProduce());
 }
 
@@ -82,6 +85,7 @@ void CubeProducer::CubeProduceStop() {
 }
 
 gf::Task CubeProducer::CubeProduce() {
+  const unsigned run = ++productionRun_;
   while (true) {
     if (GameManager::Instance().isGameOver || !Data().isCubeProduce) {
       co_await gf::NextFrame{};
@@ -102,6 +106,7 @@ gf::Task CubeProducer::CubeProduce() {
                    std::to_string(term));
     }
     co_await gf::WaitSeconds{term};
+    if (run != productionRun_) co_return;  // a newer production has taken over
     GameManager& gm = GameManager::Instance();
     gm.isAlreadyCubeProduce = false;
     gm.isTriggerd1 = false;
@@ -266,8 +271,10 @@ void CubeProducer::BombDestroyAll() {
 void CubeProducer::CubeDestroyAll() {
   DespawnAllWithTag("Cube");
   const std::vector<gf::GameObject*> bosses = scene().FindAllWithTag("KingMobCube");
-  for (size_t i = 0; i < bosses.size(); ++i)
+  for (size_t i = 0; i < bosses.size(); ++i) {
+    CameraController::Instance().isShake = true;
     Invoke("SkillPanelShow", kSkillPanelDelay, [this] { SkillPanelShow(); });
+  }
   for (gf::GameObject* boss : bosses) scene().pool().Despawn(*boss);
   DespawnAllWithTag("TimeStopCube");
   DespawnAllWithTag("BombCube");

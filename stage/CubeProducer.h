@@ -83,4 +83,7 @@ class CubeProducer : public gf::Behaviour {
   void SpawnRow();
   void SpawnInRandomLane(const gf::Template& cube);
   void DespawnAllWithTag(const char* tag);
+
+  // Counts the starts of the production task; only the latest one makes rows.
+  unsigned productionRun_ = 0;
 };

@@ -354,6 +354,8 @@ TEST(DesktopIcons, SpriteNamesPickPicturesAndBadges) {
       {"skill_protectorSpeed", Icon::Shield, Icon::Speed},
       {"PauseButton", Icon::Pause, Icon::None},
       {"sound_off", Icon::Mute, Icon::None},
+      {"music_on", Icon::Music, Icon::None},
+      {"music_off", Icon::MusicOff, Icon::None},
       {"power", Icon::Power, Icon::None},
       {"skill_unknown", Icon::None, Icon::None},
       {"", Icon::None, Icon::None},
@@ -390,7 +392,7 @@ TEST(DesktopText, CodePointsSkipBrokenBytes) {
             (std::vector<uint32_t>{'b'}));
 }
 
-TEST(DesktopSound, ClipNamesFindTheirSoundsAndEverySoundIsSane) {
+TEST(DesktopSound, ClipNamesFindTheirSounds) {
   using gf::desktop::Cue;
   struct Case {
     const char* clip;
@@ -398,27 +400,93 @@ TEST(DesktopSound, ClipNamesFindTheirSoundsAndEverySoundIsSane) {
     Cue cue;
   };
   const Case cases[] = {{"cube_hit", "efx", Cue::Hit},
+                        {"boss_hit", "efx", Cue::BossHit},
                         {"cube_explosion", "efx", Cue::Explosion},
+                        {"boss_explosion", "efx", Cue::BossExplosion},
                         {"kingmob_explosion", "efx", Cue::BossExplosion},
                         {"cube_protector_hit", "efx", Cue::ProtectorHit},
-                        {"barrier", "efx", Cue::Barrier},
+                        {"timestop_explosion", "efx", Cue::TimeStop},
+                        {"bomb_explosion", "efx", Cue::Bomb},
+                        {"barrier_break", "efx", Cue::Barrier},
+                        {"ui_click", "efx", Cue::Click},
                         {"button_click", "efx", Cue::Click},
-                        {"laser", "efx", Cue::Laser},
+                        {"laser_beam", "efx", Cue::Laser},
                         {"missile_launch", "efx", Cue::MissileLaunch},
-                        {"music_play", "music", Cue::Music},
+                        {"music_play", "music", Cue::PlayStart},
+                        {"music_main", "music", Cue::Music},
                         {"anything", "music", Cue::Music},
                         {"whatever", "efx", Cue::Hit}};
   for (const Case& c : cases) EXPECT_EQ(gf::desktop::CueForClip(c.clip, c.role), c.cue) << c.clip;
+}
+
+// What an ear tells apart first: how long a sound lasts, how loud it is, and how bright (the
+// zero crossings a second follow the strongest frequencies).
+struct ClipNumbers {
+  float seconds = 0;
+  float rms = 0;
+  float crossingsPerSecond = 0;
+};
+
+ClipNumbers Measure(const std::vector<float>& samples, int rate) {
+  ClipNumbers n;
+  n.seconds = static_cast<float>(samples.size()) / static_cast<float>(rate);
+  double energy = 0;
+  int crossings = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    energy += samples[i] * samples[i];
+    if (i > 0 && (samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
+  }
+  n.rms = static_cast<float>(std::sqrt(energy / static_cast<double>(samples.size())));
+  n.crossingsPerSecond = static_cast<float>(crossings) / n.seconds;
+  return n;
+}
+
+TEST(DesktopSound, EveryEffectIsAudibleUnclippedAndUnlikeEveryOther) {
+  using gf::desktop::Cue;
+  constexpr int kRate = 22050;
+  std::vector<ClipNumbers> numbers;
   for (int i = 0; i < gf::desktop::kCueCount; ++i) {
-    const auto samples = gf::desktop::Synthesize(static_cast<Cue>(i), 22050);
+    if (static_cast<Cue>(i) == Cue::Music) continue;
+    const auto samples = gf::desktop::Synthesize(static_cast<Cue>(i), kRate);
     ASSERT_FALSE(samples.empty());
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.1f) << "cue " << i << " is audible";
+    EXPECT_GT(peak, 0.3f) << "cue " << i << " is audible";
     EXPECT_LE(peak, 0.951f) << "cue " << i << " does not clip";
+    EXPECT_LE(samples.size(), 3u * kRate) << "cue " << i << " is an effect, not a tune";
+    numbers.push_back(Measure(samples, kRate));
   }
-  EXPECT_NEAR(gf::desktop::Synthesize(Cue::Music, 22050).size(), 8 * 22050, 10)
-      << "four bars at 120";
+  // Two sounds are told apart when one of the three differs by a quarter or more.
+  auto apart = [](float a, float b) { return std::max(a, b) > 1.25f * std::min(a, b); };
+  for (size_t a = 0; a < numbers.size(); ++a)
+    for (size_t b = a + 1; b < numbers.size(); ++b) {
+      const ClipNumbers &x = numbers[a], &y = numbers[b];
+      EXPECT_TRUE(apart(x.seconds, y.seconds) || apart(x.rms, y.rms) ||
+                  apart(x.crossingsPerSecond, y.crossingsPerSecond))
+          << "cues " << a << " and " << b << " sound alike";
+    }
+}
+
+TEST(DesktopSound, TheMusicIsAHalfMinuteLoopOfDifferentSections) {
+  constexpr int kRate = 8000;
+  const auto music = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate);
+  ASSERT_GE(music.size(), 30u * kRate);
+  float peak = 0;
+  for (float s : music) peak = std::max(peak, std::fabs(s));
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_LE(peak, 0.951f);
+  // Four eight-second sections: none repeats another sample for sample.
+  const size_t section = music.size() / 4;
+  for (size_t a = 0; a < 4; ++a)
+    for (size_t b = a + 1; b < 4; ++b) {
+      double diff = 0, energy = 0;
+      for (size_t i = 0; i < section; ++i) {
+        const float x = music[a * section + i], y = music[b * section + i];
+        diff += (x - y) * (x - y);
+        energy += x * x;
+      }
+      EXPECT_GT(diff, 0.2 * energy) << "sections " << a << " and " << b;
+    }
 }
 
 // ---- In a window ----

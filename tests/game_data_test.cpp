@@ -220,9 +220,11 @@ TEST(GameDataRead, TextThatIsNotAJsonObjectFails) {
 }
 
 TEST(GameDataRead, UnusableValueKeepsTheDefaultAndWarnsByKey) {
+  // Nesting far deeper than any stack would take if it were walked recursively.
+  const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
   struct Case {
     const char* key;
-    const char* value;
+    std::string value;
   };
   const Case cases[] = {
       {"BestScore", R"("12")"},
@@ -241,6 +243,16 @@ TEST(GameDataRead, UnusableValueKeepsTheDefaultAndWarnsByKey) {
       {"haveBalls", R"([0,"1"])"},
       {"skillList", R"(["laser",2])"},
       {"skillList", R"({"a":"b"})"},
+      // Valid JSON that no double can hold.
+      {"BestScore", "1e999"},
+      {"BestScore", "-1E+400"},
+      {"BestScore", std::string(400, '9')},
+      {"shootSpeed", "1e999"},
+      {"haveBalls", "[1,1e999]"},
+      {"skillList", "[1e999]"},
+      {"BestScore", deep},
+      {"haveBalls", deep},
+      {"skillList", "[" + deep + "]"},
   };
   for (const auto& [key, value] : cases) {
     const std::string text =
@@ -249,10 +261,24 @@ TEST(GameDataRead, UnusableValueKeepsTheDefaultAndWarnsByKey) {
     GameData expected;
     expected.saveWave = 4;
     expected.laserLv = 6;
-    EXPECT_EQ(parse.record, expected) << text;
-    ASSERT_EQ(parse.warnings.size(), 1u) << text;
+    EXPECT_EQ(parse.record, expected) << text.substr(0, 60);
+    ASSERT_EQ(parse.warnings.size(), 1u) << text.substr(0, 60);
     EXPECT_NE(parse.warnings[0].find(key), std::string::npos) << parse.warnings[0];
+    EXPECT_LT(parse.warnings[0].size(), 300u) << "a long value is described in a few words";
   }
+}
+
+TEST(GameDataRead, OnlyOverflowingNumbersAreRefused) {
+  // Inside strings the same text is just text; an underflow reads as zero as JSON readers take it.
+  const GameDataParse parse =
+      ParseOrFail(R"({"skillList":["1e999","x\"1e999"],"shootSpeed":1e-999,"ballSpeed":-0.0001e3,)"
+                  R"("BestScore":1e2,"selectedBall":0.000e999})");
+  EXPECT_TRUE(parse.warnings.empty()) << parse.warnings[0];
+  EXPECT_EQ(parse.record.skillList, (std::vector<std::string>{"1e999", "x\"1e999"}));
+  EXPECT_EQ(parse.record.shootSpeed, 0.0f);
+  EXPECT_EQ(parse.record.ballSpeed, -0.1f);
+  EXPECT_EQ(parse.record.BestScore, 100);
+  EXPECT_EQ(parse.record.selectedBall, 0);
 }
 
 TEST(GameDataRead, NumbersConvertWhenNothingIsLost) {

@@ -5,6 +5,7 @@
 
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "skills/SkillManager.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -247,8 +248,11 @@ TEST_F(GameFlowTest, GameOverOffersOneContinuePerGame) {
   TestGame game(dir.path());
   EnterPlay(game);
   GameManager& gm = GameManager::Instance();
+  SkillManager::Instance().UpgradeProtector();
+  EXPECT_TRUE(game.Visible(game.State(), "BallProtector"));
   gm.GameOver();
   json state = game.State();
+  EXPECT_FALSE(game.Visible(state, "BallProtector"));
   EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
   EXPECT_TRUE(game.Visible(state, "RestartButton"));
   EXPECT_TRUE(game.Visible(state, "ContinueButton"));
@@ -312,6 +316,23 @@ TEST_F(GameFlowTest, RotateCamera6AsksForOneMoreSkillEveryFrameUntilAnswered) {
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
   EXPECT_FALSE(state["record"]["isWarpStart"]);
   EXPECT_TRUE(game.Visible(state, "Frame"));
+}
+
+TEST_F(GameFlowTest, AtTheTopLevelTheVolleyStartsAgainOnceMaxLevelIsShown) {
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+  SkillManager::Instance().TempShow3Skills();  // the between-wave choice, as after a boss
+  json state = game.State();
+  EXPECT_FALSE(state["game"]["isAlreadyBallProduce"]);
+  game.Advance(1.5);
+  state = game.State();
+  EXPECT_TRUE(game.Visible(state, "AlertPanel"));
+  EXPECT_EQ(state["ui"]["AlertText"]["text"], "Max Level");
+  EXPECT_FALSE(state["game"]["skillPannelOnCheck"]);
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+  EXPECT_GT(state["objects"]["Ball"].get<int>(), 0);
 }
 
 TEST_F(GameFlowTest, ALargeFrameStepEndsAMoveExactlyAtItsTarget) {

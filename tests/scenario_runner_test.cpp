@@ -16,7 +16,7 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
   TempDir dir;
   TestGame game(dir.path());
   const json before = game.State();
-  const std::vector<std::string> bad = {
+  std::vector<std::string> bad = {
       "not json",
       "[1,2]",
       R"({"no":"do"})",
@@ -37,7 +37,13 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
       R"({"do":"set","path":"game.direction","value":[1,2]})",
       R"({"do":"set","path":"elsewhere.x","value":1})",
       R"({"do":"screenshot","file":"x.png"})",
+      R"({"do":"set","path":"record.BestScore","value":1e999})",
   };
+  // A value nested far deeper than a recursive walk could take.
+  const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+  for (const char* field : {"BestScore", "haveBalls", "skillList"})
+    bad.push_back(std::string(R"({"do":"set","path":"record.)") + field + R"(","value":)" + deep +
+                  "}");
   for (const std::string& line : bad) {
     const json answer = json::parse(game.runner().Execute(line));
     EXPECT_FALSE(answer["ok"]) << line;
@@ -106,17 +112,30 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
   TempDir dir;
   const std::string data = dir.path().string();
   std::ofstream(dir.path() / "plain-file") << "x";
-  const std::vector<std::vector<std::string>> cases = {
+  std::vector<std::vector<std::string>> cases = {
       {"--headless", "--no-such-option"},
       {"--headless", "--seed", "many"},
       {"--headless", "--script", (dir.path() / "missing.jsonl").string(), "--data-dir", data},
       {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
       {"--games", "3"},
+      {"--headless", "--script", data, "--data-dir", data},
   };
+  // Numbers that are not finite, out of range or of the wrong kind; --games 1 ends the run
+  // should one of them be taken.
+  const std::vector<std::pair<std::string, std::string>> numbers = {
+      {"--seconds", "nan"}, {"--seconds", "inf"},        {"--seconds", "1e400"},
+      {"--seconds", "0"},   {"--seconds", "-1"},         {"--seconds", "0x10"},
+      {"--games", "0"},     {"--games", "-2"},           {"--games", "1.5"},
+      {"--seed", "-1"},     {"--seed", "nan"},           {"--frames", "-1"},
+      {"--frames", "nan"},  {"--frames", "99999999999"},
+  };
+  for (const auto& [option, value] : numbers)
+    cases.push_back({"--headless", "--bot", "--games", "1", option, value, "--data-dir", data});
   for (const auto& args : cases) {
     const ProgramRun r = RunGame(args);
-    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_EQ(r.status, 2) << args[args.size() - 3] << " " << args[args.size() - 2];
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
 }

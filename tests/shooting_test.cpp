@@ -57,7 +57,7 @@ TEST(ShootVolleyPatternTest, EveryLevelCombinationFiresItsPattern) {
       {2, 2, false, {at(-0.14f), at(0.14f), left06, right06}},
       {2, 2, true, {at(-0.14f), at(0.14f), left06, right06}},
       {2, 3, false, {at(-0.28f), at(0), at(0.28f), left1, right1}},
-      {2, 3, true, {at(-0.28f), at(0), at(0.2f), left1, right1}},
+      {2, 3, true, {at(-0.28f), at(0), at(0.28f), left1, right1}},   // 0.2 only without diagonals
       {7, 3, false, {at(-0.28f), at(0), at(0.28f), left1, right1}},  // any level but 1 is "on"
   };
   for (const PatternCase& c : cases)

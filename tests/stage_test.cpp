@@ -613,12 +613,14 @@ TEST_F(StageTest, TheBossDeathClearsTheFieldAndAsksForTheSkillChoiceOnceASecondL
   gm().CubeVelocity = 0;
   data().currentWave = 5;
   data().KingMobCubeHPfactor = 6;
+  data().BestScore = 0;  // a new player: the first boss comes with its tip
   gm().timeStopCheck = true;
   for (float x : {-2.0f, 0.0f, 3.0f}) Spawn(OrdinaryCube(), {x, 1, -10});
   Spawn(producer().TimeStopCube, {1, 1, -12});
   Spawn(producer().BombCube, {-1, 1, -12});
   gf::GameObject* boss = Spawn(FirstBoss(), {0.5f, 1, -15});
   EXPECT_TRUE(gm().textBossAlert->activeSelf());
+  EXPECT_TRUE(gm().KillBossTip->activeSelf());
   EXPECT_EQ(Cube(boss).hp, 24);
   const int saveWave = data().saveWave;
 
@@ -642,6 +644,8 @@ TEST_F(StageTest, TheBossDeathClearsTheFieldAndAsksForTheSkillChoiceOnceASecondL
   EXPECT_TRUE(gm().skillPannelOnCheck);
   Advance(1.5);
   EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 1);
+  // The boss alert outlives the boss that started it and takes its tip away at its end.
+  EXPECT_FALSE(gm().KillBossTip->activeSelf());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -166,6 +167,67 @@ TEST_F(StorageTest, WriteCutShortKeepsTheOldFile) {
   EXPECT_NE(error.find("save.json"), std::string::npos) << error;
   EXPECT_EQ(Get(target), "old record");
   EXPECT_EQ(Entries(), std::set<std::string>{"save.json"});
+}
+
+// A save killed part way through: a child process dies of SIGXFSZ inside write(), exactly as a
+// kill would leave it, with its temporary file beside the target.
+void LeaveKilledSave(const fs::path& target) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_DFL);
+    gf::WriteTextFileAtomic(target, std::string(64 * 1024, 'x'), nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+}
+
+TEST_F(StorageTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+  const fs::path target = dir_ / "save.json";
+  Put(target, "old record");
+  LeaveKilledSave(target);
+  LeaveKilledSave(target);
+  ASSERT_EQ(Entries().size(), 3u) << "two killed saves leave two temporary files";
+
+  // Names that only look alike, a writer that still runs (pid 1 always does) and a directory
+  // are left alone.
+  const std::set<std::string> kept = {"save.json",
+                                      ".save.json.tmp-1-0",
+                                      ".save.json.tmp-",
+                                      ".save.json.tmp-12-",
+                                      ".save.json.tmp--12-3",
+                                      ".save.json.tmp-12-3.bak",
+                                      "save.json.tmp-12-3",
+                                      ".other.json.tmp-12-3",
+                                      ".save.json.tmp-x-3",
+                                      ".save.json.tmp-12-3-4"};
+  for (const std::string& name : kept)
+    if (name != "save.json") Put(dir_ / name, "not ours");
+  fs::create_directory(dir_ / ".save.json.tmp-2147483646-1");
+  std::set<std::string> expected = kept;
+  expected.insert(".save.json.tmp-2147483646-1");
+
+  std::string error;
+  EXPECT_EQ(gf::RemoveLeftoverTempFiles(target, &error), 2) << error;
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(Get(target), "old record");
+}
+
+TEST_F(StorageTest, KindOfPathTellsFilesFromWhatAFileCannotReplace) {
+  Put(dir_ / "file", "x");
+  fs::create_symlink(dir_ / "file", dir_ / "link-to-file");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(gf::KindOfPath(dir_ / "file"), gf::PathKind::RegularFile);
+  EXPECT_EQ(gf::KindOfPath(dir_ / "link-to-file"), gf::PathKind::RegularFile);
+  EXPECT_EQ(gf::KindOfPath(dir_ / "missing"), gf::PathKind::Missing);
+  EXPECT_EQ(gf::KindOfPath(dir_), gf::PathKind::Other);
+  EXPECT_EQ(gf::KindOfPath(dir_ / "dangling"), gf::PathKind::Other);
+  EXPECT_EQ(gf::KindOfPath(dir_ / "fifo"), gf::PathKind::Other);
 }
 
 TEST_F(StorageTest, WriteIntoReadOnlyDirectoryKeepsTheOldFile) {

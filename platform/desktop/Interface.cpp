@@ -105,6 +105,17 @@ void DrawSpeaker(const Pen& p, bool muted) {
   }
 }
 
+// A pair of quavers; struck through when the music is off.
+void DrawMusic(const Pen& p, bool off) {
+  p.dl->AddCircleFilled(p.P(-0.45f, 0.45f), 0.22f * p.r, p.col, 20);
+  p.dl->AddCircleFilled(p.P(0.4f, 0.32f), 0.22f * p.r, p.col, 20);
+  p.dl->AddLine(p.P(-0.26f, 0.45f), p.P(-0.26f, -0.55f), p.col, p.W(0.12f));
+  p.dl->AddLine(p.P(0.59f, 0.32f), p.P(0.59f, -0.68f), p.col, p.W(0.12f));
+  p.dl->AddQuadFilled(p.P(-0.32f, -0.55f), p.P(0.65f, -0.68f), p.P(0.65f, -0.45f),
+                      p.P(-0.32f, -0.32f), p.col);
+  if (off) p.dl->AddLine(p.P(-0.8f, -0.8f), p.P(0.8f, 0.8f), p.col, p.W(0.14f));
+}
+
 void DrawClock(const Pen& p) {
   p.dl->AddCircle(p.c, 0.72f * p.r, p.col, 32, p.W(0.14f));
   p.dl->AddLine(p.c, p.P(0, -0.5f), p.col, p.W(0.12f));
@@ -177,6 +188,12 @@ void DrawIconShape(const Pen& p, Icon icon) {
       break;
     case Icon::Mute:
       DrawSpeaker(p, true);
+      break;
+    case Icon::Music:
+      DrawMusic(p, false);
+      break;
+    case Icon::MusicOff:
+      DrawMusic(p, true);
       break;
     case Icon::Home:
       dl->AddTriangleFilled(p.P(-0.8f, -0.05f), p.P(0, -0.8f), p.P(0.8f, -0.05f), p.col);
@@ -600,7 +617,8 @@ IconChoice IconForName(std::string_view spriteName) {
   static const std::vector<std::pair<std::vector<const char*>, Icon>> mains = {
       {{"pause"}, Icon::Pause},
       {{"mute", "silent", "silence"}, Icon::Mute},
-      {{"sound", "speaker", "audio", "volume", "music"}, Icon::Sound},
+      {{"music", "bgm", "song", "melody"}, Icon::Music},
+      {{"sound", "speaker", "audio", "volume"}, Icon::Sound},
       {{"restart", "retry", "reload", "refresh", "replay", "reset", "again"}, Icon::Restart},
       {{"home", "menu"}, Icon::Home},
       {{"head", "target", "aim", "crit"}, Icon::Target},
@@ -642,6 +660,7 @@ IconChoice IconForName(std::string_view spriteName) {
       break;
     }
   if (choice.main == Icon::Sound && has({"off", "muted"})) choice.main = Icon::Mute;
+  if (choice.main == Icon::Music && has({"off", "muted"})) choice.main = Icon::MusicOff;
   for (const auto& [keys, icon] : modifiers)
     if (has(keys)) {
       choice.badge = icon;

@@ -49,6 +49,8 @@ enum class Icon {
   Play,
   Sound,
   Mute,
+  Music,
+  MusicOff,
   Home,
   Restart,
   Star,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/audio.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 constexpr int kRate = 44100;
-constexpr int kEffectsChannel = 0;
-constexpr int kMusicChannel = 1;
+// Channels 0 .. kSourceChannels - 1 belong to sources, the rest take one-shots.
+constexpr int kSourceChannels = 12;
+constexpr int kOneShotChannels = 6;
 
 // A small noise source of our own, so sound never draws from the game's random numbers.
 class Noise {
@@ -57,8 +59,10 @@ void Tone(std::vector<float>& out, int rate, float start, float length, float f0
     phase += kTau * f / static_cast<float>(rate);
     const float s = std::sin(phase);
     const float wave = shape > 0 ? (1 - shape) * s + shape * std::tanh(s * 6) : s;
+    const float envelope = std::exp(-t * decay);
+    if (envelope < 1e-4f) break;  // the rest is silence
     const float attack = std::min(1.0f, t * 400);
-    out[first + i] += wave * std::exp(-t * decay) * attack * volume;
+    out[first + i] += wave * envelope * attack * volume;
   }
 }
 
@@ -97,6 +101,45 @@ std::vector<float> Effect(Cue cue, int rate) {
       auto out = Buffer(0.09f, rate);
       Tone(out, rate, 0, 0.09f, 1046, 784, 45, 0.55f, 0.2f);
       Rumble(out, rate, 0, 0.02f, 0.9f, 0.6f, 150, 0.25f, noise);
+      return out;
+    }
+    case Cue::BossHit: {
+      // Heavier and lower than a cube's: the boss has a body.
+      auto out = Buffer(0.16f, rate);
+      Tone(out, rate, 0, 0.16f, 330, 190, 22, 0.55f, 0.6f);
+      Tone(out, rate, 0, 0.16f, 110, 80, 18, 0.45f);
+      Rumble(out, rate, 0, 0.05f, 0.6f, 0.2f, 60, 0.3f, noise);
+      return out;
+    }
+    case Cue::TimeStop: {
+      // Falling crystal notes over a slow downward glide: everything freezes.
+      auto out = Buffer(1.3f, rate);
+      const float notes[] = {96, 91, 88, 84, 79};
+      for (int i = 0; i < 5; ++i)
+        Tone(out, rate, 0.1f * static_cast<float>(i), 0.8f, Midi(notes[i]), Midi(notes[i]), 5,
+             0.22f);
+      Tone(out, rate, 0, 1.3f, 900, 120, 2.2f, 0.35f, 0.2f);
+      Tone(out, rate, 0, 1.3f, 906, 123, 2.2f, 0.25f, 0.2f);
+      return out;
+    }
+    case Cue::Bomb: {
+      // A deep boom that shakes the field, with a crackle on top.
+      auto out = Buffer(1.5f, rate);
+      Tone(out, rate, 0, 1.5f, 85, 28, 2.8f, 1.0f, 0.3f);
+      Rumble(out, rate, 0, 1.5f, 0.25f, 0.01f, 2.5f, 1.6f, noise);
+      Rumble(out, rate, 0.05f, 0.5f, 0.95f, 0.6f, 9, 0.35f, noise);
+      return out;
+    }
+    case Cue::PlayStart: {
+      // A short rising fanfare as a game begins.
+      auto out = Buffer(1.1f, rate);
+      const float notes[] = {60, 64, 67, 72};
+      for (int i = 0; i < 4; ++i) {
+        const float at = 0.09f * static_cast<float>(i);
+        const float f = Midi(notes[i]);
+        Tone(out, rate, at, i == 3 ? 0.8f : 0.2f, f, f, i == 3 ? 3.5f : 10, 0.3f, 0.7f);
+        Tone(out, rate, at, i == 3 ? 0.8f : 0.2f, f * 2.004f, f * 2.004f, 6, 0.1f);
+      }
       return out;
     }
     case Cue::ProtectorHit: {
@@ -140,40 +183,98 @@ std::vector<float> Effect(Cue cue, int rate) {
   return Buffer(0.01f, rate);
 }
 
-// Four bars at 120 beats a minute over A minor, F, C and G: bass, arpeggio, pad and drums.
-std::vector<float> Music(int rate) {
+// Sixteen bars at 120 beats a minute (32 s) in four sections of four bars, so a long game hears
+// the same bar only every half minute: A, A with a busier lead, B over other chords with a
+// half-time beat, and A again with a driving beat. Each section ends in a drum fill into the next;
+// the last one leads back into the first.
+struct Section {
+  std::array<std::array<float, 3>, 4> chords;  // MIDI notes of each bar's chord
+  std::array<float, 4> roots;                  // the bass note of each bar
+  std::array<int, 8> lead;                     // per eighth: a chord tone index, or -1 for a rest
+  std::array<int, 8> bass;                     // per eighth: octave step (0, 1) or -1 for a rest
+  bool halfTime;                               // the kick only on the first beat of the bar
+  bool drive;                                  // a kick on every beat
+};
+
+const std::array<Section, 4>& Sections() {
+  static const std::array<Section, 4> sections = {{
+      {{{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}},
+       {45, 41, 48, 43},
+       {0, -1, 1, -1, 2, 1, -1, -1},
+       {0, 0, 0, 1, 0, 0, 0, 1},
+       false,
+       false},
+      {{{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}},
+       {45, 41, 48, 43},
+       {2, -1, 1, 0, 1, -1, 2, 3},
+       {0, -1, 0, 1, 0, -1, 0, 1},
+       false,
+       false},
+      {{{{53, 57, 60}, {55, 59, 62}, {52, 55, 59}, {57, 60, 64}}},
+       {41, 43, 40, 45},
+       {0, -1, -1, 1, -1, 2, -1, 1},
+       {0, -1, -1, 0, 1, -1, 0, -1},
+       true,
+       false},
+      {{{{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}},
+       {45, 41, 48, 43},
+       {3, 2, -1, 1, 2, -1, 0, 1},
+       {0, 1, 0, 1, 0, 1, 0, 1},
+       false,
+       true},
+  }};
+  return sections;
+}
+
+void MusicBar(std::vector<float>& out, int rate, float t0, const Section& sec, int bar, bool fill,
+              Noise& noise) {
   constexpr float kBeat = 0.5f;
   constexpr float kBar = 4 * kBeat;
-  const std::array<std::array<float, 3>, 4> chords = {
-      {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}};
-  const std::array<float, 4> roots = {45, 41, 48, 43};
-  Noise noise;
-  auto out = Buffer(4 * kBar, rate);
-  for (int bar = 0; bar < 4; ++bar) {
-    const float t0 = static_cast<float>(bar) * kBar;
-    for (float note : chords[bar]) {
-      Tone(out, rate, t0, kBar, Midi(note), Midi(note), 0.6f, 0.05f, 0.4f);
-      Tone(out, rate, t0, kBar, Midi(note) * 1.003f, Midi(note) * 1.003f, 0.6f, 0.04f, 0.4f);
+  const auto& chord = sec.chords[bar];
+  for (float note : chord) {
+    Tone(out, rate, t0, kBar, Midi(note), Midi(note), 0.6f, 0.045f, 0.4f);
+    Tone(out, rate, t0, kBar, Midi(note) * 1.003f, Midi(note) * 1.003f, 0.6f, 0.035f, 0.4f);
+  }
+  for (int eighth = 0; eighth < 8; ++eighth) {
+    const float at = t0 + static_cast<float>(eighth) * kBeat / 2;
+    if (const int b = sec.bass[eighth]; b >= 0) {
+      const float f = Midi(sec.roots[bar] + 12.0f * static_cast<float>(b));
+      Tone(out, rate, at, kBeat / 2, f, f, 6, 0.26f, 0.5f);
     }
-    for (int eighth = 0; eighth < 8; ++eighth) {
-      const float at = t0 + static_cast<float>(eighth) * kBeat / 2;
-      const float f = Midi(roots[bar] + (eighth % 4 == 3 ? 12.0f : 0.0f));
-      Tone(out, rate, at, kBeat / 2, f, f, 6, 0.28f, 0.5f);
-    }
-    for (int step = 0; step < 16; ++step) {
-      const float at = t0 + static_cast<float>(step) * kBeat / 4;
-      const float note = chords[bar][step % 3] + (step / 8) * 12.0f + 12;
-      Tone(out, rate, at, kBeat / 4, Midi(note), Midi(note), 14, 0.09f, 0.7f);
-    }
-    for (int beat = 0; beat < 4; ++beat) {
-      const float at = t0 + static_cast<float>(beat) * kBeat;
-      if (beat % 2 == 0)
-        Tone(out, rate, at, 0.3f, 130, 42, 12, 0.6f);
-      else
-        Rumble(out, rate, at, 0.2f, 0.6f, 0.4f, 18, 0.35f, noise);
-      Rumble(out, rate, at + kBeat / 2, 0.04f, 0.98f, 0.95f, 90, 0.12f, noise);
+    if (const int l = sec.lead[eighth]; l >= 0) {
+      // A chord tone an octave up (index 3: the root two octaves up), a little vibrato-free square.
+      const float note = l == 3 ? chord[0] + 24 : chord[l] + 12;
+      Tone(out, rate, at, kBeat, Midi(note), Midi(note), 5, 0.11f, 0.8f);
     }
   }
+  for (int step = 0; step < 16; ++step) {
+    const float at = t0 + static_cast<float>(step) * kBeat / 4;
+    const float note = chord[step % 3] + static_cast<float>(step / 8) * 12.0f + 12;
+    Tone(out, rate, at, kBeat / 4, Midi(note), Midi(note), 14, 0.06f, 0.7f);
+  }
+  for (int beat = 0; beat < 4; ++beat) {
+    const float at = t0 + static_cast<float>(beat) * kBeat;
+    const bool lastBeatOfFill = fill && beat == 3;
+    const bool kick = sec.drive || beat == 0 || (!sec.halfTime && beat == 2);
+    const bool snare = sec.halfTime ? beat == 2 : beat % 2 == 1;
+    if (kick && !lastBeatOfFill) Tone(out, rate, at, 0.3f, 130, 42, 12, 0.6f);
+    if (snare && !lastBeatOfFill) Rumble(out, rate, at, 0.2f, 0.6f, 0.4f, 18, 0.35f, noise);
+    if (lastBeatOfFill)
+      for (int k = 0; k < 4; ++k)
+        Rumble(out, rate, at + static_cast<float>(k) * kBeat / 4, 0.1f, 0.6f, 0.45f, 25,
+               0.2f + 0.05f * static_cast<float>(k), noise);
+    Rumble(out, rate, at + kBeat / 2, 0.04f, 0.98f, 0.95f, 90, 0.12f, noise);
+  }
+}
+
+std::vector<float> Music(int rate) {
+  constexpr float kBar = 2.0f;
+  Noise noise;
+  auto out = Buffer(16 * kBar, rate);
+  for (int s = 0; s < 4; ++s)
+    for (int bar = 0; bar < 4; ++bar)
+      MusicBar(out, rate, static_cast<float>(s * 4 + bar) * kBar, Sections()[s], bar, bar == 3,
+               noise);
   return out;
 }
 
@@ -193,6 +294,22 @@ bool Has(const std::string& s, std::initializer_list<const char*> words) {
 }  // namespace
 
 Cue CueForClip(std::string_view clip, std::string_view role) {
+  static const std::map<std::string_view, Cue> named = {
+      {"cube_hit", Cue::Hit},
+      {"boss_hit", Cue::BossHit},
+      {"cube_protector_hit", Cue::ProtectorHit},
+      {"cube_explosion", Cue::Explosion},
+      {"boss_explosion", Cue::BossExplosion},
+      {"timestop_explosion", Cue::TimeStop},
+      {"bomb_explosion", Cue::Bomb},
+      {"barrier_break", Cue::Barrier},
+      {"ui_click", Cue::Click},
+      {"laser_beam", Cue::Laser},
+      {"missile_launch", Cue::MissileLaunch},
+      {"music_play", Cue::PlayStart},
+      {"music_main", Cue::Music},
+  };
+  if (const auto found = named.find(clip); found != named.end()) return found->second;
   const std::string n = Lower(clip);
   if (role == "music" || Has(n, {"music", "bgm", "theme", "loop"})) return Cue::Music;
   if (Has(n, {"boss", "king"}) && Has(n, {"explo", "die", "dead", "destroy", "kill", "break"}))
@@ -219,7 +336,6 @@ struct SoundPlayer::Mixer {
   bool open = false;
   std::array<std::vector<int16_t>, kCueCount> pcm;
   std::array<Mix_Chunk*, kCueCount> chunks{};
-  bool musicLoops = false;
 
   ~Mixer() {
     if (!open) return;
@@ -259,7 +375,9 @@ void SoundPlayer::Open() {
     }
   }
   mixer_->open = true;
-  Mix_AllocateChannels(2);
+  Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
+  Mix_ReserveChannels(kSourceChannels);
+  Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, 1);
   for (int i = 0; i < kCueCount; ++i) {
     const std::vector<float> mono = Synthesize(static_cast<Cue>(i), kRate);
     std::vector<int16_t>& pcm = mixer_->pcm[i];
@@ -275,11 +393,25 @@ void SoundPlayer::Attach(Audio& audio) {
   Detach();
   audio_ = &audio;
   audio.SetPlayListener([this](const StartedSound& s) { Play(s); });
+  audio.SetStopListener([this](uintptr_t source) { Stop(source); });
 }
 
 void SoundPlayer::Detach() {
-  if (audio_) audio_->SetPlayListener(nullptr);
+  if (audio_) {
+    audio_->SetPlayListener(nullptr);
+    audio_->SetStopListener(nullptr);
+  }
   audio_ = nullptr;
+}
+
+// A source keeps its channel; a new source takes the next one, in turn, once all are given out.
+int SoundPlayer::ChannelFor(uintptr_t source) {
+  if (const auto found = channels_.find(source); found != channels_.end()) return found->second;
+  const int channel = nextChannel_;
+  nextChannel_ = (nextChannel_ + 1) % kSourceChannels;
+  std::erase_if(channels_, [channel](const auto& entry) { return entry.second == channel; });
+  channels_[source] = channel;
+  return channel;
 }
 
 void SoundPlayer::Play(const StartedSound& sound) {
@@ -287,30 +419,34 @@ void SoundPlayer::Play(const StartedSound& sound) {
   // A late one-shot would sound wrong; a Play()ed clip waits, paused, for the resume.
   if (sound.whilePaused && sound.oneShot) return;
   const Cue cue = CueForClip(sound.clip, sound.role);
-  const bool music = sound.role == "music";
-  const int channel = music ? kMusicChannel : kEffectsChannel;
   Mix_Chunk* chunk = mixer_->chunks[static_cast<int>(cue)];
   if (!chunk) return;
+  const bool music = sound.role == "music";
+  // One-shots go on any free one-shot channel; with none free the oldest one gives way.
+  int channel = sound.oneShot ? Mix_GroupAvailable(1) : ChannelFor(sound.source);
+  if (channel < 0) channel = Mix_GroupOldest(1);
+  if (channel < 0) return;
   Mix_Volume(channel, static_cast<int>(std::clamp(sound.volume, 0.0f, 1.0f) *
                                        (music ? 90 : MIX_MAX_VOLUME)));
-  Mix_PlayChannel(channel, chunk, music && cue == Cue::Music ? -1 : 0);
+  Mix_PlayChannel(channel, chunk, sound.loop ? -1 : 0);
   if (paused_ || sound.whilePaused) Mix_Pause(channel);
+}
+
+void SoundPlayer::Stop(uintptr_t source) {
+  if (!mixer_->open) return;
+  if (const auto found = channels_.find(source); found != channels_.end())
+    Mix_HaltChannel(found->second);
 }
 
 void SoundPlayer::Update(Scene& scene) {
   if (!mixer_->open) return;
   const bool paused = scene.audio().paused();
-  if (paused != paused_) {
-    paused_ = paused;
-    if (paused)
-      Mix_Pause(-1);
-    else
-      Mix_Resume(-1);
-  }
-  if (!Mix_Playing(kMusicChannel)) return;
-  for (const AudioSource* source : scene.FindComponents<AudioSource>())
-    if (source->role == "music" && source->isPlaying()) return;
-  Mix_HaltChannel(kMusicChannel);
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
 }
 
 }  // namespace gf::desktop

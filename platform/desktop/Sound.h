@@ -1,8 +1,11 @@
-// Sound for the window: every clip synthesized in code at start, played through SDL2_mixer on
-// one effects channel (a new effect cuts the one before) and one music channel. The game's
-// starts arrive through the scene Audio's play listener.
+// Sound for the window: every clip synthesized in code at start, played through SDL2_mixer with
+// one channel for each audio source of the game (so a source's new clip cuts its last one, as the
+// one effects source wants) and a few free channels for one-shots. The game's starts and stops
+// arrive through the scene Audio's listeners.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,18 +20,23 @@ namespace gf::desktop {
 
 enum class Cue {
   Hit,
+  BossHit,
+  ProtectorHit,
   Explosion,
   BossExplosion,
-  ProtectorHit,
+  TimeStop,
+  Bomb,
   Barrier,
   Click,
   Laser,
   MissileLaunch,
+  PlayStart,
   Music
 };
-inline constexpr int kCueCount = 9;
+inline constexpr int kCueCount = 13;
 
-// The synthesized sound for a clip name, by the words in it; the music role always gets music.
+// The synthesized sound for a clip name: the game's own names first, then by the words in it;
+// any other clip of a music source gets the music.
 Cue CueForClip(std::string_view clip, std::string_view role);
 // The cue's samples, mono, within [-1, 1]. The music is a loop: its end runs into its start.
 std::vector<float> Synthesize(Cue cue, int sampleRate);
@@ -45,16 +53,20 @@ class SoundPlayer {
   // Starts hearing the scene's sound starts; `Detach` stops before the scene goes away.
   void Attach(Audio& audio);
   void Detach();
-  // Once a frame: follows the global pause, and ends the music once no music source plays.
+  // Once a frame: follows the global pause.
   void Update(Scene& scene);
 
  private:
   struct Mixer;
   void Play(const StartedSound& sound);
+  void Stop(uintptr_t source);
+  int ChannelFor(uintptr_t source);
 
   std::unique_ptr<Mixer> mixer_;
   Audio* audio_ = nullptr;
   bool paused_ = false;
+  std::map<uintptr_t, int> channels_;  // each source's own channel
+  int nextChannel_ = 0;
 };
 
 }  // namespace gf::desktop

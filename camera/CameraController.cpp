@@ -1,0 +1,62 @@
+#include "camera/CameraController.h"
+
+#include "game/Settings.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace {
+// The standard shake of a boss's death, a clear-out with a boss, a bomb going off.
+constexpr float kStandardShakeAmount = 0.5f;
+constexpr float kStandardShakeDuration = 0.5f;
+}  // namespace
+
+CameraController& CameraController::Instance() {
+  return gf::Scene::Current().Instance<CameraController>("Camera");
+}
+
+void CameraController::Awake() {
+  reducedMotion = LoadSettings(gf::Engine::Current().persistentDataPath).reducedMotion;
+}
+
+void CameraController::Start() {
+  originPos = playCamera ? playCamera->position() : gameObject().position();
+  sky_ = gameObject().GetComponent<gf::Sky>();
+  if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(reducedMotion);
+}
+
+void CameraController::FixedUpdate() {
+  if (sky_ && sky_->material)
+    sky_->material->SetFloat(gf::Sky::kRotation,
+                             static_cast<float>(clock().gameTime) * SkyboxSpeed);
+  if (isShake) {
+    isShake = false;
+    StartShake(kStandardShakeAmount, kStandardShakeDuration);
+  }
+}
+
+gf::Task CameraController::Shake(float _amount, float _duration) {
+  float timer = 0;
+  while (timer <= _duration) {
+    // The draw is made either way, so a run with the same seed goes the same with the setting on.
+    const glm::vec2 offset = gf::Rng().InsideUnitCircle() * _amount;
+    const float reach = reducedMotion ? 0.0f : 1.0f;
+    gameObject().SetPosition(originPos + glm::vec3(offset, 0) * reach);
+    timer += clock().deltaTime;
+    co_await gf::NextFrame{};
+  }
+  CameraOrigin();
+}
+
+void CameraController::CameraOrigin() {
+  gameObject().SetPosition(originPos);
+}
+
+void CameraController::SetReducedMotion(bool on) {
+  reducedMotion = on;
+  if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(on);
+  Settings settings = LoadSettings(gf::Engine::Current().persistentDataPath);
+  settings.reducedMotion = on;
+  SaveSettings(gf::Engine::Current().persistentDataPath, settings);
+}

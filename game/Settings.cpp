@@ -1,0 +1,51 @@
+#include "game/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/storage.h"
+
+using gf::Log;
+
+std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error) {
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_object()) {
+    *error = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+    return std::nullopt;
+  }
+  Settings settings;
+  if (auto it = parsed.find("reducedMotion"); it != parsed.end()) {
+    if (!it->is_boolean()) {
+      *error = "reducedMotion must be true or false";
+      return std::nullopt;
+    }
+    settings.reducedMotion = it->get<bool>();
+  }
+  return settings;
+}
+
+std::string SettingsToJson(const Settings& settings) {
+  return nlohmann::json{{"reducedMotion", settings.reducedMotion}}.dump();
+}
+
+Settings LoadSettings(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) return {};
+  const auto path = gf::JoinDataPath(dataDir, kSettingsFileName);
+  if (!path || !gf::FileExists(*path)) return {};
+  std::string error;
+  std::optional<Settings> settings;
+  if (auto text = gf::ReadTextFile(*path, &error)) settings = SettingsFromJson(*text, &error);
+  if (!settings) {
+    Log::Warning("settings file is damaged (" + error + "); using the default settings");
+    return {};
+  }
+  return *settings;
+}
+
+void SaveSettings(const std::filesystem::path& dataDir, const Settings& settings) {
+  if (dataDir.empty()) return;
+  const auto path = gf::JoinDataPath(dataDir, kSettingsFileName);
+  std::string error;
+  if (!path || !gf::WriteTextFileAtomic(*path, SettingsToJson(settings), &error))
+    Log::Warning("settings not saved: " + (path ? error : "bad file name"));
+}

@@ -1,0 +1,24 @@
+// The player's comfort settings, kept in a small file of their own beside the save file, so the
+// save file's record stays exactly as it is.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct Settings {
+  bool reducedMotion = false;  // camera shakes keep their timing but do not move the view
+};
+
+inline constexpr const char* kSettingsFileName = "m_Glimmerfort_settings.json";
+
+// The settings in `text`; nullopt with a reason in `error` when it is not a settings object.
+// Unknown keys are ignored; missing ones keep their defaults.
+std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error);
+std::string SettingsToJson(const Settings& settings);
+
+// The settings kept in `dataDir`. No file gives the defaults; a damaged one gives the defaults
+// with a warning in the log (it is replaced at the next save). An empty `dataDir` means none.
+Settings LoadSettings(const std::filesystem::path& dataDir);
+// Writes the settings file atomically; a failure is logged and the settings stay in memory.
+void SaveSettings(const std::filesystem::path& dataDir, const Settings& settings);

@@ -1,0 +1,104 @@
+// Save files that are valid but odd, or something other than a file, at start-up: the game starts,
+// and no progress that the player had is thrown away.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "test_game.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSaveName = "m_Glimmerfort_data.json";
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  fs::path SavePath() const { return dir.path() / kSaveName; }
+  void WriteSave(const std::string& text) { std::ofstream(SavePath(), std::ios::binary) << text; }
+  static std::vector<std::string> Warnings(const json& state) {
+    std::vector<std::string> texts;
+    for (const auto& line : state["log"])
+      if (line["level"] == "warning") texts.push_back(line["text"]);
+    return texts;
+  }
+  // The names in the data directory that start with `prefix`.
+  std::vector<fs::path> EntriesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    return found;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SaveFileTest, AValueNoFieldCanHoldCostsOnlyItsOwnKey) {
+  const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+  for (const std::string& bad : {std::string("1e999"), std::string("-1e999"), deep}) {
+    WriteSave(R"({"numPlayCount":5,"BestScore":)" + bad + R"(,"haveBalls":[0,3]})");
+    {
+      TestGame game(dir.path());
+      const json state = game.State();
+      EXPECT_EQ(state["record"]["BestScore"], 0);
+      EXPECT_EQ(state["record"]["numPlayCount"], 5);
+      EXPECT_EQ(state["record"]["haveBalls"], json::array({0, 3}));
+      const auto warnings = Warnings(state);
+      ASSERT_EQ(warnings.size(), 1u) << bad.substr(0, 10);
+      EXPECT_NE(warnings[0].find("BestScore"), std::string::npos) << warnings[0];
+      game.Do({{"do", "app"}, {"event", "quit"}});
+    }
+    EXPECT_EQ(json::parse(ReadFile(SavePath()))["numPlayCount"], 5);
+    EXPECT_TRUE(EntriesStartingWith(kSaveName + ".damaged").empty());
+  }
+}
+
+// Anything but a file where the save belongs is moved aside, whole, and saves work again.
+TEST_F(SaveFileTest, WhatIsNotAFileAtTheSavePathIsKeptAsideAndSavesWork) {
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"directory",
+       [&] {
+         fs::create_directory(SavePath());
+         std::ofstream(SavePath() / "inside.txt") << "kept";
+       }},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(SavePath().c_str(), 0600), 0); }},
+      {"dangling link", [&] { fs::create_symlink(dir.path() / "nowhere", SavePath()); }},
+  };
+  for (const auto& [what, make] : cases) {
+    for (const fs::path& old : EntriesStartingWith(kSaveName)) fs::remove_all(old);
+    make();
+    {
+      TestGame game(dir.path());
+      const json state = game.State();
+      EXPECT_EQ(state["record"]["BestScore"], 0) << what;
+      ASSERT_EQ(Warnings(state).size(), 1u) << what;
+      EXPECT_NE(Warnings(state)[0].find("kept as"), std::string::npos) << Warnings(state)[0];
+      game.Do({{"do", "app"}, {"event", "pause"}});
+      EXPECT_TRUE(Warnings(game.State()).empty()) << what << ": the save must succeed";
+    }
+    EXPECT_TRUE(fs::is_regular_file(SavePath())) << what;
+    const auto aside = EntriesStartingWith(kSaveName + ".damaged-");
+    ASSERT_EQ(aside.size(), 1u) << what;
+    if (what == "directory") {
+      EXPECT_EQ(ReadFile(aside[0] / "inside.txt"), "kept");
+    }
+  }
+}
+
+TEST_F(SaveFileTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
+  WriteSave(R"({"BestScore":12})");
+  // As a save killed before its rename leaves it: the writer's pid (long gone) and a counter.
+  const fs::path leftover = dir.path() / ("." + kSaveName + ".tmp-2147483646-0");
+  const fs::path foreign = dir.path() / ".notes.tmp-2147483646-0";
+  std::ofstream(leftover) << R"({"BestScore":1)";
+  std::ofstream(foreign) << "not the game's";
+  TestGame game(dir.path());
+  EXPECT_EQ(game.State()["record"]["BestScore"], 12);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(foreign));
+}
+
+}  // namespace
