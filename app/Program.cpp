@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/Bot.h"
+#include "app/GamesSetup.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
@@ -164,6 +165,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const uint64_t seed = SeedFor(o);
   const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
+<<<<<<< HEAD
   StartEngine(engine, dataDir, seed, o.reducedMotion);
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
@@ -181,4 +183,20 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return status ? status : 1;
   }
   return status;
+=======
+  engine.persistentDataPath = dataDir;
+  BuildGameScene(engine.scene());
+  // Before start, so the pause menu's switch shows it from the first frame.
+  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+  // The sign-in at start comes before any script line, so the service is set up first.
+  const std::filesystem::path cloud =
+      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
+  if (!SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error)) {
+    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
+    return 2;
+  }
+  engine.StartScene();
+  if (!o.headless) return RunWindowed(o, engine, in, out, err);
+  return RunHeadless(o, engine, in, out, err);
+>>>>>>> main
 }
