@@ -96,6 +96,8 @@ std::string ScenarioRunner::Execute(const std::string& line) {
 
 ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& command) {
   gf::Scene& scene = engine_.scene();
+  if (commandListener_ && (verb == "set" || verb == "ads" || verb == "games" || verb == "state"))
+    commandListener_(command);
   if (verb == "frames") {
     const int n = CountArg(command, "n", -1, 10'000'000);
     if (n < 0) throw CommandError{"missing argument \"n\""};
