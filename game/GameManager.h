@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -70,6 +71,14 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* Warp = nullptr;
   gf::GameObject* AlertSkin = nullptr;
   gf::GameObject* AlertSkin2 = nullptr;
+  // The collection: one turret model per turret index (second child: the muzzle), its light,
+  // and the two panels.
+  std::vector<gf::GameObject*> Shooters;
+  gf::GameObject* ShooterSpotLight = nullptr;
+  gf::GameObject* SkinPanel = nullptr;
+  gf::GameObject* TurretPanel = nullptr;
+  gf::GameObject* AskReviewPannel = nullptr;
+  std::string packageIdentifier;  // the game's page in the app store
   gf::Animator* anim_Spaceship = nullptr;
   // Cameras: the one that renders, and the reference poses it moves between.
   gf::GameObject* mainCamera = nullptr;
@@ -136,6 +145,13 @@ class GameManager : public gf::Behaviour {
   void BossAlertStart() { StartTask(BossAlert()); }
   void GameOver();
   void StopGame();
+  // The best score to the cloud copy.
+  void SaveUserData();
+
+  // ---- Review prompt (game/ReviewPrompt.cpp) ----
+  void OpenAskReviewPannel();
+  void RateLinkOpen();
+  void CloseAskReviewPannel();
 
   // Frame tasks.
   gf::Task ContinueGame(float delayTime);
@@ -153,6 +169,15 @@ class GameManager : public gf::Behaviour {
   void WarpControl(bool isWarp);
   // The skill-choice view from the top level on, where no skill is offered.
   void WarpControlMaxLv();
+
+  // ---- Skins and turrets (collection/CollectionControls.cpp) ----
+  void SelectBallSkin(int index);
+  void SelectTurret(int index);
+  void SetTurret();
+  void OpenSkinPanel();
+  void OpenTurretPanel();
+  void CloseSkinAndTurretPanel();
+  void ToggleTurretUI(bool onOff);
 
   // ---- Camera moves (camera/CameraMoves.cpp) ----
   gf::Task RotateCamera();
