@@ -70,8 +70,15 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   return gf::ReadTextFile(*path, &error);
 }
 
-void StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
-                 bool reducedMotion) {
+// The games service's settings for a run.
+struct GamesSettings {
+  std::filesystem::path cloudFolder;
+  std::vector<std::string> faults;
+};
+
+// Builds and starts the scene; false (with the reason) when the games service cannot be set up.
+bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
+                 bool reducedMotion, const GamesSettings& games, std::string* error) {
   gf::Log::SetCapture(true);
   gf::Log::SetEchoLevel(gf::LogLevel::Warning);
   gf::Rng().Seed(seed);
@@ -79,7 +86,13 @@ void StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint6
   BuildGameScene(engine.scene());
   // Before start, so the pause menu's switch shows it from the first frame.
   if (reducedMotion) CameraController::Instance().reducedMotion = true;
+  // The sign-in at start comes before any script line, so the service is set up first.
+  if (!SetUpGamesService(engine.scene(), games.cloudFolder, dataDir, games.faults, error)) {
+    *error = "cannot use cloud folder " + games.cloudFolder.string() + ": " + *error;
+    return false;
+  }
   engine.StartScene();
+  return true;
 }
 
 // A fresh directory of our own under the system's temporary directory.
@@ -111,7 +124,14 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::WriteTextFileAtomic(*dataDir / (DataManager::kDefaultFileName + 1), *header->saveAtStart,
                               &error)) {
     gf::Engine engine;
-    StartEngine(engine, *dataDir, header->seed, header->reducedMotion);
+    // The replay's games service keeps its data in the replay's own directory.
+    if (!StartEngine(engine, *dataDir, header->seed, header->reducedMotion,
+                     {*dataDir / "cloud", {}}, &error)) {
+      err << "glimmerfort: " << error << "\n";
+      std::error_code ec;
+      std::filesystem::remove_all(*dataDir, ec);
+      return 2;
+    }
     if (!header->logCaptured) {
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
@@ -165,8 +185,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const uint64_t seed = SeedFor(o);
   const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
-<<<<<<< HEAD
-  StartEngine(engine, dataDir, seed, o.reducedMotion);
+  const std::filesystem::path cloud =
+      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
+  if (!StartEngine(engine, dataDir, seed, o.reducedMotion, {cloud, o.gamesFaults}, &error)) {
+    err << "glimmerfort: " << error << "\n";
+    return 2;
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
     const bool interactive = !o.headless && o.script.empty() && !o.frames;
@@ -183,20 +207,4 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return status ? status : 1;
   }
   return status;
-=======
-  engine.persistentDataPath = dataDir;
-  BuildGameScene(engine.scene());
-  // Before start, so the pause menu's switch shows it from the first frame.
-  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
-  // The sign-in at start comes before any script line, so the service is set up first.
-  const std::filesystem::path cloud =
-      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  if (!SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error)) {
-    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
-    return 2;
-  }
-  engine.StartScene();
-  if (!o.headless) return RunWindowed(o, engine, in, out, err);
-  return RunHeadless(o, engine, in, out, err);
->>>>>>> main
 }
