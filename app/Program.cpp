@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/Bot.h"
@@ -70,27 +71,16 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   return gf::ReadTextFile(*path, &error);
 }
 
-// The games service's settings for a run.
-struct GamesSettings {
-  std::filesystem::path cloudFolder;
-  std::vector<std::string> faults;
-};
-
-// Builds and starts the scene; false (with the reason) when the games service cannot be set up.
+// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
+// first frame must already see, the games service the sign-in at start uses); false stops it.
 bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
-                 bool reducedMotion, const GamesSettings& games, std::string* error) {
+                 const std::function<bool()>& beforeStart) {
   gf::Log::SetCapture(true);
   gf::Log::SetEchoLevel(gf::LogLevel::Warning);
   gf::Rng().Seed(seed);
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
-  // Before start, so the pause menu's switch shows it from the first frame.
-  if (reducedMotion) CameraController::Instance().reducedMotion = true;
-  // The sign-in at start comes before any script line, so the service is set up first.
-  if (!SetUpGamesService(engine.scene(), games.cloudFolder, dataDir, games.faults, error)) {
-    *error = "cannot use cloud folder " + games.cloudFolder.string() + ": " + *error;
-    return false;
-  }
+  if (!beforeStart()) return false;
   engine.StartScene();
   return true;
 }
@@ -124,9 +114,12 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::WriteTextFileAtomic(*dataDir / (DataManager::kDefaultFileName + 1), *header->saveAtStart,
                               &error)) {
     gf::Engine engine;
-    // The replay's games service keeps its data in the replay's own directory.
-    if (!StartEngine(engine, *dataDir, header->seed, header->reducedMotion,
-                     {*dataDir / "cloud", {}}, &error)) {
+    // The games service starts empty: the cloud folder of the recorded run is not part of it.
+    const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
+      if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
+    });
+    if (!started) {
       err << "glimmerfort: " << error << "\n";
       std::error_code ec;
       std::filesystem::remove_all(*dataDir, ec);
@@ -187,8 +180,12 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   gf::Engine engine;
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  if (!StartEngine(engine, dataDir, seed, o.reducedMotion, {cloud, o.gamesFaults}, &error)) {
-    err << "glimmerfort: " << error << "\n";
+  const bool started = StartEngine(engine, dataDir, seed, [&] {
+    if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
+  });
+  if (!started) {
+    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
   std::unique_ptr<ReplayRecorder> recorder;
