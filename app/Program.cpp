@@ -183,10 +183,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
-<<<<<<< HEAD
     if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
-=======
->>>>>>> main
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });
   if (!started) {
