@@ -49,6 +49,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--data-dir", o.dataDir,
                  "the persistent data directory (the save file lives here)");
   app.add_option("--cloud", o.cloudDir, "where the local games service keeps its data");
+  app.add_option("--games-fault", o.gamesFaults,
+                 "make a games service request fail from the start (repeatable)")
+      ->check(CLI::IsMember({"signin", "open", "read", "commit"}))
+      ->allow_extra_args(false)
+      ->type_name("NAME");
   auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw")
                       ->check(NumberWhere<uint64_t>([](uint64_t) { return true; },
                                                     "a whole number from 0 to 2^64-1"));

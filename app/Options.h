@@ -11,6 +11,7 @@ struct Options {
   std::string script;  // "-" reads standard input
   std::string dataDir;
   std::string cloudDir;
+  std::vector<std::string> gamesFaults;  // signin, open, read, commit: fail from the start
   std::optional<uint64_t> seed;
   bool bot = false;
   std::optional<int> games;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/Bot.h"
+#include "app/GamesSetup.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/Windowed.h"
@@ -89,6 +90,13 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   BuildGameScene(engine.scene());
   // Before start, so the pause menu's switch shows it from the first frame.
   if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+  // The sign-in at start comes before any script line, so the service is set up first.
+  const std::filesystem::path cloud =
+      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
+  if (!SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error)) {
+    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
+    return 2;
+  }
   engine.StartScene();
   if (!o.headless) return RunWindowed(o, engine, in, out, err);
   return RunHeadless(o, engine, in, out, err);

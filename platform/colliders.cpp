@@ -1,7 +1,6 @@
 #include "platform/colliders.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/physics.h"
 
@@ -17,14 +16,26 @@ struct Shape {
   bool trigger = false;
 };
 
-Shape ShapeOf(const GameObject& o) {
+// The collider components of one object, found once when it is bound.
+struct ColliderParts {
+  const BoxCollider* box = nullptr;
+  const SphereCollider* sphere = nullptr;
+  Rigidbody* rigidbody = nullptr;
+};
+
+ColliderParts PartsOf(const GameObject& o) {
+  return {o.GetComponent<BoxCollider>(), o.GetComponent<SphereCollider>(),
+          o.GetComponent<Rigidbody>()};
+}
+
+Shape ShapeOf(const GameObject& o, const ColliderParts& parts) {
   const glm::vec3 scale =
       glm::abs(o.localScale()) * (o.parent() ? glm::abs(o.parent()->localScale()) : glm::vec3(1));
-  if (const auto* box = o.GetComponent<BoxCollider>()) {
+  if (const BoxCollider* box = parts.box) {
     return {Shape::Box, o.position() + o.rotation() * (box->center * scale),
             glm::abs(box->size * scale) * 0.5f, 0, box->isTrigger};
   }
-  if (const auto* sphere = o.GetComponent<SphereCollider>()) {
+  if (const SphereCollider* sphere = parts.sphere) {
     const float largest = std::max({scale.x, scale.y, scale.z});
     return {Shape::Sphere, o.position() + o.rotation() * (sphere->center * scale), glm::vec3(0),
             sphere->radius * largest, sphere->isTrigger};
@@ -32,21 +43,34 @@ Shape ShapeOf(const GameObject& o) {
   return {};
 }
 
+// Calls `call` on each behaviour the object had when the call began: a handler may add more.
+template <class F>
+void ForEachBehaviour(const GameObject& o, F&& call) {
+  const size_t count = o.behaviours().size();
+  for (size_t i = 0; i < count; ++i)
+    if (!call(o.behaviours()[i])) return;
+}
+
 }  // namespace
 
 struct Physics::Impl {
+  // One object in the world. Bound objects sit densely in `bindings`, so a step walks an array.
   struct Binding {
+    GameObject* object = nullptr;  // unbound before it is destroyed
+    ColliderParts parts;
     BodyId body;
     BodyKind kind = BodyKind::Box;
     uint64_t syncedVersion = 0;  // the transform version the body last matched
     bool placed = false;         // false until the first step after creation
   };
+  static constexpr uint32_t kUnbound = 0xffffffffu;
 
   explicit Impl(Scene& s) : scene(s) {}
 
   Scene& scene;
   PhysicsWorld world;
-  std::unordered_map<uint32_t, Binding> bindings;  // by object id
+  std::vector<Binding> bindings;
+  std::vector<uint32_t> bindingOf;  // by object id - 1: the index in `bindings`, or kUnbound
 
   void Bind(GameObject& o);
   void Unbind(GameObject& o);
@@ -60,11 +84,14 @@ struct Physics::Impl {
 
 void Physics::Impl::Bind(GameObject& o) {
   Unbind(o);
-  const Shape shape = ShapeOf(o);
+  const ColliderParts parts = PartsOf(o);
+  const Shape shape = ShapeOf(o, parts);
   if (shape.kind == Shape::None) return;
-  const auto* rb = o.GetComponent<Rigidbody>();
+  const Rigidbody* rb = parts.rigidbody;
   const uint64_t user = o.id();
   Binding b;
+  b.object = &o;
+  b.parts = parts;
   if (rb && !rb->isKinematic && rb->useGravity) {
     FreeBodyDesc d;
     d.position = shape.center;
@@ -92,28 +119,37 @@ void Physics::Impl::Bind(GameObject& o) {
     b.kind = BodyKind::Sphere;
   }
   b.syncedVersion = o.transformVersion();
-  bindings[o.id()] = b;
+  if (bindingOf.size() < o.id()) bindingOf.resize(o.id(), kUnbound);
+  bindingOf[o.id() - 1] = static_cast<uint32_t>(bindings.size());
+  bindings.push_back(b);
 }
 
 void Physics::Impl::Unbind(GameObject& o) {
-  auto it = bindings.find(o.id());
-  if (it == bindings.end()) return;
-  world.Destroy(it->second.body);
-  bindings.erase(it);
+  if (o.id() > bindingOf.size()) return;
+  const uint32_t index = bindingOf[o.id() - 1];
+  if (index == kUnbound) return;
+  world.Destroy(bindings[index].body);
+  bindingOf[o.id() - 1] = kUnbound;
+  // The last binding takes the freed place.
+  if (index + 1 != bindings.size()) {
+    bindings[index] = bindings.back();
+    bindingOf[bindings[index].object->id() - 1] = index;
+  }
+  bindings.pop_back();
 }
 
 // The scene moved first: bring every body to where its object now is, and take the velocities
 // the game gave the moving ones.
 void Physics::Impl::SyncIn() {
-  for (auto& [id, b] : bindings) {
-    GameObject* o = scene.Resolve(id);
-    if (!o) continue;
-    const auto* rb = o->GetComponent<Rigidbody>();
+  for (Binding& b : bindings) {
+    GameObject* o = b.object;
+    if (o->destroyed()) continue;
+    const Rigidbody* rb = b.parts.rigidbody;
     if ((b.kind == BodyKind::Ball || b.kind == BodyKind::FreeBody) && rb)
       world.SetVelocity(b.body, rb->velocity);
     const uint64_t version = o->transformVersion();
     if (version == b.syncedVersion && b.placed) continue;
-    const Shape shape = ShapeOf(*o);
+    const Shape shape = ShapeOf(*o, b.parts);
     if (shape.kind == Shape::Box) world.SetHalfExtents(b.body, shape.halfExtents);
     if (shape.kind == Shape::Sphere) world.SetRadius(b.body, shape.radius);
     // A box that was already in the world sweeps to its new place, pushing balls as it goes;
@@ -131,16 +167,16 @@ void Physics::Impl::SyncIn() {
 
 // The world moved the balls and free bodies: write their new places and velocities back.
 void Physics::Impl::SyncOut() {
-  for (auto& [id, b] : bindings) {
+  for (Binding& b : bindings) {
     if (b.kind != BodyKind::Ball && b.kind != BodyKind::FreeBody) continue;
-    GameObject* o = scene.Resolve(id);
-    if (!o) continue;
+    GameObject* o = b.object;
+    if (o->destroyed()) continue;
     const auto position = world.Position(b.body);
     if (!position) continue;
-    const Shape shape = ShapeOf(*o);
+    const Shape shape = ShapeOf(*o, b.parts);
     o->SetPosition(o->position() + (*position - shape.center));
     b.syncedVersion = o->transformVersion();
-    if (auto* rb = o->GetComponent<Rigidbody>())
+    if (Rigidbody* rb = b.parts.rigidbody)
       if (const auto v = world.Velocity(b.body)) rb->velocity = *v;
   }
 }
@@ -176,21 +212,19 @@ void Physics::DeliverContacts() {
   // Copy: a handler may despawn objects, which changes the world but not these events.
   const std::vector<ContactEvent> contacts = impl_->world.Contacts();
   const std::vector<TriggerEvent> triggers = impl_->world.Triggers();
-  auto behaviours = [](GameObject& o) {
-    std::vector<Behaviour*> found;
-    for (const auto& c : o.components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) found.push_back(b);
-    return found;
-  };
   auto live = [](GameObject* o) { return o && o->activeInHierarchy(); };
   for (const ContactEvent& e : contacts) {
     GameObject* a = impl_->ObjectOf(e.a);
     GameObject* b = impl_->ObjectOf(e.b);
     if (!live(a) || !live(b)) continue;
-    for (Behaviour* h : behaviours(*a))
+    ForEachBehaviour(*a, [&](Behaviour* h) {
       if (live(a) && live(b)) h->OnCollisionEnter({b, e.point, e.normal});
-    for (Behaviour* h : behaviours(*b))
+      return true;
+    });
+    ForEachBehaviour(*b, [&](Behaviour* h) {
       if (live(a) && live(b)) h->OnCollisionEnter({a, e.point, -e.normal});
+      return true;
+    });
   }
   for (const TriggerEvent& e : triggers) {
     GameObject* t = impl_->ObjectOf(e.trigger);
@@ -198,13 +232,14 @@ void Physics::DeliverContacts() {
     if (!live(t) || !live(o)) continue;
     const bool enter = e.phase == TriggerPhase::Enter;
     for (auto [self, other] : {std::pair{t, o}, std::pair{o, t}})
-      for (Behaviour* h : behaviours(*self)) {
-        if (!live(self) || !live(other)) break;
+      ForEachBehaviour(*self, [&, self = self, other = other](Behaviour* h) {
+        if (!live(self) || !live(other)) return false;
         if (enter)
           h->OnTriggerEnter(*other);
         else
           h->OnTriggerExit(*other);
-      }
+        return true;
+      });
   }
 }
 

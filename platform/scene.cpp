@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
+#include "platform/links.h"
 #include "platform/math.h"
 #include "platform/pool.h"
 
@@ -55,7 +56,11 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool isBehaviour) 
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
-  if (isBehaviour) scene_.RegisterBehaviour(*static_cast<Behaviour*>(raw));
+  lookups_.clear();  // a remembered "none" may no longer hold
+  if (isBehaviour) {
+    behaviours_.push_back(static_cast<Behaviour*>(raw));
+    scene_.RegisterBehaviour(*static_cast<Behaviour*>(raw));
+  }
   if (dynamic_cast<BoxCollider*>(raw) || dynamic_cast<SphereCollider*>(raw) ||
       dynamic_cast<Rigidbody*>(raw))
     scene_.physics().OnComponentsChanged(*this);
@@ -78,8 +83,32 @@ void GameObject::RefreshActiveInHierarchy() {
   if (!now) scene_.OnDeactivated(*this);
 }
 
-void GameObject::TouchTransform() {
+void GameObject::TouchTransform(uint8_t stale) {
   ++transformVersion_;
+  InvalidateWorld(stale);
+}
+
+void GameObject::InvalidateWorld(uint8_t stale) {
+  cachedWorld_ &= static_cast<uint8_t>(~stale);
+  for (GameObject* child : children_) child->InvalidateWorld(stale);
+}
+
+const glm::mat4& GameObject::WorldMatrix() const {
+  if (!(cachedWorld_ & kMatrix)) {
+    const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
+    world_ = parent_ ? parent_->WorldMatrix() * local : local;
+    cachedWorld_ |= kMatrix;
+  }
+  return world_;
+}
+
+const glm::mat4& GameObject::WorldInverse() const {
+  if (!(cachedWorld_ & kInverse)) {
+    worldInverse_ = glm::inverse(WorldMatrix());
+    cachedWorld_ |= kInverse;
+  }
+  return worldInverse_;
 }
 
 uint64_t GameObject::transformVersion() const {
@@ -88,37 +117,41 @@ uint64_t GameObject::transformVersion() const {
   return v;
 }
 
+// A move leaves every world rotation below as it was; only a turn changes them.
 void GameObject::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
-  TouchTransform();
+  TouchTransform(kMatrix | kInverse | kPosition);
 }
 void GameObject::SetLocalRotation(glm::quat q) {
   localRotation_ = glm::normalize(q);
-  TouchTransform();
+  TouchTransform(kEverything);
 }
 void GameObject::SetLocalScale(glm::vec3 s) {
   localScale_ = s;
-  TouchTransform();
-}
-
-glm::mat4 GameObject::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
+  TouchTransform(kMatrix | kInverse | kPosition);
 }
 
 glm::vec3 GameObject::position() const {
   if (!parent_) return localPosition_;
-  return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1));
+  if (!(cachedWorld_ & kPosition)) {
+    worldPosition_ = glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1));
+    cachedWorld_ |= kPosition;
+  }
+  return worldPosition_;
 }
 
 glm::quat GameObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!(cachedWorld_ & kRotation)) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    cachedWorld_ |= kRotation;
+  }
+  return worldRotation_;
 }
 
 void GameObject::SetPosition(glm::vec3 world) {
   if (!parent_) return SetLocalPosition(world);
-  SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1)));
+  SetLocalPosition(glm::vec3(parent_->WorldInverse() * glm::vec4(world, 1)));
 }
 
 void GameObject::SetRotation(glm::quat world) {
@@ -148,11 +181,12 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  InvalidateWorld(kEverything);
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
   } else {
-    TouchTransform();
+    TouchTransform(kEverything);
   }
   RefreshActiveInHierarchy();
 }
@@ -171,7 +205,8 @@ Scene::Scene()
     : physics_(std::make_unique<Physics>(*this)),
       pool_(std::make_unique<Pool>(*this)),
       input_(std::make_unique<Input>()),
-      audio_(std::make_unique<Audio>()) {
+      audio_(std::make_unique<Audio>()),
+      links_(std::make_unique<Links>()) {
   if (!g_current) g_current = this;
 }
 
@@ -283,18 +318,20 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
   return found;
 }
 
-Component* Scene::CachedInstance(std::type_index type) const {
-  auto it = instances_.find(type);
-  if (it == instances_.end()) return nullptr;
-  GameObject* o = Resolve(it->second.id);
-  if (!o) return nullptr;
-  for (const auto& c : o->components_)
-    if (std::type_index(typeid(*c)) == type) return c.get();
-  return nullptr;
+size_t Scene::NextInstanceSlot() {
+  static size_t next = 0;
+  return next++;
 }
 
-void Scene::CacheInstance(std::type_index type, Component* instance) {
-  instances_[type] = instance->gameObject().ref();
+Component* Scene::CachedInstance(size_t slot) const {
+  if (slot >= instances_.size()) return nullptr;
+  const CachedInstanceRef& cached = instances_[slot];
+  return Resolve(cached.objectId) ? cached.component : nullptr;
+}
+
+void Scene::CacheInstance(size_t slot, Component* instance) {
+  if (slot >= instances_.size()) instances_.resize(slot + 1);
+  instances_[slot] = {instance->gameObject().id(), instance};
 }
 
 void Scene::RegisterBehaviour(Behaviour& behaviour) {
@@ -315,9 +352,7 @@ void Scene::OnActivated(GameObject& object) {
   physics_->OnActivated(object);
   if (loading_) return;
   // Copy: a callback may add components or activate other objects.
-  std::vector<Behaviour*> own;
-  for (const auto& c : object.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) own.push_back(b);
+  const std::vector<Behaviour*> own(object.behaviours_);
   for (Behaviour* b : own) Awaken(*b);
   for (Behaviour* b : own) {
     if (!object.activeInHierarchy_) return;  // deactivated again by a callback
@@ -330,8 +365,9 @@ void Scene::OnDeactivated(GameObject& object) {
   tasks_.StopAll(object.id());
   physics_->OnDeactivated(object);
   if (loading_) return;
-  for (const auto& c : object.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDisable();
+  // Copy: a callback may add components.
+  for (Behaviour* b : std::vector<Behaviour*>(object.behaviours_))
+    if (b->awoken_) b->OnDisable();
 }
 
 void Scene::RunPendingStarts() {
@@ -424,14 +460,15 @@ void Scene::DestroyNow(GameObject& object) {
   std::erase_if(delayedCalls_, [id](const DelayedCall& d) { return d.ownerId == id; });
   physics_->OnDestroyed(object);
   pool_->OnDestroyed(object);
-  for (const auto& c : object.components_) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
-    if (!b) continue;
+  for (Behaviour* b : object.behaviours_) {
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     std::erase(pendingStarts_, b);
   }
   if (object.parent_) std::erase(object.parent_->children_, &object);
-  for (GameObject* child : object.children_) child->parent_ = nullptr;
+  for (GameObject* child : object.children_) {
+    child->parent_ = nullptr;
+    child->InvalidateWorld(GameObject::kEverything);
+  }
   objects_[id - 1].reset();
   tasks_.Sweep();
 }

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +27,7 @@ class Physics;
 class Pool;
 struct Input;
 class Audio;
+class Links;
 
 // A piece of data or behaviour attached to one object.
 class Component {
@@ -128,7 +128,7 @@ class GameObject {
   glm::vec3 forward() const;
   glm::vec3 right() const;
   glm::vec3 up() const;
-  glm::mat4 localToWorld() const;
+  glm::mat4 localToWorld() const { return WorldMatrix(); }
   // A counter that rises whenever this object's or a parent's transform changes.
   uint64_t transformVersion() const;
 
@@ -146,11 +146,18 @@ class GameObject {
     Attach(std::move(component), std::is_base_of_v<Behaviour, T>);
     return raw;
   }
+  // The first component that is a T. Each answer is remembered until a component is added, so
+  // asking again costs a short scan instead of a cast per component.
   template <class T>
   T* GetComponent() const {
+    const void* key = TypeKey<T>();
+    for (const ComponentLookup& l : lookups_)
+      if (l.type == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_.push_back({key, found});
+    return found;
   }
   template <class T>
   T* GetComponentInChildren() const {  // this object first, then the children, any state
@@ -160,6 +167,8 @@ class GameObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The behaviours among the components, in the order they were added.
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   // Pool bookkeeping: rises on every spawn and despawn so old handles go stale.
   uint32_t spawnSerial() const { return spawnSerial_; }
@@ -169,7 +178,21 @@ class GameObject {
   friend class Pool;
   void Attach(std::unique_ptr<Component> component, bool isBehaviour);
   void RefreshActiveInHierarchy();
-  void TouchTransform();
+  void TouchTransform(uint8_t stale);
+  // World transforms are worked out when first asked for and kept until this object's or a
+  // parent's transform changes; the maths is the same as working them out every time.
+  const glm::mat4& WorldMatrix() const;
+  const glm::mat4& WorldInverse() const;
+  void InvalidateWorld(uint8_t stale);
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct ComponentLookup {
+    const void* type;  // TypeKey<T>()
+    void* found;       // a T*, or null
+  };
 
   Scene& scene_;
   uint32_t id_;
@@ -182,9 +205,23 @@ class GameObject {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   uint64_t transformVersion_ = 0;
+  enum CachedWorld : uint8_t {
+    kMatrix = 1,
+    kInverse = 2,
+    kRotation = 4,
+    kPosition = 8,
+    kEverything = 15
+  };
+  mutable uint8_t cachedWorld_ = 0;  // which of the world values below are current
+  mutable glm::mat4 world_{1};
+  mutable glm::mat4 worldInverse_{1};
+  mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable glm::vec3 worldPosition_{0};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Behaviour*> behaviours_;
+  mutable std::vector<ComponentLookup> lookups_;
 };
 
 // Builds an object of one kind. Pools spawn templates; the game reads a template's settings
@@ -248,10 +285,11 @@ class Scene {
   // Single instances: the one in the scene, or a new object of that name carrying one.
   template <class T>
   T& Instance(std::string_view objectName) {
-    if (Component* cached = CachedInstance(typeid(T))) return *static_cast<T*>(cached);
+    const size_t slot = InstanceSlot<T>();
+    if (Component* cached = CachedInstance(slot)) return *static_cast<T*>(cached);
     T* found = FindComponent<T>();
     if (!found) found = CreateObject(std::string(objectName))->AddComponent<T>();
-    CacheInstance(typeid(T), found);
+    CacheInstance(slot, found);
     return *found;
   }
 
@@ -276,6 +314,7 @@ class Scene {
   Pool& pool() { return *pool_; }
   Input& input() { return *input_; }
   Audio& audio() { return *audio_; }
+  Links& links() { return *links_; }
 
   // Called by objects when their state changes.
   void OnActivated(GameObject& object);
@@ -291,8 +330,19 @@ class Scene {
     std::function<void()> call;
   };
   friend class GameObject;
-  Component* CachedInstance(std::type_index type) const;
-  void CacheInstance(std::type_index type, Component* instance);
+  // Single instances are kept by a number per type, handed out on first use.
+  static size_t NextInstanceSlot();
+  template <class T>
+  static size_t InstanceSlot() {
+    static const size_t slot = NextInstanceSlot();
+    return slot;
+  }
+  struct CachedInstanceRef {
+    uint32_t objectId = 0;
+    Component* component = nullptr;  // lives as long as its object
+  };
+  Component* CachedInstance(size_t slot) const;
+  void CacheInstance(size_t slot, Component* instance);
   void Awaken(Behaviour& behaviour);
   void RegisterBehaviour(Behaviour& behaviour);
   void DestroyNow(GameObject& object);
@@ -304,12 +354,13 @@ class Scene {
   std::vector<Behaviour*> pendingStarts_;
   std::vector<GameObject*> pendingDestroys_;
   std::vector<DelayedCall> delayedCalls_;
-  std::unordered_map<std::type_index, ObjectRef> instances_;
+  std::vector<CachedInstanceRef> instances_;  // by instance slot
   std::unordered_map<std::string, uint32_t> prototypes_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Links> links_;
   bool loading_ = true;
 };
 

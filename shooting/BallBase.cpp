@@ -11,6 +11,7 @@
 #include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
+#include "stage/SpecialCubeBase.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ void BallBase::OnTriggerEnter(gf::GameObject& other) {
 
 void BallBase::HitCube(gf::GameObject& cube, const BallHit& hit) {
   if (hit.target == HitTarget::SpecialCube) {
-    // Time-stop and bomb cubes take the same hit as an ordinary cube (flash, damage, sound) once
-    // their own behaviour is in the game; until then they only turn the ball.
+    HitSpecialCube(cube, hit);
     return;
   }
   CubeBase* target = cube.GetComponent<CubeBase>();
@@ -171,6 +171,18 @@ void BallBase::HitCube(gf::GameObject& cube, const BallHit& hit) {
     Invoke("KingCollisionEffect", kCollisionEffectDelay, [this] { KingCollisionEffect(); });
   if (hit.target == HitTarget::Cube && ps_collision)
     Invoke("CollisionEffect", kCollisionEffectDelay, [this] { CollisionEffect(); });
+  if (hit.dealsDamage) target->SetHP(hit.damage);
+  if (hit.playSound) target->PlaySound();
+}
+
+// Time-stop and bomb cubes take an ordinary cube's hit, without its effect.
+void BallBase::HitSpecialCube(gf::GameObject& cube, const BallHit& hit) {
+  SpecialCubeBase* target = cube.GetComponent<SpecialCubeBase>();
+  if (!target) {
+    gf::Log::Warning("a ball hit " + cube.name + ", tagged " + cube.tag + ", which is no cube");
+    return;
+  }
+  target->TriggerEffect();
   if (hit.dealsDamage) target->SetHP(hit.damage);
   if (hit.playSound) target->PlaySound();
 }

@@ -12,6 +12,8 @@
 #include "platform/render.h"
 #include "platform/saturating.h"
 #include "presentation/SoundManager.h"
+#include "services/GPGSManager.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -106,8 +108,12 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();
     gm.isGameOver = true;
-    // A best score reached here also goes to the leaderboard and the cloud copy, through the
-    // games service.
+    // A best score reached here also goes to the leaderboard and the cloud copy.
+    const GameData& data = Data();
+    if (data.currentWave >= data.BestScore) {
+      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      gm.SaveUserData();
+    }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
@@ -184,7 +190,7 @@ void CubeBase::DespawnCube() {
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
   if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
-    // The fragment balls come from the skill manager's fragile-cube weapon.
+    SkillManager::Instance().FragileCubeCall(where);
     Explode(where);
     isFragileCubeTriggered = true;
   } else {

@@ -1,9 +1,13 @@
 // The engine core: frame order, frame tasks, delayed calls, time scale, activation and the pool.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/colliders.h"
 #include "platform/engine.h"
 #include "platform/pool.h"
 #include "platform/scene.h"
@@ -87,6 +91,93 @@ TEST_F(EngineTest, ReparentingKeepsWorldPose) {
   EXPECT_NEAR(b->position().z, 0, 1e-4);
   a->SetEulerAngles({0, 90, 0});
   EXPECT_NEAR(a->forward().x, 1, 1e-5);  // yaw 90 turns +z towards +x
+}
+
+// The world matrix worked out from scratch, the way an object without any remembered state would.
+glm::mat4 WorldFromScratch(const gf::GameObject& o) {
+  const glm::mat4 local = glm::translate(glm::mat4(1), o.localPosition()) *
+                          glm::mat4_cast(o.localRotation()) *
+                          glm::scale(glm::mat4(1), o.localScale());
+  return o.parent() ? WorldFromScratch(*o.parent()) * local : local;
+}
+
+glm::quat RotationFromScratch(const gf::GameObject& o) {
+  return o.parent() ? RotationFromScratch(*o.parent()) * o.localRotation() : o.localRotation();
+}
+
+TEST_F(EngineTest, WorldTransformsFollowEveryChangeUpTheHierarchy) {
+  gf::GameObject* root = scene().CreateObject("root");
+  gf::GameObject* middle = scene().CreateObject("middle", root);
+  gf::GameObject* leaf = scene().CreateObject("leaf", middle);
+  gf::GameObject* other = scene().CreateObject("other");
+  leaf->SetLocalPosition({1, 2, 3});
+  leaf->SetLocalRotation(glm::quat(glm::vec3(0.1f, 0.2f, 0.3f)));
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"root moves",
+       [&] {
+         root->SetPosition({4, 0, -2});
+       }},
+      {"root turns",
+       [&] {
+         root->SetEulerAngles({0, 90, 0});
+       }},
+      {"root grows",
+       [&] {
+         root->SetLocalScale({2, 1, 0.5f});
+       }},
+      {"middle moves",
+       [&] {
+         middle->SetLocalPosition({0, 1, 0});
+       }},
+      {"middle turns",
+       [&] {
+         middle->SetEulerAngles({30, 0, 10});
+       }},
+      {"leaf placed in world",
+       [&] {
+         leaf->SetPosition({7, 7, 7});
+       }},
+      {"middle moves under another", [&] { middle->SetParent(other, /*keepWorld=*/false); }},
+      {"new parent moves",
+       [&] {
+         other->SetPosition({-3, 0, 1});
+       }},
+      {"new parent turns",
+       [&] {
+         other->SetEulerAngles({0, -45, 0});
+       }},
+      {"leaf leaves, keeping its place", [&] { leaf->SetParent(root); }},
+      {"old grandparent moves",
+       [&] {
+         other->SetPosition({9, 9, 9});
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    for (gf::GameObject* o : {root, middle, leaf}) (void)o->position(), (void)o->rotation();
+    change();
+    for (gf::GameObject* o : {root, middle, leaf, other}) {
+      SCOPED_TRACE(what + ": " + o->name);
+      const glm::mat4 expected = WorldFromScratch(*o);
+      EXPECT_EQ(o->localToWorld(), expected);
+      if (o->parent()) {
+        EXPECT_EQ(o->position(),
+                  glm::vec3(WorldFromScratch(*o->parent()) * glm::vec4(o->localPosition(), 1)));
+      }
+      EXPECT_EQ(o->rotation(), RotationFromScratch(*o));
+    }
+  }
+}
+
+TEST_F(EngineTest, ComponentLookupsSeeComponentsAddedLater) {
+  gf::GameObject* o = scene().CreateObject("thing");
+  EXPECT_EQ(o->GetComponent<gf::Rigidbody>(), nullptr);
+  EXPECT_EQ(o->GetComponent<gf::Behaviour>(), nullptr);
+  auto* body = o->AddComponent<gf::Rigidbody>();
+  auto* recorder = o->AddComponent<Recorder>(&journal);
+  EXPECT_EQ(o->GetComponent<gf::Rigidbody>(), body);
+  EXPECT_EQ(o->GetComponent<gf::Behaviour>(), recorder);  // found by its base class too
+  EXPECT_EQ(o->GetComponent<Recorder>(), recorder);
+  EXPECT_EQ(o->behaviours(), (std::vector<gf::Behaviour*>{recorder}));
 }
 
 // A behaviour whose frame tasks record when they resume.
@@ -277,6 +368,10 @@ TEST_F(EngineTest, SingleInstanceIsFoundOrCreated) {
   Waiter& created = scene().Instance<Waiter>("Waiter Object");
   EXPECT_EQ(created.gameObject().name, "Waiter Object");
   EXPECT_EQ(&scene().Instance<Waiter>("Other Name"), &created);
+  scene().Destroy(&created.gameObject());
+  scene().FlushDestroyed();
+  Waiter& again = scene().Instance<Waiter>("Second Waiter");
+  EXPECT_EQ(again.gameObject().name, "Second Waiter");  // the destroyed one is not handed out
 }
 
 }  // namespace
