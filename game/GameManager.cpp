@@ -15,6 +15,7 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/saturating.h"
+#include "services/ADManager.h"
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
@@ -84,6 +85,9 @@ void GameManager::Start() {
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
   if (!tracing) FailConfiguration("Game Manager", "tracing");
+  RequireReferences("Game Manager", {{"SkinPanel", SkinPanel},
+                                     {"TurretPanel", TurretPanel},
+                                     {"ShooterSpotLight", ShooterSpotLight}});
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -105,6 +109,7 @@ void GameManager::Start() {
   const int ballLayer = gf::Physics::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
+  SetTurret();
 }
 
 // ---- Each frame and each physics step ----
@@ -146,6 +151,7 @@ void GameManager::Play() {
     sound_->Play();
   }
   Sun->SetActive(true);
+  ADManager::Instance().ShowBanner();
   tracing->isTracingOn = true;
   gf::SatIncrement(data.numPlayCount);
   if (data.isGamePlaying && data.currentWave > 1) {
@@ -340,6 +346,7 @@ void GameManager::GoHome() {
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  ADManager::Instance().StopBanner();
   // A time-stop or bomb cube shot just before is acted on at the next physics step, which would
   // be at home.
   isTimeStopCube = false;
@@ -416,6 +423,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   SetTimeScale(1);
   isGameOver = false;
   timeStopCheck = false;
+  ADManager::Instance().isADContinue = false;
   data.isContinued = true;
   data.isCubeProduce = true;
   cubeProducer->CubeProduceStart();
