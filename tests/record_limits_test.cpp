@@ -22,7 +22,7 @@ void SetEveryIntField(TestGame& game, int value) {
       game.Do({{"do", "set"}, {"path", "record." + name}, {"value", value}});
 }
 
-// A resumed game with balls hitting cubes, a game over and a restart: every place where the game
+// A resumed game with balls hitting cubes, a continue and a restart: every place where the game
 // counts, multiplies or adds record numbers.
 void PlayAResumedGameToARestart(TestGame& game) {
   // A saved game past its first wave is offered for resuming; the resume starts at saveWave.
@@ -34,6 +34,15 @@ void PlayAResumedGameToARestart(TestGame& game) {
   for (int i = 0; i < 3; ++i) {
     game.Do({{"do", "joystick"}, {"x", i * 0.3 - 0.3}});
     game.Advance(2);
+  }
+  // Game over, the continue (+2 ball power) and whatever skill choice it brings, game over again.
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Advance(1);
+  game.Press("ContinueButton");
+  game.Advance(3);
+  if (game.Visible(game.State(), "SkillCard0")) {
+    game.Press("SkillCard0");
+    game.Advance(3);
   }
   game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
   game.Advance(1);
