@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
 #include "shooting/Tracing.h"
@@ -186,6 +187,7 @@ void GameManager::LoadPlay() {
 void GameManager::PlayLoadGame() {
   GameData& data = DataManager::Instance().gameData();
   Log::Info("Save wave is:" + std::to_string(data.saveWave));
+  ++gameRun_;
   data.currentWave = data.saveWave;
   data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
   cubeProducer->DestroyAll();
@@ -203,6 +205,7 @@ void GameManager::PlayLoadGame() {
 
 void GameManager::ResetGame() {
   Log::Info("ResetGame. 변수 초기화 완료!");
+  ++gameRun_;
   timeStopCheck = false;
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = 0;
@@ -284,6 +287,7 @@ void GameManager::SkillPanelShow() {
 
 void GameManager::StopGame() {
   Log::Info("StopGame. 변수 초기화 완료!");
+  ++gameRun_;
   ToggleUI(false);
   cubeProducer->DestroyAll();
   ballPoolManager->ShootBallStop();
@@ -323,6 +327,7 @@ void GameManager::ResetWaveCounters(GameData& data) const {
 
 void GameManager::GoHome() {
   SetTimeScale(1);
+  GameIsPaused = false;  // home from the game-over panel may come while the pause flag is up
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = 0;
   pauseControl = false;
@@ -334,6 +339,10 @@ void GameManager::GoHome() {
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  // A time-stop or bomb cube shot just before is acted on at the next physics step, which would
+  // be at home.
+  isTimeStopCube = false;
+  isBombCube = false;
   cubeProducer->CubeProduceStop();
   isHome = false;
   PausePanel->SetActive(false);
@@ -343,7 +352,18 @@ void GameManager::GoHome() {
   Line2->SetActive(false);
   Sun->SetActive(false);
   StopGame();
+  HidePlayScreens();
+  // A skill choice asked for just before (a new game's first, or the one after a boss) would
+  // open over the home screen.
+  CancelInvoke("SkillPanelShow");
+  cubeProducer->CancelInvoke("SkillPanelShow");
   StartTask(RotateCamera());
+}
+
+void GameManager::HidePlayScreens() {
+  for (gf::GameObject* o : {SkillPanel, ResetSkillBtn, AskOneMoreSkillPanel, Warp, textBossAlert,
+                            KillBossTip, RefreshTip, PauseTip, SkillTip, Arrow1, Arrow2, Arrow3})
+    o->SetActive(false);
 }
 
 void GameManager::Quit() {
@@ -356,7 +376,10 @@ void GameManager::Quit() {
 void GameManager::GameOver() {
   CubeVelocity = 0;
   GameData& data = DataManager::Instance().gameData();
-  if (!data.isReviewChecked && !isReviewTriggered) isReviewTriggered = true;
+  if (!data.isReviewChecked && !isReviewTriggered) {
+    isReviewTriggered = true;
+    OpenAskReviewPannel();
+  }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
   isKingRemained = true;
   GameOverPannel->SetActive(true);
@@ -370,8 +393,16 @@ void GameManager::GameOver() {
   if (!data.isContinued) ContinueButton->SetActive(true);
 }
 
+void GameManager::SaveUserData() {
+  const std::string text = std::to_string(DataManager::Instance().gameData().BestScore);
+  GPGSManager::Instance().SaveToCloud(text);
+  Log::Info("데이터 클라우드에 저장:" + text);
+}
+
 gf::Task GameManager::ContinueGame(float delayTime) {
+  const unsigned game = gameRun_;
   co_await gf::WaitSeconds{delayTime};
+  if (game != gameRun_) co_return;  // the player went home or started afresh meanwhile
   Log::Info("ContinueGame. 이어하기 완료!");
   GameData& data = DataManager::Instance().gameData();
   data.isGamePlaying = true;
@@ -400,10 +431,14 @@ gf::Task GameManager::ResetCubeVelocity() {
   DataManager::Instance().gameData().isCubeProduce = false;
   CubeVelocity = 0;
   Log::Info("타임스탑 전");
+  // A time stop ends with its game: after going home it must not start production there.
+  const unsigned game = gameRun_;
   co_await gf::WaitSeconds{DataManager::Instance().gameData().timeStopDuration};
+  if (game != gameRun_) co_return;
   Log::Info("딜레이시간 후 실행");
   CubeVelocity = defaultCubeVelocity;
   co_await gf::WaitSeconds{1};
+  if (game != gameRun_) co_return;
   if (!timeStopCheck) {
     DataManager::Instance().gameData().isCubeProduce = true;
     cubeProducer->CubeProduceStart();

@@ -367,6 +367,8 @@ void SkillManager::ResetLv() {
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
   StopAllTasks();
+  // That may have cut a closing panel short: it must not stay up over what comes next.
+  SkillPanel->SetActive(false);
   BallProtector->SetActive(false);
   data.upgradeHistory.clear();
   // Copy first: despawning does not reorder the children, but the loop should not depend on it.

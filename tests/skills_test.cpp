@@ -546,8 +546,9 @@ TEST_F(SkillTest, ResetLvStartsEveryGameAfresh) {
   EXPECT_FALSE(skills().BallProtector->activeSelf());
   EXPECT_EQ(data().ADBonusballPower, 4);
   EXPECT_EQ(data().defaultBallPower, 3);
+  EXPECT_FALSE(skills().SkillPanel->activeSelf()) << "a close cut short takes the panel away";
   Advance(1);
-  EXPECT_TRUE(skills().SkillPanel->activeSelf()) << "the close was stopped";
+  EXPECT_TRUE(data().isFirstUpgrade) << "the close was stopped";
 }
 
 TEST_F(SkillTest, TurretFiveStartsWithLaserAndProtector) {
