@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ServicesState.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
@@ -232,6 +233,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["weapons"] = WeaponsJson(scene);
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
+  state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
   state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion}};
   return state;

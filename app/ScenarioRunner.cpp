@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameState.h"
+#include "app/ServicesState.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -94,6 +95,8 @@ std::string ScenarioRunner::Execute(const std::string& line) {
 
 ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& command) {
   gf::Scene& scene = engine_.scene();
+  if (commandListener_ && (verb == "set" || verb == "ads" || verb == "games" || verb == "state"))
+    commandListener_(command);
   if (verb == "frames") {
     const int n = CountArg(command, "n", -1, 10'000'000);
     if (n < 0) throw CommandError{"missing argument \"n\""};
@@ -130,8 +133,12 @@ ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& comma
     if (!screenshot_(file.get<std::string>(), &error)) throw CommandError{error};
     return Ok();
   }
-  if (verb == "ads" || verb == "games")
-    throw CommandError{"\"" + verb + "\" is not available in this build"};
+  if (verb == "games") {
+    std::string error;
+    if (!SetGamesBehaviour(scene, command, &error)) throw CommandError{error};
+    return Ok();
+  }
+  if (verb == "ads") throw CommandError{"\"" + verb + "\" is not available in this build"};
   throw CommandError{"unknown command \"" + verb + "\""};
 }
 

@@ -39,6 +39,11 @@ class ScenarioRunner {
   }
   // Quits the app if it has not quit yet.
   void Finish();
+  // Told of every command that changes the game other than through its input (set-up, services)
+  // or takes its news (state), before it runs: what a replay must do again.
+  void SetCommandListener(std::function<void(const nlohmann::json&)> listener) {
+    commandListener_ = std::move(listener);
+  }
 
  private:
   nlohmann::ordered_json Dispatch(const std::string& verb, const nlohmann::json& command);
@@ -49,5 +54,6 @@ class ScenarioRunner {
   gf::Engine& engine_;
   std::function<void()> afterFrame_;
   std::function<bool(const std::string&, std::string*)> screenshot_;
+  std::function<void(const nlohmann::json&)> commandListener_;
   bool stopped_ = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
 #include "shooting/Tracing.h"
@@ -375,7 +376,10 @@ void GameManager::Quit() {
 void GameManager::GameOver() {
   CubeVelocity = 0;
   GameData& data = DataManager::Instance().gameData();
-  if (!data.isReviewChecked && !isReviewTriggered) isReviewTriggered = true;
+  if (!data.isReviewChecked && !isReviewTriggered) {
+    isReviewTriggered = true;
+    OpenAskReviewPannel();
+  }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
   isKingRemained = true;
   GameOverPannel->SetActive(true);
@@ -387,6 +391,12 @@ void GameManager::GameOver() {
   data.isGamePlaying = false;
   if (data.protectorLv > 1) SkillManager::Instance().BallProtector->SetActive(false);
   if (!data.isContinued) ContinueButton->SetActive(true);
+}
+
+void GameManager::SaveUserData() {
+  const std::string text = std::to_string(DataManager::Instance().gameData().BestScore);
+  GPGSManager::Instance().SaveToCloud(text);
+  Log::Info("데이터 클라우드에 저장:" + text);
 }
 
 gf::Task GameManager::ContinueGame(float delayTime) {

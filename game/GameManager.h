@@ -70,6 +70,8 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* Warp = nullptr;
   gf::GameObject* AlertSkin = nullptr;
   gf::GameObject* AlertSkin2 = nullptr;
+  gf::GameObject* AskReviewPannel = nullptr;
+  std::string packageIdentifier;  // the game's page in the app store
   gf::Animator* anim_Spaceship = nullptr;
   // Cameras: the one that renders, and the reference poses it moves between.
   gf::GameObject* mainCamera = nullptr;
@@ -136,6 +138,13 @@ class GameManager : public gf::Behaviour {
   void BossAlertStart() { StartTask(BossAlert()); }
   void GameOver();
   void StopGame();
+  // The best score to the cloud copy.
+  void SaveUserData();
+
+  // ---- Review prompt (game/ReviewPrompt.cpp) ----
+  void OpenAskReviewPannel();
+  void RateLinkOpen();
+  void CloseAskReviewPannel();
 
   // Frame tasks.
   gf::Task ContinueGame(float delayTime);

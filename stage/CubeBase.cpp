@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "presentation/SoundManager.h"
+#include "services/GPGSManager.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
@@ -106,8 +107,12 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();
     gm.isGameOver = true;
-    // A best score reached here also goes to the leaderboard and the cloud copy, through the
-    // games service.
+    // A best score reached here also goes to the leaderboard and the cloud copy.
+    const GameData& data = Data();
+    if (data.currentWave >= data.BestScore) {
+      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      gm.SaveUserData();
+    }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
