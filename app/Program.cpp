@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/Bot.h"
@@ -70,16 +71,18 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   return gf::ReadTextFile(*path, &error);
 }
 
-void StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
-                 bool reducedMotion) {
+// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
+// first frame must already see, the games service the sign-in at start uses); false stops it.
+bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
+                 const std::function<bool()>& beforeStart) {
   gf::Log::SetCapture(true);
   gf::Log::SetEchoLevel(gf::LogLevel::Warning);
   gf::Rng().Seed(seed);
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
-  // Before start, so the pause menu's switch shows it from the first frame.
-  if (reducedMotion) CameraController::Instance().reducedMotion = true;
+  if (!beforeStart()) return false;
   engine.StartScene();
+  return true;
 }
 
 // A fresh directory of our own under the system's temporary directory.
@@ -111,7 +114,17 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::WriteTextFileAtomic(*dataDir / (DataManager::kDefaultFileName + 1), *header->saveAtStart,
                               &error)) {
     gf::Engine engine;
-    StartEngine(engine, *dataDir, header->seed, header->reducedMotion);
+    // The games service starts empty: the cloud folder of the recorded run is not part of it.
+    const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
+      if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
+    });
+    if (!started) {
+      err << "glimmerfort: " << error << "\n";
+      std::error_code ec;
+      std::filesystem::remove_all(*dataDir, ec);
+      return 2;
+    }
     if (!header->logCaptured) {
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
@@ -165,8 +178,16 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const uint64_t seed = SeedFor(o);
   const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
-<<<<<<< HEAD
-  StartEngine(engine, dataDir, seed, o.reducedMotion);
+  const std::filesystem::path cloud =
+      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
+  const bool started = StartEngine(engine, dataDir, seed, [&] {
+    if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
+  });
+  if (!started) {
+    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
+    return 2;
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
     const bool interactive = !o.headless && o.script.empty() && !o.frames;
@@ -183,20 +204,4 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return status ? status : 1;
   }
   return status;
-=======
-  engine.persistentDataPath = dataDir;
-  BuildGameScene(engine.scene());
-  // Before start, so the pause menu's switch shows it from the first frame.
-  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
-  // The sign-in at start comes before any script line, so the service is set up first.
-  const std::filesystem::path cloud =
-      o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  if (!SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error)) {
-    err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
-    return 2;
-  }
-  engine.StartScene();
-  if (!o.headless) return RunWindowed(o, engine, in, out, err);
-  return RunHeadless(o, engine, in, out, err);
->>>>>>> main
 }

@@ -50,6 +50,7 @@ class ScenarioRunner {
   nlohmann::ordered_json Press(const nlohmann::json& command);
   nlohmann::ordered_json AppEvent(const nlohmann::json& command);
   nlohmann::ordered_json Set(const nlohmann::json& command);
+  nlohmann::ordered_json Ads(const nlohmann::json& command);
 
   gf::Engine& engine_;
   std::function<void()> afterFrame_;

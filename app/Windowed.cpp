@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/LocalAds.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     err << "glimmerfort: " << error << "\n";
     return 2;
   }
+  // A player in a window watches advertisements on the stand-in's own screen.
+  if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = true;
   int status = 0;
   if (scripted) {
     status = PlayScripted(o, engine, *window, recorder, in, out, err);

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "services/ADManager.h"
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
@@ -83,6 +84,9 @@ void GameManager::Start() {
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
   if (!tracing) FailConfiguration("Game Manager", "tracing");
+  RequireReferences("Game Manager", {{"SkinPanel", SkinPanel},
+                                     {"TurretPanel", TurretPanel},
+                                     {"ShooterSpotLight", ShooterSpotLight}});
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -104,6 +108,7 @@ void GameManager::Start() {
   const int ballLayer = gf::Physics::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
+  SetTurret();
 }
 
 // ---- Each frame and each physics step ----
@@ -145,6 +150,7 @@ void GameManager::Play() {
     sound_->Play();
   }
   Sun->SetActive(true);
+  ADManager::Instance().ShowBanner();
   tracing->isTracingOn = true;
   ++data.numPlayCount;
   if (data.isGamePlaying && data.currentWave > 1) {
@@ -339,6 +345,7 @@ void GameManager::GoHome() {
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  ADManager::Instance().StopBanner();
   // A time-stop or bomb cube shot just before is acted on at the next physics step, which would
   // be at home.
   isTimeStopCube = false;
@@ -415,6 +422,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   SetTimeScale(1);
   isGameOver = false;
   timeStopCheck = false;
+  ADManager::Instance().isADContinue = false;
   data.isContinued = true;
   data.isCubeProduce = true;
   cubeProducer->CubeProduceStart();

@@ -330,7 +330,11 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   const std::string& tag = Body(o).tag;
   const bool ball = IsBall(tag);
   const Style style = cube ? Style::Block : Style::Lit;
-  const float emission = ball ? 0.8f
+  // A ball skin may set how brightly its balls shine.
+  const float glow = ball && r.material && r.material->HasProperty("_Glow")
+                         ? std::max(0.0f, r.material->GetFloat("_Glow"))
+                         : 0.8f;
+  const float emission = ball ? glow
                               : (tag == "TimeStopCube" ? 0.25f
                                  : tag == "Barrier"    ? 0.8f
                                                        : 0.0f);
@@ -339,7 +343,8 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
     if (const Shape* decoration = DecorationForTag(tag))
       AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
   if (ball)
-    view->sprites.push_back({o.position(), 2.2f * MaxScale(o), Premultiplied(color * 0.45f, 0)});
+    view->sprites.push_back({o.position(), 2.2f * (0.6f + 0.5f * glow) * MaxScale(o),
+                             Premultiplied(color * std::min(0.9f, 0.45f * glow / 0.8f), 0)});
 }
 
 void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base,
