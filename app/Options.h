@@ -17,7 +17,8 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
-  bool reducedMotion = false;  // for this run, whatever the settings file says
+  std::optional<int> benchFrames;  // in a window, after the script: time this many frames
+  bool reducedMotion = false;      // for this run, whatever the settings file says
 };
 
 struct ParsedOptions {
