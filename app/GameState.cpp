@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ServicesState.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
@@ -20,6 +21,7 @@
 #include "platform/ui.h"
 #include "shooting/Tracing.h"
 #include "stage/CubeBase.h"
+#include "stage/SpecialCubeBase.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -168,12 +170,28 @@ ordered_json CubesJson(gf::Scene& scene) {
       if (const auto* behaviour = o->GetComponent<CubeBase>()) {
         cube["hp"] = behaviour->hp;
         label = behaviour->Label();
+      } else if (const auto* special = o->GetComponent<SpecialCubeBase>()) {
+        cube["hp"] = special->hp;
+        label = special->Label();
       }
       if (!label) label = o->GetComponentInChildren<gf::TextMesh>();
       cube["label"] = label ? label->text : "";
       cube["pos"] = Vec(o->position());
       out.push_back(cube);
     }
+  return out;
+}
+
+constexpr std::array<const char*, 3> kWeaponTags = {"ProtectorBall", "Laser", "GuidedMissile"};
+
+ordered_json WeaponsJson(gf::Scene& scene) {
+  ordered_json out = ordered_json::object();
+  for (const char* tag : kWeaponTags) {
+    ordered_json positions = ordered_json::array();
+    for (const gf::GameObject* o : scene.FindAllWithTag(tag))
+      positions.push_back(Vec(o->position()));
+    out[tag] = positions;
+  }
   return out;
 }
 
@@ -212,8 +230,10 @@ ordered_json DumpState(gf::Engine& engine) {
   state["ui"] = UiJson(scene);
   state["camera"] = CameraJson(scene);
   state["aim"] = AimJson(GameManager::Instance());
+  state["weapons"] = WeaponsJson(scene);
   state["sounds"] = SoundsJson(scene);
   state["audioPaused"] = scene.audio().paused();
+  state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
   state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion}};
   return state;

@@ -50,6 +50,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--data-dir", o.dataDir,
                  "the persistent data directory (the save file lives here)");
   app.add_option("--cloud", o.cloudDir, "where the local games service keeps its data");
+  app.add_option("--games-fault", o.gamesFaults,
+                 "make a games service request fail from the start (repeatable)")
+      ->check(CLI::IsMember({"signin", "open", "read", "commit"}))
+      ->allow_extra_args(false)
+      ->type_name("NAME");
   auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw")
                       ->check(NumberWhere<uint64_t>([](uint64_t) { return true; },
                                                     "a whole number from 0 to 2^64-1"));
@@ -62,6 +67,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
           ->check(NumberWhere<double>([](double s) { return s > 0; },
                                       "a positive, finite number of seconds"));
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
+  app.add_option("--record", o.record,
+                 "write a replay of this run to FILE (its inputs, seed and starting save)");
+  app.add_option("--replay", o.replay,
+                 "play the replay FILE back and check that the game runs as recorded");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
   auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")
@@ -94,5 +103,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return {std::nullopt, 2, "glimmerfort: --games and --seconds need --bot"};
   if (o.benchFrames && (o.headless || o.script.empty() || o.script == "-"))
     return {std::nullopt, 2, "glimmerfort: --bench-frames needs a window and --script FILE"};
+  if (!o.replay.empty() && (o.bot || !o.script.empty() || o.frames || !o.record.empty()))
+    return {std::nullopt, 2,
+            "glimmerfort: --replay plays a recorded run and takes no --bot, --script, --frames or "
+            "--record"};
   return {o, 0, ""};
 }

@@ -11,6 +11,7 @@ struct Options {
   std::string script;  // "-" reads standard input
   std::string dataDir;
   std::string cloudDir;
+  std::vector<std::string> gamesFaults;  // signin, open, read, commit: fail from the start
   std::optional<uint64_t> seed;
   bool bot = false;
   std::optional<int> games;
@@ -18,6 +19,8 @@ struct Options {
   std::string screenshot;
   std::optional<int> frames;
   std::optional<int> benchFrames;  // in a window, after the script: time this many frames
+  std::string record;              // write a replay file of this run
+  std::string replay;              // play a replay file back instead of playing
   bool reducedMotion = false;      // for this run, whatever the settings file says
 };
 

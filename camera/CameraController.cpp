@@ -38,11 +38,18 @@ void CameraController::FixedUpdate() {
 
 gf::Task CameraController::Shake(float _amount, float _duration) {
   float timer = 0;
+  bool first = true;
   while (timer <= _duration) {
-    // The draw is made either way, so a run with the same seed goes the same with the setting on.
-    const glm::vec2 offset = gf::Rng().InsideUnitCircle() * _amount;
-    const float reach = reducedMotion ? 0.0f : 1.0f;
-    gameObject().SetPosition(originPos + glm::vec3(offset, 0) * reach);
+    // With game time held (the pause menu, the first skill panel) the camera holds still too,
+    // instead of trembling behind the menu for as long as it is open.
+    if (first || clock().deltaTime > 0) {
+      // The draw is made either way, so a run with the same seed goes the same with the setting
+      // on.
+      const glm::vec2 offset = gf::Rng().InsideUnitCircle() * _amount;
+      const float reach = reducedMotion ? 0.0f : 1.0f;
+      gameObject().SetPosition(originPos + glm::vec3(offset, 0) * reach);
+    }
+    first = false;
     timer += clock().deltaTime;
     co_await gf::NextFrame{};
   }

@@ -1,6 +1,7 @@
 // The camera moves between screens. Each is a frame task of the game controller that glides the
 // rendering camera from one reference pose to another in scaled game time, then switches on the
-// screen it leads to.
+// screen it leads to. There is one camera: a new move ends the one that runs, so the screen it
+// leads to is the one the player asked for last (home after play, however quick the presses).
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "services/ADManager.h"
 #include "shooting/BallPoolManager.h"
 #include "stage/CubeProducer.h"
 
@@ -41,11 +43,11 @@ void SetFov(gf::GameObject* camera, float fov) {
 
 }  // namespace
 
-gf::Task GameManager::MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov,
-                                 float toFov, Curve curve) {
+gf::Task GameManager::MoveCamera(unsigned move, gf::GameObject* from, gf::GameObject* to,
+                                 float fromFov, float toFov, Curve curve) {
   timeCount = 0;
   bool done = false;
-  while (!done) {
+  while (!done && !IsOvertaken(move)) {
     float p = Progress(timeCount, static_cast<int>(curve));
     if (p >= 1) {
       p = 1;
@@ -57,7 +59,7 @@ gf::Task GameManager::MoveCamera(gf::GameObject* from, gf::GameObject* to, float
     co_await gf::NextFrame{};
   }
   // Arriving in play: shakes from now on come back here.
-  if (to == playCamera) CameraController::Instance().originPos = playCamera->position();
+  if (done && to == playCamera) CameraController::Instance().originPos = playCamera->position();
 }
 
 void GameManager::PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov,
@@ -70,10 +72,13 @@ void GameManager::PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, fl
 }
 
 gf::Task GameManager::RotateCamera() {
+  const unsigned move = BeginCameraMove();
   if (isHome) {
     HomePanel->SetActive(false);
-    co_await MoveCamera(homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+    co_await MoveCamera(move, homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+    if (IsOvertaken(move)) co_return;
     co_await gf::WaitSeconds{0.5f};
+    if (IsOvertaken(move)) co_return;
     ToggleUI(true);
     ResetGame();
     DataManager::Instance().gameData().isFirstUpgrade = true;
@@ -81,51 +86,65 @@ gf::Task GameManager::RotateCamera() {
     isHome = false;
   } else {
     Log::Info("카메라 플레이 > 홈으로 이동!");
-    co_await MoveCamera(playCamera, homeCamera, kPlayFov, cameraSize, Curve::Logarithmic);
+    co_await MoveCamera(move, playCamera, homeCamera, kPlayFov, cameraSize, Curve::Logarithmic);
+    if (IsOvertaken(move)) co_return;
     HomePanel->SetActive(true);
     isHome = true;
   }
 }
 
 gf::Task GameManager::RotateCamera2() {
+  const unsigned move = BeginCameraMove();
   AskLoadGamePanel->SetActive(false);
-  co_await MoveCamera(homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+  co_await MoveCamera(move, homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+  if (IsOvertaken(move)) co_return;
   co_await gf::WaitSeconds{0.5f};
+  if (IsOvertaken(move)) co_return;
   ToggleUI(true);
   PlayLoadGame();
 }
 
 gf::Task GameManager::RotateCamera3() {
+  const unsigned move = BeginCameraMove();
   if (isHome) {
     HomePanel->SetActive(false);
     isHome = false;
-    co_await MoveCamera(homeCamera, turretCamera, cameraSize, -1, Curve::RootOf2t);
+    co_await MoveCamera(move, homeCamera, turretCamera, cameraSize, -1, Curve::RootOf2t);
+    if (IsOvertaken(move)) co_return;
     co_await gf::WaitSeconds{0.2f};
+    if (IsOvertaken(move)) co_return;
+    ToggleTurretUI(true);
   } else {
+    ToggleTurretUI(false);
     isHome = true;
-    co_await MoveCamera(turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
+    co_await MoveCamera(move, turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
+    if (IsOvertaken(move)) co_return;
     HomePanel->SetActive(true);
   }
 }
 
 gf::Task GameManager::RotateCamera4() {
+  const unsigned move = BeginCameraMove();
   ToggleWarpUI(false);
-  co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  co_await MoveCamera(move, playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  if (IsOvertaken(move)) co_return;
   GameData& data = DataManager::Instance().gameData();
   data.isWarpStart = true;
   Warp->SetActive(true);
   co_await gf::WaitSeconds{0.8f};
+  if (IsOvertaken(move)) co_return;
   SkillPanel->SetActive(true);
   if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
     animator->SetBool("open", true);
   co_await gf::WaitSeconds{1};
-  if (isResetSkill) co_return;
+  if (IsOvertaken(move) || isResetSkill) co_return;
   ResetSkillBtn->SetActive(true);
   const GameData& now = DataManager::Instance().gameData();
   if (now.currentWave == 5 && now.BestScore <= 5) RefreshTip->SetActive(true);
 }
 
 gf::Task GameManager::RotateCamera5() {
+  const unsigned move = BeginCameraMove();
   Log::Info("warp > play");
   PausePanel->SetActive(false);
   ResumeButton->SetActive(false);
@@ -142,17 +161,23 @@ gf::Task GameManager::RotateCamera5() {
     cubeProducer->CubeProduceStart();
   }
   if (continuegameControl) continuegameControl = false;
-  co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  if (IsOvertaken(move)) co_return;
+  // A continue that began with this skill choice resumes the game now that play is in view.
+  if (ADManager::Instance().isADContinue) StartTask(ContinueGame(0.2f));
   ToggleWarpUI(true);
 }
 
 gf::Task GameManager::RotateCamera6() {
+  const unsigned move = BeginCameraMove();
   ToggleWarpUI(false);
-  co_await MoveCamera(playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  co_await MoveCamera(move, playCamera, warpCamera, -1, -1, Curve::RootOf3t);
+  if (IsOvertaken(move)) co_return;
   DataManager::Instance().gameData().isWarpStart = true;
   Warp->SetActive(true);
   if (DataManager::Instance().gameData().oneMoreSkill) {
     co_await gf::WaitSeconds{0.8f};
+    if (IsOvertaken(move)) co_return;
     StartTask(ShowAlert("Max Level"));
     skillPannelOnCheck = false;
     ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley
@@ -161,6 +186,7 @@ gf::Task GameManager::RotateCamera6() {
   while (!DataManager::Instance().gameData().oneMoreSkill) {
     AskOneMoreSkillPanel->SetActive(true);
     co_await gf::NextFrame{};
+    if (IsOvertaken(move)) co_return;
   }
   AskOneMoreSkillPanel->SetActive(false);
   GameData& data = DataManager::Instance().gameData();
@@ -168,7 +194,8 @@ gf::Task GameManager::RotateCamera6() {
   Warp->SetActive(false);
   data.isCubeProduce = true;
   cubeProducer->CubeProduceStart();
-  co_await MoveCamera(warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
+  if (IsOvertaken(move)) co_return;
   Frame->SetActive(true);
   ToggleWarpUI(true);
 }

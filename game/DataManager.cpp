@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "services/GPGSManager.h"
 
 using gf::Log;
 
@@ -106,6 +107,14 @@ void DataManager::SaveGameData() {
     return;
   }
   Log::Info("저장 완료");
+}
+
+void DataManager::LoadAndSetData() {
+  GPGSManager::Instance().LoadFromCloud([](const std::optional<std::string>& text) {
+    DataManager& owner = DataManager::Instance();
+    owner.RestoreFromCloud(text);
+    if (GPGSManager::Instance().loadDelivered()) owner.gameData().isFirstExecute = false;
+  });
 }
 
 void DataManager::RestoreFromCloud(const std::optional<std::string>& text) {

@@ -12,7 +12,8 @@ class DataManager : public gf::Behaviour {
  public:
   static DataManager& Instance();
 
-  std::string GameDataFileName = "/m_Glimmerfort_data.json";
+  static constexpr const char* kDefaultFileName = "/m_Glimmerfort_data.json";
+  std::string GameDataFileName = kDefaultFileName;
   gf::GameObject* Console = nullptr;  // optional debug labels
   gf::GameObject* Console2 = nullptr;
 
@@ -22,6 +23,10 @@ class DataManager : public gf::Behaviour {
 
   void LoadGameData();
   void SaveGameData();
+  // Asks the games service for the cloud copy of the best score and restores it. The first-start
+  // flag is cleared only once a load has read the saved game, so a failed load is tried again at
+  // the next start.
+  void LoadAndSetData();
   // The restore step given to the cloud service: `text` is the stored best score, if any.
   void RestoreFromCloud(const std::optional<std::string>& text);
   void DeleteUnResetData();

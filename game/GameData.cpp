@@ -159,7 +159,7 @@ void DeleteUnResetData(GameData& data) {
 
 bool ApplyCloudBestScore(GameData& data, std::string_view text) {
   const std::optional<int> score = ParseDecimalInt(text);
-  if (!score) return false;
+  if (!score || *score < data.BestScore) return false;
   data.BestScore = *score;
   if (RestoreStepSkins(data)) RestoreScoreSkins(data);
   return true;

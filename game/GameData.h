@@ -129,7 +129,8 @@ void ResetGameData(GameData& data);
 // Clears what a reset keeps: sound, the ball and turret choices and collections, the best score.
 void DeleteUnResetData(GameData& data);
 
-// Restores from a cloud copy of the best score (decimal text, optional sign, int range). The
-// score replaces the local one, even a higher one, and the ball skins it has earned are added to
-// haveBalls again. A text that is not such a number changes nothing and returns false.
+// Restores from a cloud copy of the best score (decimal text, optional sign, int range). A score
+// at or above the local one replaces it and the ball skins it has earned are added to haveBalls
+// again. A lower score changes nothing: the progress made on this device before its first
+// sign-in is kept. A text that is not such a number, or a lower score, returns false.
 bool ApplyCloudBestScore(GameData& data, std::string_view text);

@@ -14,6 +14,9 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
+#include "services/ADManager.h"
+#include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
 #include "shooting/Tracing.h"
@@ -82,6 +85,9 @@ void GameManager::Start() {
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
   if (!tracing) FailConfiguration("Game Manager", "tracing");
+  RequireReferences("Game Manager", {{"SkinPanel", SkinPanel},
+                                     {"TurretPanel", TurretPanel},
+                                     {"ShooterSpotLight", ShooterSpotLight}});
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -103,6 +109,7 @@ void GameManager::Start() {
   const int ballLayer = gf::Physics::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
+  SetTurret();
 }
 
 // ---- Each frame and each physics step ----
@@ -144,8 +151,9 @@ void GameManager::Play() {
     sound_->Play();
   }
   Sun->SetActive(true);
+  ADManager::Instance().ShowBanner();
   tracing->isTracingOn = true;
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   if (data.isGamePlaying && data.currentWave > 1) {
     HomePanel->SetActive(false);
     AskLoadGamePanel->SetActive(true);
@@ -186,8 +194,9 @@ void GameManager::LoadPlay() {
 void GameManager::PlayLoadGame() {
   GameData& data = DataManager::Instance().gameData();
   Log::Info("Save wave is:" + std::to_string(data.saveWave));
+  ++gameRun_;
   data.currentWave = data.saveWave;
-  data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
+  data.generatedNumCube = gf::SatMul(stageConvertCriteria, gf::SatSub(data.saveWave, 1));
   cubeProducer->DestroyAll();
   HidePlayEndControls();
   ShowPlayObjects();
@@ -203,6 +212,7 @@ void GameManager::PlayLoadGame() {
 
 void GameManager::ResetGame() {
   Log::Info("ResetGame. 변수 초기화 완료!");
+  ++gameRun_;
   timeStopCheck = false;
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = 0;
@@ -259,7 +269,7 @@ void GameManager::ApplyTurretStartingSkills(int turret) {
 
 void GameManager::Restart_AutoShowAd() {
   GameData& data = DataManager::Instance().gameData();
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   ResetGame();
   data.isGamePlaying = true;
   data.isFirstUpgrade = true;
@@ -284,6 +294,7 @@ void GameManager::SkillPanelShow() {
 
 void GameManager::StopGame() {
   Log::Info("StopGame. 변수 초기화 완료!");
+  ++gameRun_;
   ToggleUI(false);
   cubeProducer->DestroyAll();
   ballPoolManager->ShootBallStop();
@@ -323,6 +334,7 @@ void GameManager::ResetWaveCounters(GameData& data) const {
 
 void GameManager::GoHome() {
   SetTimeScale(1);
+  GameIsPaused = false;  // home from the game-over panel may come while the pause flag is up
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = 0;
   pauseControl = false;
@@ -334,6 +346,11 @@ void GameManager::GoHome() {
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  ADManager::Instance().StopBanner();
+  // A time-stop or bomb cube shot just before is acted on at the next physics step, which would
+  // be at home.
+  isTimeStopCube = false;
+  isBombCube = false;
   cubeProducer->CubeProduceStop();
   isHome = false;
   PausePanel->SetActive(false);
@@ -343,7 +360,18 @@ void GameManager::GoHome() {
   Line2->SetActive(false);
   Sun->SetActive(false);
   StopGame();
+  HidePlayScreens();
+  // A skill choice asked for just before (a new game's first, or the one after a boss) would
+  // open over the home screen.
+  CancelInvoke("SkillPanelShow");
+  cubeProducer->CancelInvoke("SkillPanelShow");
   StartTask(RotateCamera());
+}
+
+void GameManager::HidePlayScreens() {
+  for (gf::GameObject* o : {SkillPanel, ResetSkillBtn, AskOneMoreSkillPanel, Warp, textBossAlert,
+                            KillBossTip, RefreshTip, PauseTip, SkillTip, Arrow1, Arrow2, Arrow3})
+    o->SetActive(false);
 }
 
 void GameManager::Quit() {
@@ -356,7 +384,10 @@ void GameManager::Quit() {
 void GameManager::GameOver() {
   CubeVelocity = 0;
   GameData& data = DataManager::Instance().gameData();
-  if (!data.isReviewChecked && !isReviewTriggered) isReviewTriggered = true;
+  if (!data.isReviewChecked && !isReviewTriggered) {
+    isReviewTriggered = true;
+    OpenAskReviewPannel();
+  }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
   isKingRemained = true;
   GameOverPannel->SetActive(true);
@@ -370,8 +401,16 @@ void GameManager::GameOver() {
   if (!data.isContinued) ContinueButton->SetActive(true);
 }
 
+void GameManager::SaveUserData() {
+  const std::string text = std::to_string(DataManager::Instance().gameData().BestScore);
+  GPGSManager::Instance().SaveToCloud(text);
+  Log::Info("데이터 클라우드에 저장:" + text);
+}
+
 gf::Task GameManager::ContinueGame(float delayTime) {
+  const unsigned game = gameRun_;
   co_await gf::WaitSeconds{delayTime};
+  if (game != gameRun_) co_return;  // the player went home or started afresh meanwhile
   Log::Info("ContinueGame. 이어하기 완료!");
   GameData& data = DataManager::Instance().gameData();
   data.isGamePlaying = true;
@@ -384,6 +423,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   SetTimeScale(1);
   isGameOver = false;
   timeStopCheck = false;
+  ADManager::Instance().isADContinue = false;
   data.isContinued = true;
   data.isCubeProduce = true;
   cubeProducer->CubeProduceStart();
@@ -400,10 +440,14 @@ gf::Task GameManager::ResetCubeVelocity() {
   DataManager::Instance().gameData().isCubeProduce = false;
   CubeVelocity = 0;
   Log::Info("타임스탑 전");
+  // A time stop ends with its game: after going home it must not start production there.
+  const unsigned game = gameRun_;
   co_await gf::WaitSeconds{DataManager::Instance().gameData().timeStopDuration};
+  if (game != gameRun_) co_return;
   Log::Info("딜레이시간 후 실행");
   CubeVelocity = defaultCubeVelocity;
   co_await gf::WaitSeconds{1};
+  if (game != gameRun_) co_return;
   if (!timeStopCheck) {
     DataManager::Instance().gameData().isCubeProduce = true;
     cubeProducer->CubeProduceStart();
@@ -485,8 +529,9 @@ void GameManager::RefreshPauseLabels() {
   const GameData& data = DataManager::Instance().gameData();
   const BallBase& skin = ballPoolManager->SkinBallSettings(data.selectedBall);
   SetText(BallPowerT,
-          std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
-  SetText(BallHpT, std::to_string(skin.bonusHP + data.ballHpLv * 10 + 10));
+          std::to_string(gf::SatSum(data.ballPowerLv, skin.bonusBallPower, data.ADBonusballPower)));
+  SetText(BallHpT,
+          std::to_string(BallBounceBudget(BallTags::kBall, skin.bonusHP, data.ballHpLv, 0)));
 }
 
 void GameManager::Resume() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -70,6 +71,14 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* Warp = nullptr;
   gf::GameObject* AlertSkin = nullptr;
   gf::GameObject* AlertSkin2 = nullptr;
+  // The collection: one turret model per turret index (second child: the muzzle), its light,
+  // and the two panels.
+  std::vector<gf::GameObject*> Shooters;
+  gf::GameObject* ShooterSpotLight = nullptr;
+  gf::GameObject* SkinPanel = nullptr;
+  gf::GameObject* TurretPanel = nullptr;
+  gf::GameObject* AskReviewPannel = nullptr;
+  std::string packageIdentifier;  // the game's page in the app store
   gf::Animator* anim_Spaceship = nullptr;
   // Cameras: the one that renders, and the reference poses it moves between.
   gf::GameObject* mainCamera = nullptr;
@@ -136,6 +145,13 @@ class GameManager : public gf::Behaviour {
   void BossAlertStart() { StartTask(BossAlert()); }
   void GameOver();
   void StopGame();
+  // The best score to the cloud copy.
+  void SaveUserData();
+
+  // ---- Review prompt (game/ReviewPrompt.cpp) ----
+  void OpenAskReviewPannel();
+  void RateLinkOpen();
+  void CloseAskReviewPannel();
 
   // Frame tasks.
   gf::Task ContinueGame(float delayTime);
@@ -153,6 +169,15 @@ class GameManager : public gf::Behaviour {
   void WarpControl(bool isWarp);
   // The skill-choice view from the top level on, where no skill is offered.
   void WarpControlMaxLv();
+
+  // ---- Skins and turrets (collection/CollectionControls.cpp) ----
+  void SelectBallSkin(int index);
+  void SelectTurret(int index);
+  void SetTurret();
+  void OpenSkinPanel();
+  void OpenTurretPanel();
+  void CloseSkinAndTurretPanel();
+  void ToggleTurretUI(bool onOff);
 
   // ---- Camera moves (camera/CameraMoves.cpp) ----
   gf::Task RotateCamera();
@@ -189,8 +214,14 @@ class GameManager : public gf::Behaviour {
   enum class Curve { Logarithmic, RootOf2t, RootOf3t };
   // One camera move of `mainCamera` between two reference poses; ends with the camera exactly
   // at the `to` pose. A field of view below zero means "the camera's own".
-  gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
-                      Curve curve);
+  gf::Task MoveCamera(unsigned move, gf::GameObject* from, gf::GameObject* to, float fromFov,
+                      float toFov, Curve curve);
+  // Each camera move takes a new number as it starts; a move whose number is no longer the
+  // latest has been overtaken by a newer one and ends at its next step.
+  unsigned BeginCameraMove() { return ++cameraMoveRun_; }
+  bool IsOvertaken(unsigned move) const { return move != cameraMoveRun_; }
+  // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
+  void HidePlayScreens();
   // One frame of a glide: the camera at progress p between two reference poses.
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);
@@ -203,4 +234,8 @@ class GameManager : public gf::Behaviour {
   void SetTimeScale(float scale);
 
   gf::AudioSource* sound_ = nullptr;
+  unsigned cameraMoveRun_ = 0;
+  // Raised by every start and stop of a game: a continue or time stop that waits across one
+  // belongs to a game that is gone.
+  unsigned gameRun_ = 0;
 };

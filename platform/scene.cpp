@@ -6,6 +6,8 @@
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
+#include "platform/journal.h"
+#include "platform/links.h"
 #include "platform/math.h"
 #include "platform/pool.h"
 
@@ -204,7 +206,8 @@ Scene::Scene()
     : physics_(std::make_unique<Physics>(*this)),
       pool_(std::make_unique<Pool>(*this)),
       input_(std::make_unique<Input>()),
-      audio_(std::make_unique<Audio>()) {
+      audio_(std::make_unique<Audio>()),
+      links_(std::make_unique<Links>()) {
   if (!g_current) g_current = this;
 }
 
@@ -398,6 +401,7 @@ void Scene::CallUpdate() {
 }
 
 void Scene::SendApplicationPause(bool paused) {
+  JournalApp(paused ? "pause" : "resume");
   for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
     if (b && b->awoken_) b->OnApplicationPause(paused);
 }

@@ -27,6 +27,7 @@ class Physics;
 class Pool;
 struct Input;
 class Audio;
+class Links;
 
 // A piece of data or behaviour attached to one object.
 class Component {
@@ -313,6 +314,7 @@ class Scene {
   Pool& pool() { return *pool_; }
   Input& input() { return *input_; }
   Audio& audio() { return *audio_; }
+  Links& links() { return *links_; }
 
   // Called by objects when their state changes.
   void OnActivated(GameObject& object);
@@ -358,6 +360,7 @@ class Scene {
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Links> links_;
   bool loading_ = true;
 };
 

@@ -17,9 +17,14 @@
 #include "platform/ui.h"
 #include "presentation/Audio.h"
 #include "presentation/SoundManager.h"
+#include "scene/CollectionScene.h"
+#include "scene/RewardsScene.h"
+#include "scene/ServicesScene.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
+#include "scene/WeaponScene.h"
+#include "shooting/BallPoolManager.h"
 #include "shooting/Tracing.h"
 
 namespace {
@@ -115,9 +120,7 @@ constexpr glm::vec2 kFull{720, 1280};
 void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.StartCube = b.Object("StartCube");
   gm.StartCube->SetPosition({0, SceneValues::kShotHeight, 0});
-  GameObject* shooter = b.Object("Shooter", gm.StartCube);
-  auto* model = shooter->AddComponent<gf::MeshRenderer>(gf::MeshKind::Custom);
-  model->shape = "turret";
+  BuildTurretModels(b.scene(), gm, *gm.StartCube);
 
   gm.Line = b.Object("Line", nullptr, false);
   gm.Line2 = b.Object("Line2", nullptr, false);
@@ -125,7 +128,7 @@ void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.tracing->maxReflectionCount = SceneValues::kAimReflections;
   gm.tracing->laserLineRenderer = gm.Line->AddComponent<gf::LineRenderer>();
   gm.tracing->laserLineRenderer2 = gm.Line2->AddComponent<gf::LineRenderer>();
-  gm.tracing->shooter = shooter;
+  gm.tracing->shooter = gm.Shooters[0]->children()[1];
   for (gf::LineRenderer* line : {gm.tracing->laserLineRenderer, gm.tracing->laserLineRenderer2})
     line->width = SceneValues::kAimLineWidth;
 
@@ -145,6 +148,7 @@ void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
 
   b.Object("CubeProducer");
   gm.ballPoolManager = &BuildShootingScene(b.scene(), *b.Object("BallContainer"));
+  gm.ballPoolManager->Shooter = gm.Shooters[0]->GetComponent<gf::Animator>();
   b.Object("CubeContainer")->tag = "CubeContainer";
 }
 
@@ -201,7 +205,7 @@ void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
   gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
   gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
-  gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-80, 80}, {90, 90}}, "II",
+  gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-58, 76}, {76, 76}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
   gm.Joystick =
       b.Panel("Joystick", canvas, {kBottom, {0, -190}, {300, 300}}, false, {1, 1, 1, 0.15f});
@@ -229,7 +233,7 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
 }
 
 void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -60}, {640, 920}}, false);
+  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -20}, {640, 900}}, false);
   b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
   b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 170}, {260, 50}}, "Ball power", 30);
   gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
@@ -246,7 +250,7 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
            {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
   // Shown and hidden on its own, over the pause panel: made after it so that it is drawn on top.
-  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 470}, {360, 110}}, "RESUME",
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 500}, {360, 110}}, "RESUME",
                              {[&gm] { gm.Resume(); }}, false);
 }
 
@@ -338,7 +342,8 @@ void BuildSound(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   music->soundOffSprite = SceneValues::musicOffSprite;
 
   const SoundSwitches play =
-      SoundButtons(b, canvas, {kTopRight, {-190, 80}, {90, 90}}, {kCentre, {-110, 0}, {90, 90}},
+      // Three switches in the top-right corner, close enough to leave the wave number clear.
+      SoundButtons(b, canvas, {kTopRight, {-142, 76}, {76, 76}}, {kCentre, {-84, 0}, {76, 76}},
                    /*active=*/false, *sound, *music);
   const SoundSwitches home =
       SoundButtons(b, gm.HomePanel, {kTopRight, {-80, 80}, {90, 90}},
@@ -378,5 +383,9 @@ void BuildGameScene(gf::Scene& scene) {
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
   BuildSkillScene(scene);
+  BuildWeaponScene(scene);
+  BuildServicesScene(scene, canvas, gm);
+  BuildCollectionScene(scene, gm);
+  BuildRewardsScene(scene);
   scene.FinishLoading();
 }

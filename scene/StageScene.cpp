@@ -9,9 +9,12 @@
 #include "platform/colliders.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "scene/BurstEffects.h"
+#include "stage/Barrier.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/LevelDesign.h"
+#include "stage/SpecialCubeBase.h"
 
 namespace {
 
@@ -57,20 +60,21 @@ constexpr const char* kBossExplosionClip = "boss_explosion";
 
 // ---- Effects ----
 
-gf::Template Effect(std::string name, glm::vec4 colour, int count, float speed, float size) {
-  return {std::move(name), [=](GameObject& o) {
-            auto* burst = o.AddComponent<gf::ParticleEffect>();
-            burst->count = count;
-            burst->color = colour;
-            burst->speed = speed;
-            burst->size = size;
-          }};
-}
-
 struct CubeEffects {
-  gf::Template ps = Effect("CubeExplosion", glm::vec4(1), 24, 3, 0.15f);
-  gf::Template ps_gameover = Effect("CubeGameOverExplosion", {1, 0.3f, 0.2f, 1}, 60, 5, 0.2f);
-  gf::Template ps_bomb = Effect("KingMobExplosion", {1, 0.8f, 0.3f, 1}, 150, 7, 0.25f);
+  gf::Template ps = BurstEffect({"CubeExplosion", glm::vec4(1), 24, 3, 0.15f});
+  gf::Template ps_gameover =
+      BurstEffect({"CubeGameOverExplosion", {1, 0.3f, 0.2f, 1}, 60, 5, 0.2f});
+  // A boss shatters into pieces.
+  gf::Template ps_bomb =
+      ShatterEffect({"KingMobExplosion", {1, 0.8f, 0.3f, 1}, 150, 7, 0.25f}, /*flashField=*/false);
+};
+
+// A bomb cube shatters and lights up the whole field; a time-stop cube bursts in icy sparks.
+struct SpecialCubeEffects {
+  gf::Template ps_bomb =
+      ShatterEffect({"BombCubeBurst", {1, 0.45f, 0.15f, 1}, 200, 8, 0.3f}, /*flashField=*/true);
+  gf::Template ps_timeStop =
+      BurstEffect({"TimeStopCubeBurst", {0.45f, 0.95f, 1, 1}, 160, 6, 0.25f});
 };
 
 // ---- Cube templates ----
@@ -117,12 +121,18 @@ gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
           }};
 }
 
-// The time-stop and bomb cubes get their own behaviour with the special cubes; until then they
-// are tagged bodies that balls rebound off.
-gf::Template SpecialCubeTemplate(const CubeLook& look) {
+gf::Template SpecialCubeTemplate(const CubeLook& look, const SpecialCubeEffects& effects) {
   auto material = std::make_shared<gf::Material>(look.name, look.colour);
   material->SetFloat(CubeBase::kHitFlash, 0);
-  return {look.name, [look, material](GameObject& o) { BuildCubeBody(o, look, material); }};
+  return {look.name, [look, effects, material](GameObject& o) {
+            BuildCubeBody(o, look, material);
+            auto* cube = o.AddComponent<SpecialCubeBase>();
+            cube->ps_bomb = effects.ps_bomb;
+            cube->ps_timeStop = effects.ps_timeStop;
+            cube->audioClip = kHitClip;
+            cube->audioClipExplosion = kExplosionClip;
+            cube->audioClipProtector = kProtectorClip;
+          }};
 }
 
 std::vector<seriesOfCubes> StageCubes(const CubeEffects& effects) {
@@ -251,6 +261,7 @@ GameObject* BuildBarrier(gf::Scene& scene, const std::string& name) {
   look->SetLocalScale({1, 0.1f, 0.3f});
   look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube,
                                        std::make_shared<gf::Material>(name, kBarrierColour));
+  o->AddComponent<Barrier>();
   return o;
 }
 
@@ -289,10 +300,13 @@ StageSceneObjects BuildStageScene(gf::Scene& scene) {
   CubeProducer& producer = *FindOrCreate(scene, "CubeProducer")->AddComponent<CubeProducer>();
   producer.stageCubes = StageCubes(effects);
   producer.seriesOfKingMobCubes = KingMobCubes(effects);
+  const SpecialCubeEffects specialEffects;
   producer.TimeStopCube = SpecialCubeTemplate(
-      {"TimeStopCube", "TimeStopCube", kTimeStopColour, StageValues::kCubeSize, kCubeLabelPoints});
+      {"TimeStopCube", "TimeStopCube", kTimeStopColour, StageValues::kCubeSize, kCubeLabelPoints},
+      specialEffects);
   producer.BombCube = SpecialCubeTemplate(
-      {"BombCube", "BombCube", kBombColour, StageValues::kCubeSize, kCubeLabelPoints});
+      {"BombCube", "BombCube", kBombColour, StageValues::kCubeSize, kCubeLabelPoints},
+      specialEffects);
   producer.Barrier = built.barrier;
   producer.Barrier2 = built.barrier2;
   producer.CubeStartPoint = cubeStart;

@@ -8,8 +8,10 @@
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
+#include "stage/SpecialCubeBase.h"
 
 namespace {
 
@@ -40,23 +42,23 @@ BallHit BallHitOn(std::string_view ballTag, std::string_view otherTag, int bonus
   if (hit.target == HitTarget::None) return hit;
   // The king-slayer factor weighs on every kind of ball but the fragments, and only on the boss.
   const int slayer = hit.target == HitTarget::Boss ? data.kingSlayerLv : 1;
-  const int power = data.ballPowerLv + bonusBallPower + data.ADBonusballPower;
+  const int power = gf::SatSum(data.ballPowerLv, bonusBallPower, data.ADBonusballPower);
   hit.dealsDamage = true;
   hit.playSound = true;
   if (ballTag == BallTags::kBall) {
-    hit.damage = slayer * power;
+    hit.damage = gf::SatMul(slayer, power);
   } else if (ballTag == BallTags::kDiagonalBall) {
-    hit.damage = slayer * data.diagonalPowerLv;
+    hit.damage = gf::SatMul(slayer, data.diagonalPowerLv);
     // Diagonal balls hit so often that their clicks would drown the field once waves grow busy.
     hit.playSound = data.currentWave <= 10;
   } else if (ballTag == BallTags::kParticleBall) {
-    hit.damage = data.fragilePowerLv * 30;
+    hit.damage = gf::SatMul(data.fragilePowerLv, 30);
   } else if (ballTag == BallTags::kHeadShotBall) {
     // Against the boss a head shot builds on the base power, not on the ball-power level.
     const int base = hit.target == HitTarget::Boss
-                         ? data.defaultBallPower + bonusBallPower + data.ADBonusballPower
+                         ? gf::SatSum(data.defaultBallPower, bonusBallPower, data.ADBonusballPower)
                          : power;
-    hit.damage = slayer * data.headShotPowerLv * base * 5;
+    hit.damage = gf::SatProduct(slayer, data.headShotPowerLv, base, 5);
   } else {
     hit.dealsDamage = false;
     hit.playSound = false;
@@ -65,7 +67,7 @@ BallHit BallHitOn(std::string_view ballTag, std::string_view otherTag, int bonus
 }
 
 int BallBounceBudget(std::string_view ballTag, int bonusHP, int ballHpLv, int current) {
-  if (IsVolleyBall(ballTag)) return bonusHP + 10 * ballHpLv + 10;
+  if (IsVolleyBall(ballTag)) return gf::SatSum(bonusHP, gf::SatMul(10, ballHpLv), 10);
   if (ballTag == BallTags::kParticleBall) return 1;
   return current;
 }
@@ -156,8 +158,7 @@ void BallBase::OnTriggerEnter(gf::GameObject& other) {
 
 void BallBase::HitCube(gf::GameObject& cube, const BallHit& hit) {
   if (hit.target == HitTarget::SpecialCube) {
-    // Time-stop and bomb cubes take the same hit as an ordinary cube (flash, damage, sound) once
-    // their own behaviour is in the game; until then they only turn the ball.
+    HitSpecialCube(cube, hit);
     return;
   }
   CubeBase* target = cube.GetComponent<CubeBase>();
@@ -170,6 +171,18 @@ void BallBase::HitCube(gf::GameObject& cube, const BallHit& hit) {
     Invoke("KingCollisionEffect", kCollisionEffectDelay, [this] { KingCollisionEffect(); });
   if (hit.target == HitTarget::Cube && ps_collision)
     Invoke("CollisionEffect", kCollisionEffectDelay, [this] { CollisionEffect(); });
+  if (hit.dealsDamage) target->SetHP(hit.damage);
+  if (hit.playSound) target->PlaySound();
+}
+
+// Time-stop and bomb cubes take an ordinary cube's hit, without its effect.
+void BallBase::HitSpecialCube(gf::GameObject& cube, const BallHit& hit) {
+  SpecialCubeBase* target = cube.GetComponent<SpecialCubeBase>();
+  if (!target) {
+    gf::Log::Warning("a ball hit " + cube.name + ", tagged " + cube.tag + ", which is no cube");
+    return;
+  }
+  target->TriggerEffect();
   if (hit.dealsDamage) target->SetHP(hit.damage);
   if (hit.playSound) target->PlaySound();
 }

@@ -77,6 +77,7 @@ class BallBase : public gf::Behaviour {
 
  private:
   void HitCube(gf::GameObject& cube, const BallHit& hit);
+  void HitSpecialCube(gf::GameObject& cube, const BallHit& hit);
   void TrailOff();
   void Burst();
   void LeavePlay();

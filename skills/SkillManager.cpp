@@ -13,6 +13,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "platform/ui.h"
 #include "presentation/SoundManager.h"
 #include "shooting/BallPoolManager.h"
@@ -367,6 +368,8 @@ void SkillManager::ResetLv() {
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
   StopAllTasks();
+  // That may have cut a closing panel short: it must not stay up over what comes next.
+  SkillPanel->SetActive(false);
   BallProtector->SetActive(false);
   data.upgradeHistory.clear();
   // Copy first: despawning does not reorder the children, but the loop should not depend on it.
@@ -378,7 +381,11 @@ void SkillManager::ResetLv() {
 void SkillManager::SetSkillInContinueGame() {
   const GameData& data = Record();
   if (data.protectorLv > 1) BallProtector->SetActive(true);
-  if (data.laserLv > 1) isLaserAlreadyActed = false;
+  if (data.laserLv > 1) {
+    isLaserAlreadyActed = false;
+    StartTask(LaserProducer());
+  }
+  if (data.guidedMissileLv > 1) StartTask(GuidedMissileProducer());
 }
 
 void SkillManager::SetSkillInLoadGame() {
@@ -435,7 +442,8 @@ void SkillManager::UpgradeDiagonalShot() {
   const int level = RaiseLevel("diagonalShot", "대각추가샷 레벨 만렙");
   if (!level) return;
   const bool complete = LeavePoolAtHighest("diagonalShot", level);
-  const int count = ++Record().diagonalShot;
+  gf::SatIncrement(Record().diagonalShot);
+  const int count = Record().diagonalShot;
   if (complete) JoinPool("diagonalShotPower");
   Log::Info("대각추가샷 업그레이드 완료! 현재 레벨: " + std::to_string(count));
 }
@@ -513,6 +521,7 @@ void SkillManager::UpgradePassBarrier() {
 void SkillManager::UpgradeLaser() {
   const int level = RaiseLevel("laser", "레이저 생성 만렙");
   if (!level || !LeavePoolAtHighest("laser", level)) return;
+  StartTask(LaserProducer());
   Log::Info("레이저 스킬 획득");
   JoinPool("laserTerm");
 }
@@ -536,7 +545,10 @@ void SkillManager::UpgradeHeadShotPower() {
 
 void SkillManager::UpgradeGuidedMissile() {
   const int level = RaiseLevel("guidedMissile", "유도탄 레벨 만렙");
-  if (!level || !LeavePoolAtHighest("guidedMissile", level)) return;
+  if (!level) return;
+  // The missiles fly from the first raise on; nothing in them reads the level.
+  StartTask(GuidedMissileProducer());
+  if (!LeavePoolAtHighest("guidedMissile", level)) return;
   Log::Info("유도탄 만렙");
   // Missile power is offered once missiles fly, as every weapon's follow-up is.
   JoinPool("guidedMissilePower");

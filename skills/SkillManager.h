@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/scene.h"
 
 class CubeProducer;
@@ -78,6 +80,11 @@ class SkillManager : public gf::Behaviour {
   std::vector<std::string> PickThreeSkill();
   void StackUpgradeHistory(const std::string& skillName);
   std::string GetSpriteFromSkillName(std::string_view skillName) const;
+
+  // ---- Weapons (skills/WeaponProducers.cpp) ----
+  gf::Task LaserProducer();          // a beam every 5 / laserTermLv seconds while the game runs
+  gf::Task GuidedMissileProducer();  // a pair of missiles every 4 seconds while the game runs
+  void FragileCubeCall(glm::vec3 position);  // six fragment balls burst out of a dead cube
 
   // ---- Game start, load and continue ----
   void ResetLv();

@@ -10,7 +10,10 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "presentation/SoundManager.h"
+#include "services/GPGSManager.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -69,13 +72,13 @@ void CubeBase::OnEnable() {
   isPlayed = false;
   const GameData& data = Data();
   if (gameObject().tag == kCubeTag) {
-    hp = data.currentWave * data.cubeHPfactor;
+    hp = gf::SatMul(data.currentWave, data.cubeHPfactor);
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
     // The controller runs the alert, so a boss that dies within it still has its tip hidden.
     GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
-    hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
+    hp = gf::SatMul(data.KingMobCubeHPfactor, gf::SatSub(data.currentWave, 1));
     if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
     isSkillTriggered = false;
   } else {
@@ -105,15 +108,19 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();
     gm.isGameOver = true;
-    // A best score reached here also goes to the leaderboard and the cloud copy, through the
-    // games service.
+    // A best score reached here also goes to the leaderboard and the cloud copy.
+    const GameData& data = Data();
+    if (data.currentWave >= data.BestScore) {
+      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      gm.SaveUserData();
+    }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
   }
   if (other.tag == "Frame") SetHP(kFrameDamage);
   if (other.tag == "ProtectorBall") {
     SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("프로텍터가 큐브와 부딪힘. ");
-    SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
+    SetHP(gf::SatMul(Data().protectorPowerLv, kProtectorDamagePerLevel));
   }
   if (other.tag == "Laser") {
     SoundManager::Instance().PlaySingle(audioClip);
@@ -121,7 +128,7 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   }
   if (other.tag == "GuidedMissile") {
     SoundManager::Instance().PlaySingle(audioClip);
-    SetHP(Data().guidedMissilePowerLv * kMissileDamagePerLevel);
+    SetHP(gf::SatMul(Data().guidedMissilePowerLv, kMissileDamagePerLevel));
     TriggerEffect();
     const glm::vec3 hitPoint = other.position();
     scene().pool().Despawn(other);
@@ -138,7 +145,7 @@ void CubeBase::OnCollisionEnter(const gf::Contact& contact) {
 // ---- Damage and death ----
 
 void CubeBase::SetHP(int value) {
-  hp -= value;
+  hp = gf::SatSub(hp, value);
   isCubeShake = true;
   if (hp > 0) {
     ShowHP(FontSizeAfterHit(hp));
@@ -149,7 +156,7 @@ void CubeBase::SetHP(int value) {
   sound.PlayCubeExplosionSound(audioClipExplosion);
   dyingLife_ = scene().pool().HandleOf(gameObject());
   Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
-  ++Data().destroyedNumCube;
+  gf::SatIncrement(Data().destroyedNumCube);
   if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
     sound.PlayCubeExplosionSound(audioClipExplosion);
     return;
@@ -174,7 +181,7 @@ void CubeBase::KingMobDeath() {
   Data().isCubeProduce = false;
   // Clears the field, this boss included, and asks for the skill choice a second later.
   CubeProducer::Instance().CubeDestroyAll();
-  Data().saveWave += 5;
+  Data().saveWave = gf::SatAdd(Data().saveWave, 5);
 }
 
 void CubeBase::DespawnCube() {
@@ -183,7 +190,7 @@ void CubeBase::DespawnCube() {
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
   if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
-    // The fragment balls come from the skill manager's fragile-cube weapon.
+    SkillManager::Instance().FragileCubeCall(where);
     Explode(where);
     isFragileCubeTriggered = true;
   } else {

@@ -381,13 +381,26 @@ TEST(GameDataCloudRestore, RestoresScoreAndEarnedSkins) {
   };
   for (const auto& [text, bestScore, gained] : cases) {
     GameData d;
-    d.BestScore = 1000;  // a higher local score is replaced too
+    d.BestScore = std::numeric_limits<int>::min();  // every case is at or above the local score
     ASSERT_TRUE(ApplyCloudBestScore(d, text)) << text;
     GameData expected;
     expected.BestScore = bestScore;
     expected.haveBalls = Concat(expected.haveBalls, gained);
     EXPECT_EQ(d, expected) << text;
   }
+}
+
+TEST(GameDataCloudRestore, NeverLowersTheLocalBestScore) {
+  GameData d = ChangedRecord();
+  d.BestScore = 100;
+  const GameData before = d;
+  EXPECT_FALSE(ApplyCloudBestScore(d, "99"));
+  EXPECT_FALSE(ApplyCloudBestScore(d, "-100"));
+  EXPECT_EQ(d, before);
+  // An equal score is a restore like any other: its skins come again.
+  ASSERT_TRUE(ApplyCloudBestScore(d, "100"));
+  EXPECT_EQ(d.BestScore, 100);
+  EXPECT_EQ(d.haveBalls, Concat(before.haveBalls, Range(1, 4)));
 }
 
 TEST(GameDataCloudRestore, RefusesTextThatIsNotADecimalInteger) {

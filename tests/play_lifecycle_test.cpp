@@ -9,11 +9,18 @@
 
 #include "game/GameManager.h"
 #include "scene/GameScene.h"
+#include "stage/CubeBase.h"
 #include "test_game.h"
 
 using nlohmann::json;
 
 namespace {
+
+// One way through the game, named for the failure message.
+struct Scenario {
+  const char* name;
+  std::function<void(TestGame&)> run;
+};
 
 class PlayLifecycleTest : public ::testing::Test {
  protected:
@@ -30,18 +37,12 @@ class PlayLifecycleTest : public ::testing::Test {
     game.Advance(0.5);
   }
   static int Rows(TestGame& game) { return game.State()["record"]["generatedNumCube"]; }
-
-  TempDir dir;
 };
 
 // Each case ends the running game's production and starts it again while the running task still
 // waits out its interval; afterwards rows must come at the interval's pace, not twice as fast.
 TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
   const float term = SceneValues::defaultProduceTerm;
-  struct Case {
-    const char* name;
-    std::function<void(TestGame&)> interrupt;
-  };
   const auto restartFromPause = [](TestGame& game) {
     game.Press("PauseButton");
     game.Press("PauseRestartButton");
@@ -51,7 +52,7 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
     game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
     game.Advance(0.2);
   };
-  const Case cases[] = {
+  const Scenario cases[] = {
       {"two restarts from the pause menu",
        [&](TestGame& game) {
          restartFromPause(game);
@@ -77,7 +78,7 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
          game.Advance(1.5);
        }},
   };
-  for (const Case& c : cases) {
+  for (const Scenario& c : cases) {
     TempDir own;
     TestGame game(own.path());
     EnterPlay(game);
@@ -87,10 +88,163 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
     const int before = Rows(game);
     while (Rows(game) == before) game.Frames(1);
     game.Frames(6);
-    c.interrupt(game);
+    c.run(game);
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- Going home ----
+
+// What play shows and the home screen must not.
+const char* const kPlayScreens[] = {"SkillPanel",   "ResetSkillBtn", "AskOneMoreSkillPanel",
+                                    "PausePanel",   "ResumeButton",  "GameOverPannel",
+                                    "PauseButton",  "Joystick",      "Warp",
+                                    "Frame",        "textBossAlert", "KillBossTip",
+                                    "RefreshTip",   "PauseTip",      "SkillTip",
+                                    "Arrow1",       "Arrow2",        "Arrow3",
+                                    "BallProtector"};
+
+// Checks, once the glide home is over, that the screen and the game agree: the home panel, no
+// game running under it, nothing of play on it, the game time running.
+void ExpectQuietHome(TestGame& game, const std::string& context) {
+  game.Advance(2);
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
+  for (const char* screen : kPlayScreens)
+    EXPECT_FALSE(game.Visible(state, screen)) << screen << context;
+  EXPECT_EQ(state["timeScale"], 1) << context;
+  EXPECT_FALSE(state["record"]["isGamePlaying"]) << context;
+  EXPECT_FALSE(state["game"]["skillPannelOnCheck"]) << context;
+  EXPECT_FALSE(state["game"]["GameIsPaused"]) << context;
+  game.Advance(8);  // long enough for any row, volley or panel a stray task would bring
+  state = game.State();
+  EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
+  EXPECT_EQ(state["timeScale"], 1) << context;
+  EXPECT_EQ(state["record"]["generatedNumCube"], 0) << context;
+  EXPECT_EQ(state["objects"]["Cube"], 0) << context;
+  EXPECT_EQ(state["objects"]["Ball"], 0) << context;
+  EXPECT_NEAR(state["camera"]["fov"].get<double>(), 120.8, 1e-3) << context;
+  for (const char* screen : kPlayScreens)
+    EXPECT_FALSE(game.Visible(state, screen)) << screen << context;
+}
+
+TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
+  const auto homeFromPause = [](TestGame& game) {
+    game.Press("PauseButton");
+    game.Press("PauseHomeButton");
+  };
+  const Scenario cases[] = {
+      {"home within 0.4 s of picking the first card",
+       [&](TestGame& game) {
+         game.Press("PlayButton");
+         game.Advance(2.3);
+         game.Press("SkillCard0");
+         game.Advance(0.1);
+         homeFromPause(game);
+       }},
+      {"background during the glide into play, then home from the pause menu",
+       [&](TestGame& game) {
+         game.Press("PlayButton");
+         game.Advance(0.5);
+         game.Do({{"do", "app"}, {"event", "pause"}});
+         game.Do({{"do", "app"}, {"event", "resume"}});
+         game.Press("PauseHomeButton");
+       }},
+      {"home within 0.2 s of a restart, before its skill choice opens",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         homeFromPause(game);
+       }},
+      {"home during a time stop",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         game.Do({{"do", "set"}, {"path", "game.isTimeStopCube"}, {"value", true}});
+         game.Advance(0.5);
+         homeFromPause(game);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    TempDir own;
+    TestGame game(own.path());
+    c.run(game);
+    ExpectQuietHome(game, std::string(" (") + c.name + ")");
+  }
+}
+
+// Whatever a player presses, and whenever: random presses of the controls on screen, trips to
+// the background, cubes reaching the wall, time stops, bosses and their deaths, the top level,
+// then the way home.
+TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
+  const double waits[] = {0, 1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    TempDir own;
+    TestGame game(own.path());
+    std::string trail;
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int step = 0; step < 30; ++step) {
+      const json state = game.State();
+      std::vector<std::string> controls;
+      for (const auto& [name, entry] : state["ui"].items())
+        if (entry.value("handlers", 0) > 0 && name != "QuitButton") controls.push_back(name);
+      const bool cubesInPlay = state["objects"]["Cube"].get<int>() > 0;
+      const bool playing = state["record"]["isGamePlaying"];
+      const int choice = pick(13);
+      if (choice < 6 && !controls.empty()) {
+        const std::string& control =
+            controls[static_cast<size_t>(pick(static_cast<int>(controls.size())))];
+        trail += " press " + control;
+        game.Press(control);
+      } else if (choice == 6) {
+        trail += " background";
+        game.Do({{"do", "app"}, {"event", "pause"}});
+        game.Do({{"do", "app"}, {"event", "resume"}});
+      } else if (choice == 7 && cubesInPlay) {
+        trail += " gameover";
+        game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+      } else if (choice == 8 && cubesInPlay) {
+        trail += " timestop";
+        game.Do({{"do", "set"}, {"path", "game.isTimeStopCube"}, {"value", true}});
+      } else if (choice == 9 && playing) {
+        trail += " bosswave";
+        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
+      } else if (choice == 10 && playing && !state["record"]["isFirstUpgrade"]) {
+        // Only a game already under way reaches the top level.
+        trail += " toplevel";
+        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+        game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+      } else if (choice == 11) {
+        trail += " shootdown";
+        gf::Scene& scene = game.engine().scene();
+        for (const char* tag : {"Cube", "KingMobCube"})
+          for (gf::GameObject* cube : scene.FindAllWithTag(tag))
+            cube->GetComponent<CubeBase>()->SetHP(100000);
+      }
+      const double wait = waits[pick(7)];
+      trail += " wait " + std::to_string(wait);
+      game.Advance(wait);
+    }
+    // The way home from wherever the presses left the game.
+    for (int tries = 0; tries < 40; ++tries) {
+      const json state = game.State();
+      if (game.Visible(state, "HomePanel")) break;
+      bool pressed = false;
+      for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NewPlayButton",
+                                  "PauseButton", "TurretPanelButton"}) {
+        if (!game.Visible(state, control)) continue;
+        trail += std::string(" home:") + control;
+        game.Press(control);
+        pressed = true;
+        break;
+      }
+      game.Advance(pressed ? 0.5 : 1);
+    }
+    ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + trail + ")");
+    if (HasFailure()) break;  // one trail to read is enough
   }
 }
 

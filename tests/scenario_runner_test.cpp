@@ -145,10 +145,10 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
 
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   TempDir dir;
-  const ProgramRun r =
-      RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(), "--seed", "1"},
-              "{\"do\":\"press\",\"control\":\"PlayButton\"}\n\n"
-              "{\"do\":\"advance\",\"seconds\":1}\nbroken\n");
+  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
+                                "--cloud", (dir.path() / "cloud").string(), "--seed", "1"},
+                               "{\"do\":\"press\",\"control\":\"PlayButton\"}\n\n"
+                               "{\"do\":\"advance\",\"seconds\":1}\nbroken\n");
   EXPECT_EQ(r.status, 0);
   std::istringstream lines(r.out);
   std::string line;
@@ -165,8 +165,9 @@ TEST(ProgramTest, ReadmeExampleScriptRuns) {
   std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
   ASSERT_TRUE(script);
   const std::string text(std::istreambuf_iterator<char>(script), {});
-  const ProgramRun r =
-      RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string()}, text);
+  const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
+                                "--cloud", (dir.path() / "cloud").string()},
+                               text);
   EXPECT_EQ(r.status, 0);
   int answers = 0;
   std::istringstream lines(r.out);

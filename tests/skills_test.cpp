@@ -546,8 +546,9 @@ TEST_F(SkillTest, ResetLvStartsEveryGameAfresh) {
   EXPECT_FALSE(skills().BallProtector->activeSelf());
   EXPECT_EQ(data().ADBonusballPower, 4);
   EXPECT_EQ(data().defaultBallPower, 3);
+  EXPECT_FALSE(skills().SkillPanel->activeSelf()) << "a close cut short takes the panel away";
   Advance(1);
-  EXPECT_TRUE(skills().SkillPanel->activeSelf()) << "the close was stopped";
+  EXPECT_TRUE(data().isFirstUpgrade) << "the close was stopped";
 }
 
 TEST_F(SkillTest, TurretFiveStartsWithLaserAndProtector) {
@@ -595,7 +596,9 @@ TEST_F(SkillTest, ALoadedGameGetsItsProtectorAndThumbnailsBack) {
   skills().isLaserAlreadyActed = true;
   skills().SetSkillInLoadGame();
   EXPECT_TRUE(skills().BallProtector->activeSelf());
-  EXPECT_FALSE(skills().isLaserAlreadyActed);
+  // The guard was lifted so that the restored laser producer runs, and it holds it again.
+  EXPECT_TRUE(skills().isLaserAlreadyActed);
+  EXPECT_EQ(engine_.scene().FindAllWithTag("Laser").size(), 1u);
   const std::vector<gf::GameObject*> shown = thumbnails();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(picture(shown[0]), skills().ProtectorSprite);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,12 +38,15 @@ class TempDir {
 
 class TestGame {
  public:
-  explicit TestGame(const std::filesystem::path& dataDir) {
+  explicit TestGame(const std::filesystem::path& dataDir,
+                    const std::function<void(gf::Scene&)>& beforeStart = {}) {
     gf::Log::SetCapture(true);
     gf::Log::TakeCaptured();
     engine_ = std::make_unique<gf::Engine>();
     engine_->persistentDataPath = dataDir;
     BuildGameScene(engine_->scene());
+    // What a run sets up between building the scene and starting it (the games service).
+    if (beforeStart) beforeStart(engine_->scene());
     engine_->StartScene();
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
   }

@@ -115,9 +115,9 @@ TEST_F(WavesTest, ReturningFromTheWarpNeedsTheWarpToHaveStarted) {
 std::vector<std::string> BotSummaries(const std::filesystem::path& dataDir) {
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = RunProgram(
-      {"--headless", "--bot", "--games", "3", "--seed", "1", "--data-dir", dataDir.string()}, in,
-      out, err);
+  const int status = RunProgram({"--headless", "--bot", "--games", "3", "--seed", "1", "--data-dir",
+                                 dataDir.string(), "--cloud", (dataDir / "cloud").string()},
+                                in, out, err);
   EXPECT_EQ(status, 0) << err.str();
   std::vector<std::string> summaries;
   std::istringstream lines(out.str());

@@ -15,6 +15,7 @@
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/input.h"
+#include "platform/links.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -215,6 +216,9 @@ std::unique_ptr<Frontend> Frontend::Open(Scene& scene, const WindowSettings& set
   if (!DisplayAvailable(error)) return nullptr;
   auto impl = std::make_unique<Impl>(scene, settings);
   if (!impl->Open(error)) return nullptr;
+  // SDL hands the address to the desktop's opener directly; no shell ever reads it.
+  scene.links().SetOpener(
+      [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
   return std::unique_ptr<Frontend>(new Frontend(std::move(impl)));
 }
 

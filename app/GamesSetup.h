@@ -1,0 +1,20 @@
+// Connecting the local games service of a run to its folders and its injected faults.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gf {
+class Scene;
+}
+
+// The cloud folder when --cloud is not given: beside the data directory, named after it.
+std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir);
+
+// Points the scene's games service at `cloudFolder` (shared) and `dataDir` (this device's cache)
+// and makes the named requests fail from the start. False with the reason when the folder
+// cannot be made.
+bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolder,
+                       const std::filesystem::path& dataDir, const std::vector<std::string>& faults,
+                       std::string* error);

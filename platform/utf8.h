@@ -1,0 +1,13 @@
+// UTF-8 text from any bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+// `text` with every malformed UTF-8 sequence (overlong forms, surrogates, code points past
+// U+10FFFF, cut characters) replaced by U+FFFD, so that it can go wherever valid text is needed.
+std::string ValidUtf8(std::string_view text);
+
+}  // namespace gf

@@ -1,0 +1,21 @@
+// The weapons' part of the game's scene: the laser beam and the two guided missiles, the
+// protector's orbiting ball, the fragment balls of the fragile-cube skill and their parent.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/scene.h"
+
+namespace WeaponValues {
+inline constexpr float kProtectorOrbitRadius = 3.2f;  // about the protector's pivot
+inline constexpr float kProtectorRadius = 0.35f;
+inline constexpr glm::vec3 kLaserSize{0.5f, 1, 1};  // the beam's trigger: one lane, one step deep
+inline constexpr float kMissileRadius = 0.25f;
+}  // namespace WeaponValues
+
+gf::Template LaserTemplate();
+gf::Template GuidedMissileTemplate(int index);  // 1 launches to the left, 2 to the right
+
+// Builds into a scene that already holds the skill manager ("Skill Manager", with its
+// "BallProtector") and "BallContainer"; call it before loading finishes.
+void BuildWeaponScene(gf::Scene& scene);

@@ -1,0 +1,268 @@
+#include "services/CloudStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace games {
+
+namespace {
+
+// How long a write waits for another process to finish its own before giving up.
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS account (
+  id INTEGER PRIMARY KEY,
+  player TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS scores (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES account(id),
+  board TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  time_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS scores_by_board ON scores (board, account, score DESC);
+CREATE TABLE IF NOT EXISTS saved_games (
+  account INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  data BLOB NOT NULL,
+  description TEXT NOT NULL,
+  played_ms INTEGER NOT NULL,
+  last_change_ms INTEGER NOT NULL,
+  revision INTEGER NOT NULL,
+  PRIMARY KEY (account, name)
+);
+)sql";
+
+// One prepared statement; its values are always bound, never pasted into the text.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  Statement& Bind(int i, int64_t v) {
+    if (stmt_) sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  Statement& Bind(int i, const std::string& v) {
+    if (stmt_) sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int i, const Bytes& v) {
+    // A zero-length blob still binds as a blob, not as NULL.
+    if (stmt_)
+      sqlite3_bind_blob(stmt_, i, v.empty() ? "" : static_cast<const void*>(v.data()),
+                        static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool Null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string();
+  }
+  Bytes Blob(int col) const {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, col));
+    const int n = sqlite3_column_bytes(stmt_, col);
+    return p ? Bytes(p, p + n) : Bytes();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Message(sqlite3* db) {
+  return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+}  // namespace
+
+struct CloudStore::Impl {
+  sqlite3* db = nullptr;
+  ~Impl() { sqlite3_close_v2(db); }
+
+  bool Exec(const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (error) *error = message ? message : Message(db);
+    sqlite3_free(message);
+    return false;
+  }
+  // The same, for a step whose lock SQLite cannot wait for itself: switching a new file to the
+  // write-ahead log while another process opens it too gives up at once, so wait here.
+  bool ExecWaiting(const char* sql, std::string* error) {
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+      std::string reason;
+      if (Exec(sql, &reason)) return true;
+      const int code = sqlite3_errcode(db) & 0xff;
+      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+          std::chrono::steady_clock::now() > giveUp) {
+        if (error) *error = reason;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  bool Fail(std::string* error) {
+    if (error) *error = Message(db);
+    return false;
+  }
+};
+
+CloudStore::CloudStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CloudStore::~CloudStore() = default;
+
+std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file,
+                                             std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    if (error) *error = Message(impl->db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(impl->db, 1);
+  sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+  // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
+  if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
+      !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))
+    return nullptr;
+  if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return nullptr;
+  if (!impl->Exec(kSchema, error) || !impl->Exec("COMMIT;", error)) {
+    impl->Exec("ROLLBACK;", nullptr);
+    return nullptr;
+  }
+  return std::unique_ptr<CloudStore>(new CloudStore(std::move(impl)));
+}
+
+std::optional<int64_t> CloudStore::EnsureAccount(const std::string& player, std::string* error) {
+  Statement insert(impl_->db,
+                   "INSERT OR IGNORE INTO account (id, player, created_ms) VALUES (1, ?1, ?2);");
+  if (insert.Bind(1, player).Bind(2, NowMs()).Step() != SQLITE_DONE) {
+    impl_->Fail(error);
+    return std::nullopt;
+  }
+  return 1;
+}
+
+bool CloudStore::AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
+                          std::string* error) {
+  Statement insert(impl_->db,
+                   "INSERT INTO scores (account, board, score, time_ms) VALUES (?1, ?2, ?3, ?4);");
+  if (insert.Bind(1, account).Bind(2, board).Bind(3, score).Bind(4, timeMs).Step() != SQLITE_DONE)
+    return impl_->Fail(error);
+  return true;
+}
+
+std::optional<int64_t> CloudStore::BestScore(int64_t account, const std::string& board) const {
+  Statement q(impl_->db, "SELECT MAX(score) FROM scores WHERE account = ?1 AND board = ?2;");
+  if (q.Bind(1, account).Bind(2, board).Step() != SQLITE_ROW || q.Null(0)) return std::nullopt;
+  return q.Int(0);
+}
+
+std::vector<ScoreEntry> CloudStore::TopPlayers(const std::string& board, int limit) const {
+  // For each account its highest score, and the first time it was reached.
+  Statement q(impl_->db,
+              "SELECT s.account, a.player, s.score, MIN(s.time_ms) FROM scores s "
+              "JOIN account a ON a.id = s.account "
+              "WHERE s.board = ?1 AND s.score = (SELECT MAX(score) FROM scores "
+              "  WHERE board = ?1 AND account = s.account) "
+              "GROUP BY s.account ORDER BY s.score DESC, MIN(s.time_ms) ASC LIMIT ?2;");
+  q.Bind(1, board).Bind(2, limit);
+  std::vector<ScoreEntry> rows;
+  while (q.Step() == SQLITE_ROW) rows.push_back({q.Int(0), q.Text(1), q.Int(2), q.Int(3)});
+  return rows;
+}
+
+std::vector<ScoreEntry> CloudStore::TopScores(int64_t account, const std::string& board,
+                                              int limit) const {
+  Statement q(impl_->db,
+              "SELECT s.account, a.player, s.score, MIN(s.time_ms) FROM scores s "
+              "JOIN account a ON a.id = s.account WHERE s.board = ?1 AND s.account = ?2 "
+              "GROUP BY s.score ORDER BY s.score DESC LIMIT ?3;");
+  q.Bind(1, board).Bind(2, account).Bind(3, limit);
+  std::vector<ScoreEntry> rows;
+  while (q.Step() == SQLITE_ROW) rows.push_back({q.Int(0), q.Text(1), q.Int(2), q.Int(3)});
+  return rows;
+}
+
+int64_t CloudStore::ScoreCount(const std::string& board) const {
+  Statement q(impl_->db, "SELECT COUNT(*) FROM scores WHERE board = ?1;");
+  return q.Bind(1, board).Step() == SQLITE_ROW ? q.Int(0) : 0;
+}
+
+bool CloudStore::ReadSave(int64_t account, const std::string& name, std::optional<SavedCopy>* copy,
+                          std::string* error) const {
+  Statement q(impl_->db,
+              "SELECT data, description, played_ms, last_change_ms, revision FROM saved_games "
+              "WHERE account = ?1 AND name = ?2;");
+  if (!q.ok()) return impl_->Fail(error);
+  const int rc = q.Bind(1, account).Bind(2, name).Step();
+  if (rc == SQLITE_DONE) {
+    copy->reset();
+    return true;
+  }
+  if (rc != SQLITE_ROW) return impl_->Fail(error);
+  *copy = SavedCopy{q.Blob(0), q.Text(1), q.Int(2), q.Int(3), q.Int(4)};
+  return true;
+}
+
+bool CloudStore::UpdateSave(int64_t account, const std::string& name, const Decide& decide,
+                            std::optional<SavedCopy>* kept, std::string* error) {
+  if (!impl_->ExecWaiting("BEGIN IMMEDIATE;", error)) return false;
+  auto rollback = [&] {
+    const std::string reason = Message(impl_->db);
+    impl_->Exec("ROLLBACK;", nullptr);
+    if (error && error->empty()) *error = reason;
+    return false;
+  };
+  std::optional<SavedCopy> stored;
+  if (!ReadSave(account, name, &stored, error)) return rollback();
+  std::optional<SavedCopy> replacement = decide(stored);
+  if (replacement) {
+    Statement write(impl_->db,
+                    "INSERT INTO saved_games "
+                    "(account, name, data, description, played_ms, last_change_ms, revision) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                    "ON CONFLICT (account, name) DO UPDATE SET data = excluded.data, "
+                    "description = excluded.description, played_ms = excluded.played_ms, "
+                    "last_change_ms = excluded.last_change_ms, revision = excluded.revision;");
+    write.Bind(1, account).Bind(2, name).Bind(3, replacement->bytes);
+    write.Bind(4, replacement->description).Bind(5, replacement->playedTimeMs);
+    write.Bind(6, replacement->lastChangeMs).Bind(7, replacement->revision);
+    if (write.Step() != SQLITE_DONE) return rollback();
+    stored = std::move(replacement);
+  }
+  if (!impl_->Exec("COMMIT;", error)) return rollback();
+  if (kept) *kept = std::move(stored);
+  return true;
+}
+
+bool CloudStore::IntegrityOk(std::string* report) const {
+  Statement q(impl_->db, "PRAGMA integrity_check;");
+  std::string all;
+  while (q.Step() == SQLITE_ROW) all += (all.empty() ? "" : "; ") + q.Text(0);
+  if (report) *report = all;
+  return all == "ok";
+}
+
+}  // namespace games

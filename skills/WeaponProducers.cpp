@@ -1,0 +1,62 @@
+// The skill manager's weapon tasks: the laser and missile producers and the fragile-cube burst.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/log.h"
+#include "platform/pool.h"
+#include "skills/LaserBase.h"
+#include "skills/SkillManager.h"
+
+namespace {
+constexpr float kLaserPeriodAtLevel1 = 5;  // seconds; divided by the laser-term level
+constexpr float kMissilePeriod = 4;
+constexpr glm::vec3 kLaserSpawn{0, 1, LaserBase::kStartZ};
+constexpr glm::vec3 kMissileSpawn{0, 1, 0};
+constexpr std::size_t kFragmentCount = 6;
+
+// A level from a damaged save could stop the beams (0) or fire one every frame (below 0).
+float LaserPeriod(int laserTermLv) {
+  if (laserTermLv < 1) {
+    gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using 1");
+    laserTermLv = 1;
+  }
+  return kLaserPeriodAtLevel1 / static_cast<float>(laserTermLv);
+}
+}  // namespace
+
+gf::Task SkillManager::LaserProducer() {
+  if (isLaserAlreadyActed) {
+    co_await gf::NextFrame{};
+    co_return;
+  }
+  while (true) {
+    if (GameManager::Instance().isGameOver) {
+      co_await gf::NextFrame{};
+      co_return;
+    }
+    isLaserAlreadyActed = true;
+    if (Laser.build) scene().pool().Spawn(Laser, kLaserSpawn);
+    co_await gf::WaitSeconds{LaserPeriod(DataManager::Instance().gameData().laserTermLv)};
+  }
+}
+
+gf::Task SkillManager::GuidedMissileProducer() {
+  while (true) {
+    if (GameManager::Instance().isGameOver) {
+      co_await gf::NextFrame{};
+      co_return;
+    }
+    if (GuidedMissile1.build) scene().pool().Spawn(GuidedMissile1, kMissileSpawn, BallContainer);
+    if (GuidedMissile2.build) scene().pool().Spawn(GuidedMissile2, kMissileSpawn, BallContainer);
+    co_await gf::WaitSeconds{kMissilePeriod};
+  }
+}
+
+void SkillManager::FragileCubeCall(glm::vec3 position) {
+  const std::size_t count = std::min(kFragmentCount, CubeParticles.size());
+  for (std::size_t i = 0; i < count; ++i)
+    scene().pool().Spawn(CubeParticles[i], position, CubeParticleContainer);
+}

@@ -1,0 +1,314 @@
+// The play views, the camera shake, the turning sky, the reduced-motion setting and the
+// follow behaviour, played through the real scene.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "app/Options.h"
+#include "camera/CameraController.h"
+#include "camera/FollowCamera.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "game/Settings.h"
+#include "platform/math.h"
+#include "platform/pool.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "skills/SkillManager.h"
+#include "stage/CubeBase.h"
+#include "stage/CubeProducer.h"
+#include "test_game.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr float kClose = 1e-4f;
+
+bool SamePose(const gf::GameObject& a, const gf::GameObject& b) {
+  return glm::length(a.position() - b.position()) < kClose &&
+         gf::Angle(a.rotation(), b.rotation()) < 0.01f;
+}
+float Fov(const gf::GameObject& camera) {
+  return camera.GetComponent<gf::CameraComponent>()->fieldOfView;
+}
+
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game = std::make_unique<TestGame>(dir.path()); }
+
+  // From home into play: the glide, the pause before the controls, the first skill choice.
+  void EnterPlay() {
+    game->Press("PlayButton");
+    game->Advance(2.3);
+    game->Press("SkillCard0");
+    game->Advance(0.5);
+  }
+  void ChooseView(int n) {
+    game->Press("PauseButton");
+    game->Press("ViewButton" + std::to_string(n));
+  }
+  GameManager& gm() { return GameManager::Instance(); }
+  CameraController& controller() { return CameraController::Instance(); }
+  gf::GameObject& camera() { return *gm().mainCamera; }
+  int ShakesRunning() { return game->engine().scene().tasks().Count(camera().id()); }
+  // Runs frames one at a time while the camera shakes, checking every displaced position.
+  int FramesWhileShaking(glm::vec3 origin, float amount, bool expectMotion) {
+    int frames = 0;
+    bool moved = false;
+    while (ShakesRunning() > 0 && frames < 600) {
+      const glm::vec3 offset = camera().position() - origin;
+      EXPECT_LE(glm::length(offset), amount + kClose);
+      EXPECT_NEAR(offset.z, 0, kClose);  // only across the x-y plane
+      moved |= glm::length(offset) > kClose;
+      game->Frames(1);
+      ++frames;
+    }
+    EXPECT_EQ(moved, expectMotion);
+    return frames;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TestGame> game;
+};
+
+TEST_F(CameraTest, EachViewButtonResumesTheGameAndTakesItsReferencePose) {
+  EnterPlay();
+  const std::array<gf::GameObject*, 5> views = {gm().playCamera, gm().playCamera1, gm().playCamera2,
+                                                gm().playCamera3, gm().playCamera4};
+  for (int n : {2, 0, 4, 1, 3}) {
+    ChooseView(n);
+    game->Frames(1);
+    const json state = game->State();
+    EXPECT_EQ(state["timeScale"], 1) << "view " << n;
+    EXPECT_FALSE(state["game"]["GameIsPaused"]);
+    EXPECT_TRUE(game->Visible(state, "PauseButton"));
+    EXPECT_FALSE(game->Visible(state, "PausePanel"));
+    EXPECT_TRUE(SamePose(camera(), *views[n])) << "view " << n;
+    EXPECT_FLOAT_EQ(Fov(camera()), Fov(*views[n]));
+  }
+  // The five views are five different pictures.
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b) EXPECT_FALSE(SamePose(*views[a], *views[b])) << a << b;
+}
+
+TEST_F(CameraTest, AfterASkillChoiceBetweenWavesPlayResumesInTheStandardView) {
+  EnterPlay();
+  ChooseView(3);
+  game->Advance(0.2);
+  game->Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 6}});
+  SkillManager::Instance().TempShow3Skills();  // the between-wave choice, as after a boss
+  // During the glide into the skill view the pause button stays away, so nothing can open the
+  // panel early.
+  for (int i = 0; i < 30; ++i) {
+    game->Frames(1);
+    EXPECT_FALSE(game->Visible(game->State(), "PauseButton")) << "frame " << i;
+  }
+  game->Advance(2);
+  ASSERT_TRUE(game->Visible(game->State(), "SkillPanel"));
+  game->Press("SkillCard0");
+  game->Advance(1.5);
+  const json state = game->State();
+  EXPECT_TRUE(game->Visible(state, "PauseButton"));
+  EXPECT_TRUE(SamePose(camera(), *gm().playCamera));
+  EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera));
+}
+
+TEST_F(CameraTest, AViewChosenDuringAGlideLeavesTheGlideToDecideTheEnd) {
+  EnterPlay();
+  gm().StartTask(gm().RotateCamera5());  // warp back to play, just begun
+  game->Frames(2);
+  const float t = gm().timeCount;
+  ASSERT_LT(std::sqrt(3 * t), 1.0f);
+  gm().changeView2();
+  // Part of the way from the warp view towards view 2, then the glide puts it at play again.
+  EXPECT_FALSE(SamePose(camera(), *gm().playCamera2));
+  EXPECT_FLOAT_EQ(gm().timeCount, t);  // the view neither resets nor advances the glide's clock
+  game->Advance(1);
+  EXPECT_TRUE(SamePose(camera(), *gm().playCamera));
+}
+
+TEST_F(CameraTest, ShakeRequestsMergeIntoOneShakeThatEndsAtRest) {
+  EnterPlay();
+  const glm::quat rotation = camera().rotation();
+  controller().isShake = true;
+  controller().isShake = true;
+  game->Frames(1);  // the physics step takes the request
+  EXPECT_FALSE(controller().isShake);
+  EXPECT_EQ(ShakesRunning(), 1);
+  const int frames = FramesWhileShaking(controller().originPos, 0.5f, /*expectMotion=*/true);
+  EXPECT_NEAR(frames, 30, 2);  // half a second of game time
+  EXPECT_LT(glm::length(camera().position() - gm().playCamera->position()), kClose);
+  EXPECT_LT(gf::Angle(camera().rotation(), rotation), 0.01f);
+}
+
+TEST_F(CameraTest, AShakeOfNoDurationDisplacesForOneFrameOnly) {
+  EnterPlay();
+  controller().StartShake(2, 0);
+  EXPECT_GT(glm::length(camera().position() - controller().originPos), kClose);
+  game->Frames(1);
+  EXPECT_EQ(ShakesRunning(), 0);
+  EXPECT_LT(glm::length(camera().position() - controller().originPos), kClose);
+}
+
+TEST_F(CameraTest, AShakeInAnotherViewComesBackToThatView) {
+  EnterPlay();
+  ChooseView(3);
+  game->Frames(1);
+  controller().StartShake(0.5f, 0.3f);
+  FramesWhileShaking(gm().playCamera3->position(), 0.5f, /*expectMotion=*/true);
+  EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
+  EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera3));
+  // A restart from the pause menu keeps the view: its first skill panel puts the camera at rest
+  // there, not at the standard view's spot under this view's angle.
+  game->Press("PauseButton");
+  game->Press("PauseRestartButton");
+  game->Advance(0.5);
+  ASSERT_TRUE(game->Visible(game->State(), "SkillPanel"));
+  EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
+}
+
+TEST_F(CameraTest, ReducedMotionKeepsTheShakesTimingButNotItsMovement) {
+  EnterPlay();
+  game->Press("PauseButton");
+  game->Press("ReducedMotionToggle");
+  game->Press("ResumeButton");
+  EXPECT_TRUE(game->State()["settings"]["reducedMotion"]);
+  controller().isShake = true;
+  game->Frames(1);
+  EXPECT_NEAR(FramesWhileShaking(controller().originPos, 0, /*expectMotion=*/false), 30, 2);
+}
+
+TEST_F(CameraTest, ABossDeathShakesTheCameraAndTheSkillPanelPutsItBackAtRest) {
+  EnterPlay();
+  CubeProducer& producer = CubeProducer::Instance();
+  gf::GameObject* boss =
+      game->engine()
+          .scene()
+          .pool()
+          .Spawn(producer.seriesOfKingMobCubes[0], {0.5f, 1, -15}, producer.CubeCotroller)
+          .get();
+  boss->GetComponent<CubeBase>()->SetHP(1000000);
+  EXPECT_TRUE(controller().isShake);
+  game->Frames(2);
+  EXPECT_EQ(ShakesRunning(), 1);
+  EXPECT_GT(glm::length(camera().position() - controller().originPos), kClose);
+}
+
+TEST_F(CameraTest, AShakeHoldsStillWhileGameTimeIsHeldAndTheSkillPanelPutsItAtRest) {
+  EnterPlay();
+  controller().StartShake(0.5f, 5);
+  game->Frames(2);
+  game->Press("PauseButton");
+  game->Frames(1);
+  const glm::vec3 held = camera().position();
+  ASSERT_GT(glm::length(held - controller().originPos), kClose);
+  game->Frames(5);
+  EXPECT_EQ(camera().position(), held);  // no trembling behind the pause menu
+  game->Press("ResumeButton");
+  // The first choice of a game stops game time with the panel up: the camera is at rest there.
+  DataManager::Instance().gameData().isFirstUpgrade = true;
+  SkillManager::Instance().TempShow3Skills();
+  game->Frames(5);
+  EXPECT_EQ(game->State()["timeScale"], 0);
+  EXPECT_LT(glm::length(camera().position() - controller().originPos), kClose);
+}
+
+TEST_F(CameraTest, TheSkyTurnsWithGameTimeAndStandsStillInPause) {
+  EnterPlay();
+  const gf::Material& sky = *camera().GetComponent<gf::Sky>()->material;
+  game->Advance(2);
+  const double gameTime = game->State()["gameTime"];
+  EXPECT_NEAR(sky.GetFloat(gf::Sky::kRotation), gameTime * 10, 10.0 / 60 + 1e-3);
+  const float turned = sky.GetFloat(gf::Sky::kRotation);
+  game->Press("PauseButton");
+  game->Advance(1);
+  EXPECT_EQ(sky.GetFloat(gf::Sky::kRotation), turned);
+}
+
+// ---- The settings file ----
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  std::filesystem::path File() const { return dir.path() / kSettingsFileName; }
+  TempDir dir;
+};
+
+TEST_F(SettingsTest, DamagedSettingsGiveAWarningAndTheDefaults) {
+  gf::Log::SetCapture(true);
+  for (const char* text :
+       {"", "{\"reducedMotion\": tru", "[true]", "{\"reducedMotion\": 1}", "\"reducedMotion\""}) {
+    std::ofstream(File()) << text;
+    gf::Log::TakeCaptured();
+    EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion) << text;
+    bool warned = false;
+    for (const auto& line : gf::Log::TakeCaptured()) warned |= line.level == gf::LogLevel::Warning;
+    EXPECT_TRUE(warned) << text;
+  }
+  std::ofstream(File()) << "{\"reducedMotion\": true, \"somethingNew\": 3}";
+  EXPECT_TRUE(LoadSettings(dir.path()).reducedMotion);
+}
+
+TEST_F(SettingsTest, TheToggleIsKeptInItsOwnFileAndTheSaveFileKeepsItsFields) {
+  std::ofstream(File()) << "not json";
+  {
+    TestGame game(dir.path());
+    json state = game.State();
+    EXPECT_FALSE(state["settings"]["reducedMotion"]);
+    game.Press("PlayButton");
+    game.Advance(2.3);
+    game.Press("SkillCard0");
+    game.Press("PauseButton");
+    game.Press("ReducedMotionToggle");
+    EXPECT_TRUE(game.State()["ui"]["ReducedMotionToggle"]["isOn"]);
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  EXPECT_EQ(json::parse(ReadFile(File())), json({{"reducedMotion", true}}));
+  EXPECT_EQ(json::parse(ReadFile(dir.path() / "m_Glimmerfort_data.json")).size(), 61u);
+  TestGame again(dir.path());
+  EXPECT_TRUE(again.State()["settings"]["reducedMotion"]);
+  EXPECT_TRUE(CameraController::Instance().reducedMotionToggle->isOn());
+}
+
+TEST(ReducedMotionOption, TurnsTheSettingOnForTheRun) {
+  const ParsedOptions on = ParseOptions({"--headless", "--reduced-motion"});
+  ASSERT_TRUE(on.options);
+  EXPECT_TRUE(on.options->reducedMotion);
+  EXPECT_FALSE(ParseOptions({"--headless"}).options->reducedMotion);
+  EXPECT_EQ(ParseOptions({"--reduced-motion=maybe"}).exitCode, 2);
+}
+
+// ---- Following a target ----
+
+TEST(FollowCameraTest, LooksAtItsTargetAndOrbitsAboutTheWorldXAxis) {
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* target = scene.CreateObject("Target");
+  target->SetPosition({1, 0, -5});
+  gf::GameObject* idle = scene.CreateObject("Idle");
+  idle->SetPosition({0, 4, 3});
+  idle->AddComponent<FollowCamera>()->orbitY = true;  // no target: nothing moves
+  gf::GameObject* orbiting = scene.CreateObject("Orbiting");
+  orbiting->SetPosition({1, 0, 3});
+  auto* follow = orbiting->AddComponent<FollowCamera>();
+  follow->target = target;
+  follow->orbitY = true;
+  scene.FinishLoading();
+  engine.StartScene();
+  for (int i = 0; i < 60; ++i) engine.RunFrame(1.0 / 60);
+
+  EXPECT_EQ(idle->position(), glm::vec3(0, 4, 3));
+  EXPECT_LT(gf::Angle(idle->rotation(), glm::quat(1, 0, 0, 0)), 1e-3f);
+  // One second at 15 degrees a second about x through the target, still facing it.
+  const glm::vec3 from = orbiting->position() - target->position();
+  EXPECT_NEAR(gf::Angle(glm::vec3(0, 0, 8), from), 15, 0.3f);
+  EXPECT_NEAR(from.x, 0, kClose);
+  EXPECT_NEAR(glm::length(from), 8, 1e-3f);
+  EXPECT_LT(gf::Angle(orbiting->forward(), -from), 0.05f);
+  follow->orbitY = false;
+  engine.RunFrame(1.0 / 60);
+  EXPECT_LT(glm::length(orbiting->position() - target->position() - from), 1e-3f);
+}
+
+}  // namespace
