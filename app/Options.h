@@ -19,9 +19,10 @@ struct Options {
   std::string screenshot;
   std::optional<int> frames;
   std::optional<int> benchFrames;  // in a window, after the script: time this many frames
-  std::string record;              // write a replay file of this run
-  std::string replay;              // play a replay file back instead of playing
-  bool reducedMotion = false;      // for this run, whatever the settings file says
+  bool fps = false;    // the frame-time readout from the start (F3 in the window switches it)
+  std::string record;  // write a replay file of this run
+  std::string replay;  // play a replay file back instead of playing
+  bool reducedMotion = false;  // for this run, whatever the settings file says
 };
 
 struct ParsedOptions {

@@ -496,6 +496,8 @@ struct Renderer::Gpu {
   glm::vec3 skyEye{0};
   float skyRotation = 0;
   int skyBand = 0;
+  GLuint frameStencil = 0;  // depth and stencil of `frameFbo`: the interface's masks, the scene's
+                            // depth without multisampling
 
   ~Gpu() {
     for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake})
@@ -516,12 +518,12 @@ struct Renderer::Gpu {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
     if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
-    const GLuint renderbuffers[] = {sceneColor, depth};
-    glDeleteRenderbuffers(2, renderbuffers);
+    const GLuint renderbuffers[] = {sceneColor, depth, frameStencil};
+    glDeleteRenderbuffers(3, renderbuffers);
     const GLuint textures[] = {frameColor, skyTexture};
     glDeleteTextures(2, textures);
     sceneFbo = frameFbo = skyFbo = 0;
-    sceneColor = depth = frameColor = skyTexture = 0;
+    sceneColor = depth = frameColor = skyTexture = frameStencil = 0;
     skyPainted = false;
   }
 };
@@ -617,10 +619,17 @@ void Renderer::Resize(int width, int height) {
   glGenFramebuffers(1, &g.frameFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.frameColor, 0);
+  glGenRenderbuffers(1, &g.frameStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.frameStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            g.frameStencil);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Warning("front end: the frame's framebuffer is incomplete");
 
-  glGenRenderbuffers(1, &g.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
   if (g.multisample) {
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
                                      height);
     glGenRenderbuffers(1, &g.sceneColor);
@@ -629,14 +638,10 @@ void Renderer::Resize(int width, int height) {
     glGenFramebuffers(1, &g.sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Warning("front end: the multisampled framebuffer is incomplete");
   } else {
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  }
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Warning("front end: the scene framebuffer is incomplete");
-
-  if (!g.multisample) {
     glGenTextures(1, &g.skyTexture);
     glBindTexture(GL_TEXTURE_2D, g.skyTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SkyWidth(), SkyHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -845,8 +850,9 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
   if (view.texts.empty() || !glyphs || !glyphs->texture()) return;
   Gpu& g = *gpu_;
   scratch_.clear();
-  const glm::vec3 right = view.camera.right(), up = view.camera.up();
   for (const WorldText& t : view.texts) {
+    // A label lies as its object is turned (TextControl turns it to face the camera).
+    const glm::vec3 right = t.rotation * glm::vec3(1, 0, 0), up = t.rotation * glm::vec3(0, 1, 0);
     glyphScratch_.clear();
     float width = glyphs->Layout(t.text, t.height, &glyphScratch_);
     float scale = t.maxWidth > 0 && width > t.maxWidth ? t.maxWidth / width : 1.0f;
