@@ -11,8 +11,10 @@
 
 #include "app/ScenarioRunner.h"
 #include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "skills/SetSkill.h"
 #include "skills/SkillCatalogue.h"
@@ -43,6 +45,10 @@ class Bot {
       : engine_(engine), scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
 
   void Run() {
+    // Nobody reads the log lines or the sounds of a bot run; kept, they would only pile up.
+    gf::Log::TakeCaptured();
+    gf::Log::SetCapture(false);
+    scene_.audio().SetRecording(false);
     while (!runner_.stopped() && !LimitReached()) {
       Act();
       runner_.RunFrame();

@@ -15,6 +15,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -126,8 +127,10 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (!header->logCaptured) {
+      // As in the run recorded: neither the log nor the sounds were kept.
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
+      engine.scene().audio().SetRecording(false);
     }
     auto play = [&](const ReplayHost& host) {
       return PlayReplay(o.replay, engine, host, out, err);
@@ -190,8 +193,10 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
+    // A player in a window and the bot read neither the log nor the sounds, so neither is kept.
     const bool interactive = !o.headless && o.script.empty() && !o.frames;
-    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive, &error);
+    recorder =
+        ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive && !o.bot, &error);
     if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;

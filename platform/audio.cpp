@@ -9,6 +9,11 @@
 namespace gf {
 
 namespace {
+
+// A runner that never takes the starts must not grow the record without bound (as the log's
+// capture, which has the same limit).
+constexpr size_t kMaxRecordedStarts = 100000;
+
 float RecordedVolume(float volume) {
   return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
@@ -33,12 +38,21 @@ void Audio::Advance(float realSeconds) {
 
 void Audio::RecordStart(StartedSound sound) {
   if (playListener_) playListener_(sound);
+  if (!recording_) return;
+  if (started_.size() >= kMaxRecordedStarts) {
+    ++dropped_;
+    return;
+  }
   started_.push_back(std::move(sound));
 }
 
 std::vector<StartedSound> Audio::TakeStarted() {
   std::vector<StartedSound> taken;
   taken.swap(started_);
+  if (dropped_ > 0) {
+    Log::Warning(std::to_string(dropped_) + " sound starts were not recorded: the record was full");
+    dropped_ = 0;
+  }
   return taken;
 }
 
