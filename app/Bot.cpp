@@ -11,10 +11,8 @@
 
 #include "app/ScenarioRunner.h"
 #include "game/DataManager.h"
-#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/ui.h"
 #include "skills/SetSkill.h"
 #include "skills/SkillCatalogue.h"
@@ -45,10 +43,6 @@ class Bot {
       : engine_(engine), scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
 
   void Run() {
-    // Nobody reads the log lines or the sounds of a bot run; kept, they would only pile up.
-    gf::Log::TakeCaptured();
-    gf::Log::SetCapture(false);
-    scene_.audio().SetRecording(false);
     while (!runner_.stopped() && !LimitReached()) {
       Act();
       runner_.RunFrame();
@@ -89,11 +83,13 @@ class Bot {
     Aim();
   }
 
+  // Continues once a game where the panel offers it, as a player would; restarts otherwise.
   void EndOfGame() {
     ++gamesOver_;
-    PrintSummary();
+    const bool continues = !LimitReached() && Shown("ContinueButton");
+    PrintSummary(continues);
     if (!LimitReached()) {
-      if (!Tap("ContinueButton")) Tap("RestartButton");
+      if (!continues || !Tap("ContinueButton")) Tap("RestartButton");
       gameStart_ = scene_.clock().gameTime;
       wallStart_ = std::chrono::steady_clock::now();
       lastWave_ = 0;
@@ -147,7 +143,7 @@ class Bot {
          << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s\n";
   }
 
-  void PrintSummary() {
+  void PrintSummary(bool continues) {
     const GameData& data = DataManager::Instance().gameData();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
@@ -157,7 +153,7 @@ class Bot {
     for (size_t i = 0; i < data.upgradeHistory.size(); ++i)
       out_ << (i ? " " : "") << data.upgradeHistory[i];
     out_ << "], game time " << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s | wall time "
-         << Fixed(wall, 2) << " s\n";
+         << Fixed(wall, 2) << " s" << (continues ? " | continues" : "") << "\n";
     out_.flush();
   }
 

@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/storage.h"
 #include "scene/GameScene.h"
+#include "scene/PresentationScene.h"
 
 namespace {
 
@@ -185,18 +186,25 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });
   if (!started) {
     err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
+  // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
+  // are not kept.
+  const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (o.bot) {
+    gf::Log::TakeCaptured();
+    gf::Log::SetCapture(false);
+    engine.scene().audio().SetRecording(false);
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
-    // A player in a window and the bot read neither the log nor the sounds, so neither is kept.
-    const bool interactive = !o.headless && o.script.empty() && !o.frames;
-    recorder =
-        ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive && !o.bot, &error);
+    const bool logKept = !interactive && !o.bot;
+    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, &error);
     if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;

@@ -10,10 +10,6 @@ namespace gf {
 
 namespace {
 
-// A runner that never takes the starts must not grow the record without bound (as the log's
-// capture, which has the same limit).
-constexpr size_t kMaxRecordedStarts = 100000;
-
 float RecordedVolume(float volume) {
   return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
@@ -38,8 +34,10 @@ void Audio::Advance(float realSeconds) {
 
 void Audio::RecordStart(StartedSound sound) {
   if (playListener_) playListener_(sound);
+  // Only a reader of the starts (the scenario runner's state) takes them; without one, the list
+  // keeps the first ones and counts the rest, so memory stays flat however long the game runs.
   if (!recording_) return;
-  if (started_.size() >= kMaxRecordedStarts) {
+  if (started_.size() >= kMaxKeptStarts) {
     ++dropped_;
     return;
   }

@@ -80,6 +80,7 @@ class Audio {
   bool paused_ = false;
   double playbackTime_ = 0;
   std::map<std::string, float, std::less<>> clipLengths_;
+  static constexpr size_t kMaxKeptStarts = 10000;
   std::vector<StartedSound> started_;
   bool recording_ = true;
   size_t dropped_ = 0;  // starts past the record's limit since the last take

@@ -116,8 +116,8 @@ TEST_F(AudioTest, TheRecordOfStartsIsBoundedAndCanBeSwitchedOff) {
   auto* efx = object->AddComponent<gf::AudioSource>();
   int heard = 0;
   scene.audio().SetPlayListener([&](const gf::StartedSound&) { ++heard; });
-  for (int i = 0; i < 100'005; ++i) efx->PlayOneShot({"hit"});
-  EXPECT_EQ(scene.audio().TakeStarted().size(), 100'000u);
+  for (int i = 0; i < 10'005; ++i) efx->PlayOneShot({"hit"});
+  EXPECT_EQ(scene.audio().TakeStarted().size(), 10'000u);
   const auto lines = gf::Log::TakeCaptured();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].text.find("5 sound starts were not recorded"), std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(AudioTest, TheRecordOfStartsIsBoundedAndCanBeSwitchedOff) {
   scene.audio().SetRecording(false);
   efx->PlayOneShot({"hit"});
   EXPECT_TRUE(scene.audio().TakeStarted().empty());
-  EXPECT_EQ(heard, 100'006) << "the listener hears every start either way";
+  EXPECT_EQ(heard, 10'006) << "the listener hears every start either way";
 }
 
 TEST_F(AudioTest, ClipsEndAfterTheirLengthOfUnpausedPlayback) {
