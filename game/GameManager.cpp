@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "services/ADManager.h"
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
@@ -152,7 +153,7 @@ void GameManager::Play() {
   Sun->SetActive(true);
   ADManager::Instance().ShowBanner();
   tracing->isTracingOn = true;
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   if (data.isGamePlaying && data.currentWave > 1) {
     HomePanel->SetActive(false);
     AskLoadGamePanel->SetActive(true);
@@ -195,7 +196,7 @@ void GameManager::PlayLoadGame() {
   Log::Info("Save wave is:" + std::to_string(data.saveWave));
   ++gameRun_;
   data.currentWave = data.saveWave;
-  data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
+  data.generatedNumCube = gf::SatMul(stageConvertCriteria, gf::SatSub(data.saveWave, 1));
   cubeProducer->DestroyAll();
   HidePlayEndControls();
   ShowPlayObjects();
@@ -268,7 +269,7 @@ void GameManager::ApplyTurretStartingSkills(int turret) {
 
 void GameManager::Restart_AutoShowAd() {
   GameData& data = DataManager::Instance().gameData();
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   ResetGame();
   data.isGamePlaying = true;
   data.isFirstUpgrade = true;
@@ -528,8 +529,9 @@ void GameManager::RefreshPauseLabels() {
   const GameData& data = DataManager::Instance().gameData();
   const BallBase& skin = ballPoolManager->SkinBallSettings(data.selectedBall);
   SetText(BallPowerT,
-          std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
-  SetText(BallHpT, std::to_string(skin.bonusHP + data.ballHpLv * 10 + 10));
+          std::to_string(gf::SatSum(data.ballPowerLv, skin.bonusBallPower, data.ADBonusballPower)));
+  SetText(BallHpT,
+          std::to_string(BallBounceBudget(BallTags::kBall, skin.bonusHP, data.ballHpLv, 0)));
 }
 
 void GameManager::Resume() {

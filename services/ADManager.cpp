@@ -4,6 +4,7 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/log.h"
+#include "platform/saturating.h"
 #include "services/AdsService.h"
 #include "services/LocalAds.h"
 #include "skills/SkillManager.h"
@@ -95,7 +96,7 @@ void ADManager::ShowReward() {
   GameManager& gm = GameManager::Instance();
   gm.isADPlaying = false;
   GameData& data = DataManager::Instance().gameData();
-  data.ADBonusballPower += 2;
+  data.ADBonusballPower = gf::SatAdd(data.ADBonusballPower, 2);
   if (!gm.isKingRemained || data.currentWave > 74) {
     StartTask(gm.ContinueGame(0.2f));
     return;
