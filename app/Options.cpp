@@ -66,6 +66,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
           ->check(NumberWhere<double>([](double s) { return s > 0; },
                                       "a positive, finite number of seconds"));
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
+  app.add_option("--record", o.record,
+                 "write a replay of this run to FILE (its inputs, seed and starting save)");
+  app.add_option("--replay", o.replay,
+                 "play the replay FILE back and check that the game runs as recorded");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
   auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")
@@ -89,5 +93,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return {std::nullopt, 2, "glimmerfort: --bot and --script cannot be used together"};
   if ((o.games || o.seconds) && !o.bot)
     return {std::nullopt, 2, "glimmerfort: --games and --seconds need --bot"};
+  if (!o.replay.empty() && (o.bot || !o.script.empty() || o.frames || !o.record.empty()))
+    return {std::nullopt, 2,
+            "glimmerfort: --replay plays a recorded run and takes no --bot, --script, --frames or "
+            "--record"};
   return {o, 0, ""};
 }

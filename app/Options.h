@@ -18,6 +18,8 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  std::string record;          // write a replay file of this run
+  std::string replay;          // play a replay file back instead of playing
   bool reducedMotion = false;  // for this run, whatever the settings file says
 };
 

@@ -1,15 +1,20 @@
 #include "app/Program.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/Bot.h"
 #include "app/GamesSetup.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/ScenarioRunner.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
+#include "game/DataManager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -36,9 +41,10 @@ uint64_t SeedFor(const Options& o) {
   return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-int RunHeadless(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, std::istream& in,
+                std::ostream& out, std::ostream& err) {
   ScenarioRunner runner(engine);
+  if (recorder) recorder->Attach(runner);
   if (o.bot) {
     // Without a limit the bot plays one game.
     BotLimits limits{o.games, o.seconds};
@@ -58,6 +64,92 @@ int RunHeadless(const Options& o, gf::Engine& engine, std::istream& in, std::ost
   return runner.RunScript(o.script, in, out, err);
 }
 
+std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
+  const auto path = gf::JoinDataPath(dataDir, DataManager::kDefaultFileName);
+  std::string error;
+  if (!path || !gf::FileExists(*path)) return std::nullopt;
+  return gf::ReadTextFile(*path, &error);
+}
+
+// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
+// first frame must already see, the games service the sign-in at start uses); false stops it.
+bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
+                 const std::function<bool()>& beforeStart) {
+  gf::Log::SetCapture(true);
+  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
+  gf::Rng().Seed(seed);
+  engine.persistentDataPath = dataDir;
+  BuildGameScene(engine.scene());
+  if (!beforeStart()) return false;
+  engine.StartScene();
+  return true;
+}
+
+// A fresh directory of our own under the system's temporary directory.
+std::optional<std::filesystem::path> MakeTemporaryDirectory(std::string* error) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glimmerfort-replay-XXXXXX");
+  if (!::mkdtemp(pattern.data())) {
+    *error = "cannot make a temporary data directory for the replay";
+    return std::nullopt;
+  }
+  return std::filesystem::path(pattern);
+}
+
+// Plays a replay file back over a data directory of its own, so the player's save is untouched.
+int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto header = ReadReplayHeader(o.replay, &error);
+  if (!header) {
+    err << "glimmerfort: " << error << "\n";
+    return 2;
+  }
+  if (!o.headless && !WindowPossible(err)) return 2;
+  const auto dataDir = MakeTemporaryDirectory(&error);
+  if (!dataDir) {
+    err << "glimmerfort: " << error << "\n";
+    return 2;
+  }
+  int status = 2;
+  if (!header->saveAtStart ||
+      gf::WriteTextFileAtomic(*dataDir / (DataManager::kDefaultFileName + 1), *header->saveAtStart,
+                              &error)) {
+    gf::Engine engine;
+    // The games service starts empty: the cloud folder of the recorded run is not part of it.
+    const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
+      if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
+    });
+    if (!started) {
+      err << "glimmerfort: " << error << "\n";
+      std::error_code ec;
+      std::filesystem::remove_all(*dataDir, ec);
+      return 2;
+    }
+    if (!header->logCaptured) {
+      gf::Log::TakeCaptured();
+      gf::Log::SetCapture(false);
+    }
+    auto play = [&](const ReplayHost& host) {
+      return PlayReplay(o.replay, engine, host, out, err);
+    };
+    if (o.headless) {
+      ReplayHost host;
+      host.runFrame = [](gf::Engine& e, double seconds) {
+        e.RunFrame(seconds);
+        return true;
+      };
+      status = play(host);
+    } else {
+      status = PlayReplayInWindow(engine, play, err);
+    }
+  } else {
+    err << "glimmerfort: " << error << "\n";
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(*dataDir, ec);
+  return status;
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -68,6 +160,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return parsed.exitCode;
   }
   const Options& o = *parsed.options;
+  if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   std::string why;
   if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
@@ -82,22 +175,33 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
 
-  gf::Log::SetCapture(true);
-  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
-  gf::Rng().Seed(SeedFor(o));
+  const uint64_t seed = SeedFor(o);
+  const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
-  engine.persistentDataPath = dataDir;
-  BuildGameScene(engine.scene());
-  // Before start, so the pause menu's switch shows it from the first frame.
-  if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
-  // The sign-in at start comes before any script line, so the service is set up first.
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  if (!SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error)) {
+  const bool started = StartEngine(engine, dataDir, seed, [&] {
+    if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
+  });
+  if (!started) {
     err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
-  engine.StartScene();
-  if (!o.headless) return RunWindowed(o, engine, in, out, err);
-  return RunHeadless(o, engine, in, out, err);
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!o.record.empty()) {
+    const bool interactive = !o.headless && o.script.empty() && !o.frames;
+    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive, &error);
+    if (!recorder) {
+      err << "glimmerfort: " << error << "\n";
+      return 2;
+    }
+  }
+  const int status = o.headless ? RunHeadless(o, engine, recorder.get(), in, out, err)
+                                : RunWindowed(o, engine, recorder.get(), in, out, err);
+  if (recorder && !recorder->Finish(&error)) {
+    err << "glimmerfort: " << error << "\n";
+    return status ? status : 1;
+  }
+  return status;
 }

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "services/LocalAds.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -95,6 +96,8 @@ std::string ScenarioRunner::Execute(const std::string& line) {
 
 ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& command) {
   gf::Scene& scene = engine_.scene();
+  if (commandListener_ && (verb == "set" || verb == "ads" || verb == "games" || verb == "state"))
+    commandListener_(command);
   if (verb == "frames") {
     const int n = CountArg(command, "n", -1, 10'000'000);
     if (n < 0) throw CommandError{"missing argument \"n\""};
@@ -131,12 +134,12 @@ ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& comma
     if (!screenshot_(file.get<std::string>(), &error)) throw CommandError{error};
     return Ok();
   }
+  if (verb == "ads") return Ads(command);
   if (verb == "games") {
     std::string error;
     if (!SetGamesBehaviour(scene, command, &error)) throw CommandError{error};
     return Ok();
   }
-  if (verb == "ads") throw CommandError{"\"" + verb + "\" is not available in this build"};
   throw CommandError{"unknown command \"" + verb + "\""};
 }
 
@@ -181,6 +184,32 @@ ordered_json ScenarioRunner::AppEvent(const json& command) {
   } else {
     throw CommandError{"\"event\" must be pause, resume, quit or back"};
   }
+  return Ok();
+}
+
+ordered_json ScenarioRunner::Ads(const json& command) {
+  auto* ads = engine_.scene().FindComponent<LocalAds>();
+  if (!ads) throw CommandError{"this scene has no advertising service"};
+  bool ready = true;
+  if (command.contains("ready")) {
+    if (!command["ready"].is_boolean()) throw CommandError{"\"ready\" takes true or false"};
+    ready = command["ready"].get<bool>();
+  }
+  AdShowResult result = AdShowResult::Finished;
+  if (command.contains("result")) {
+    const json& r = command["result"];
+    const std::string name = r.is_string() ? r.get<std::string>() : "";
+    if (name == "finished") {
+      result = AdShowResult::Finished;
+    } else if (name == "skipped") {
+      result = AdShowResult::Skipped;
+    } else if (name == "failed") {
+      result = AdShowResult::Failed;
+    } else {
+      throw CommandError{"\"result\" must be finished, skipped or failed"};
+    }
+  }
+  ads->Simulate(ready, result);
   return Ok();
 }
 

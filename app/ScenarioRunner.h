@@ -39,15 +39,22 @@ class ScenarioRunner {
   }
   // Quits the app if it has not quit yet.
   void Finish();
+  // Told of every command that changes the game other than through its input (set-up, services)
+  // or takes its news (state), before it runs: what a replay must do again.
+  void SetCommandListener(std::function<void(const nlohmann::json&)> listener) {
+    commandListener_ = std::move(listener);
+  }
 
  private:
   nlohmann::ordered_json Dispatch(const std::string& verb, const nlohmann::json& command);
   nlohmann::ordered_json Press(const nlohmann::json& command);
   nlohmann::ordered_json AppEvent(const nlohmann::json& command);
   nlohmann::ordered_json Set(const nlohmann::json& command);
+  nlohmann::ordered_json Ads(const nlohmann::json& command);
 
   gf::Engine& engine_;
   std::function<void()> afterFrame_;
   std::function<bool(const std::string&, std::string*)> screenshot_;
+  std::function<void(const nlohmann::json&)> commandListener_;
   bool stopped_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/utf8.h"
 #include "services/GPGSManager.h"
 #include "services/LeaderboardScreen.h"
+#include "services/LocalAds.h"
 #include "services/LocalGamesService.h"
 
 using nlohmann::json;
@@ -41,6 +42,8 @@ ordered_json ServicesJson(gf::Scene& scene) {
     if (auto best = games->ReportedBest(games->leaderboardId)) out["leaderboard"] = *best;
   }
   out["leaderboardScreen"] = ScreenJson(games);
+  const auto* ads = scene.FindComponent<LocalAds>();
+  out["banner"] = ads && ads->bannerShown();
   out["openedUrls"] = scene.links().opened();
   return out;
 }

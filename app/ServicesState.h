@@ -10,7 +10,7 @@ namespace gf {
 class Scene;
 }
 
-// `signedIn`, `cloudText`, `leaderboard`, `leaderboardScreen` and `openedUrls`.
+// `signedIn`, `cloudText`, `leaderboard`, `leaderboardScreen`, `banner` and `openedUrls`.
 nlohmann::ordered_json ServicesJson(gf::Scene& scene);
 
 // Applies the `games` command's optional bools `signIn`, `failOpen`, `failRead`, `failCommit`;

@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/ScenarioRunner.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "services/LocalAds.h"
 
 namespace {
 
@@ -39,8 +41,9 @@ void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
 }
 
 int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& window,
-                 std::istream& in, std::ostream& out, std::ostream& err) {
+                 ReplayRecorder* recorder, std::istream& in, std::ostream& out, std::ostream& err) {
   ScenarioRunner runner(engine);
+  if (recorder) recorder->Attach(runner);
   runner.SetAfterFrame([&] {
     if (!window.PollEvents()) engine.RequestQuit();
     window.Present(ScenarioRunner::kFrameSeconds);
@@ -66,8 +69,8 @@ bool WindowPossible(std::ostream& err) {
   return false;
 }
 
-int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, std::istream& in,
+                std::ostream& out, std::ostream& err) {
   const bool scripted = !o.script.empty() || o.frames.has_value();
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
@@ -77,9 +80,11 @@ int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ost
     err << "glimmerfort: " << error << "\n";
     return 2;
   }
+  // A player in a window watches advertisements on the stand-in's own screen.
+  if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = true;
   int status = 0;
   if (scripted) {
-    status = PlayScripted(o, engine, *window, in, out, err);
+    status = PlayScripted(o, engine, *window, recorder, in, out, err);
   } else {
     // Nobody drains the log capture while the player plays.
     gf::Log::TakeCaptured();
@@ -91,4 +96,23 @@ int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ost
     status = 1;
   }
   return status;
+}
+
+int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayHost&)>& play,
+                       std::ostream& err) {
+  gf::desktop::WindowSettings settings;
+  settings.liveInput = false;
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
+  if (!window) {
+    err << "glimmerfort: " << error << "\n";
+    return 2;
+  }
+  ReplayHost host;
+  host.runFrame = [&](gf::Engine& e, double seconds) {
+    e.RunFrame(seconds);
+    window->Present(seconds);
+    return window->PollEvents();
+  };
+  return play(host);
 }

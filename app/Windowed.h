@@ -2,9 +2,12 @@
 // clock while the window shows every frame.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 struct Options;
+struct ReplayHost;
+class ReplayRecorder;
 namespace gf {
 class Engine;
 }
@@ -14,5 +17,9 @@ bool WindowPossible(std::ostream& err);
 
 // Runs the game in a window until it quits; returns the exit status. With --script or --frames
 // the game runs at the simulated clock and the player's input is ignored.
-int RunWindowed(const Options& o, gf::Engine& engine, std::istream& in, std::ostream& out,
-                std::ostream& err);
+int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, std::istream& in,
+                std::ostream& out, std::ostream& err);
+
+// Plays a replay back in a window at the recorded pace; returns `play`'s status.
+int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayHost&)>& play,
+                       std::ostream& err);

@@ -1,7 +1,9 @@
-// The whole game, headless, on one of its heaviest scenes: wave 61 with every volley skill at its
-// top (the fastest fire, the widest volley, the fastest and strongest balls), as written in
-// bench/scenes/late-game.jsonl. One iteration is a minute of game time, 3,600 frames of 1/60 s,
-// on a scene that has been played in for 15 seconds; the setup is not timed.
+// The whole game, headless, on its heaviest scenes: wave 61 with every volley skill at its top
+// (the fastest fire, the widest volley, the fastest and strongest balls), as written in
+// bench/scenes/late-game.jsonl, and the same with the four weapons at their top levels too
+// (lasers every second, missile pairs, the protector at full speed, fragments from every dead
+// cube), bench/scenes/late-game-weapons.jsonl. One iteration is a minute of game time, 3,600
+// frames of 1/60 s, on a scene that has been played in for 15 seconds; the setup is not timed.
 //
 // `x_real_time` is how many seconds of game pass per second of wall time.
 #include <filesystem>
@@ -30,7 +32,7 @@ std::filesystem::path DataDirectory() {
 
 class LateGame {
  public:
-  LateGame() {
+  explicit LateGame(const std::string& sceneFile) {
     gf::Log::SetCapture(true);
     gf::Log::SetEchoEnabled(false);
     gf::Rng().Seed(1);
@@ -39,7 +41,7 @@ class LateGame {
     BuildGameScene(engine_->scene());
     engine_->StartScene();
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
-    std::ifstream script(std::string(GF_BENCH_SCENES_DIR) + "/late-game.jsonl");
+    std::ifstream script(std::string(GF_BENCH_SCENES_DIR) + "/" + sceneFile);
     for (std::string line; std::getline(script, line);) runner_->Execute(line);
     gf::Log::TakeCaptured();
   }
@@ -53,10 +55,10 @@ class LateGame {
   std::unique_ptr<ScenarioRunner> runner_;
 };
 
-void BM_LateGameMinute(benchmark::State& state) {
+void BM_LateGameMinute(benchmark::State& state, const std::string& sceneFile) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<LateGame>();
+    auto game = std::make_unique<LateGame>(sceneFile);
     state.ResumeTiming();
     game->Play(kFramesPerIteration);
     state.PauseTiming();
@@ -68,7 +70,12 @@ void BM_LateGameMinute(benchmark::State& state) {
       benchmark::Counter(kFramesPerIteration * ScenarioRunner::kFrameSeconds,
                          benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LateGameMinute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LateGameMinute, volley, std::string("late-game.jsonl"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LateGameMinute, weapons, std::string("late-game-weapons.jsonl"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

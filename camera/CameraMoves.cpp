@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "services/ADManager.h"
 #include "shooting/BallPoolManager.h"
 #include "stage/CubeProducer.h"
 
@@ -112,7 +113,9 @@ gf::Task GameManager::RotateCamera3() {
     if (IsOvertaken(move)) co_return;
     co_await gf::WaitSeconds{0.2f};
     if (IsOvertaken(move)) co_return;
+    ToggleTurretUI(true);
   } else {
+    ToggleTurretUI(false);
     isHome = true;
     co_await MoveCamera(move, turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
     if (IsOvertaken(move)) co_return;
@@ -160,6 +163,8 @@ gf::Task GameManager::RotateCamera5() {
   if (continuegameControl) continuegameControl = false;
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;
+  // A continue that began with this skill choice resumes the game now that play is in view.
+  if (ADManager::Instance().isADContinue) StartTask(ContinueGame(0.2f));
   ToggleWarpUI(true);
 }
 

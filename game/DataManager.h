@@ -12,7 +12,8 @@ class DataManager : public gf::Behaviour {
  public:
   static DataManager& Instance();
 
-  std::string GameDataFileName = "/m_Glimmerfort_data.json";
+  static constexpr const char* kDefaultFileName = "/m_Glimmerfort_data.json";
+  std::string GameDataFileName = kDefaultFileName;
   gf::GameObject* Console = nullptr;  // optional debug labels
   gf::GameObject* Console2 = nullptr;
 

@@ -14,6 +14,8 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
+#include "services/ADManager.h"
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
@@ -83,6 +85,9 @@ void GameManager::Start() {
   if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
   if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
   if (!tracing) FailConfiguration("Game Manager", "tracing");
+  RequireReferences("Game Manager", {{"SkinPanel", SkinPanel},
+                                     {"TurretPanel", TurretPanel},
+                                     {"ShooterSpotLight", ShooterSpotLight}});
 
   isAlreadyBallProduce = false;
   isReviewTriggered = false;
@@ -104,6 +109,7 @@ void GameManager::Start() {
   const int ballLayer = gf::Physics::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
+  SetTurret();
 }
 
 // ---- Each frame and each physics step ----
@@ -145,8 +151,9 @@ void GameManager::Play() {
     sound_->Play();
   }
   Sun->SetActive(true);
+  ADManager::Instance().ShowBanner();
   tracing->isTracingOn = true;
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   if (data.isGamePlaying && data.currentWave > 1) {
     HomePanel->SetActive(false);
     AskLoadGamePanel->SetActive(true);
@@ -189,7 +196,7 @@ void GameManager::PlayLoadGame() {
   Log::Info("Save wave is:" + std::to_string(data.saveWave));
   ++gameRun_;
   data.currentWave = data.saveWave;
-  data.generatedNumCube = stageConvertCriteria * (data.saveWave - 1);
+  data.generatedNumCube = gf::SatMul(stageConvertCriteria, gf::SatSub(data.saveWave, 1));
   cubeProducer->DestroyAll();
   HidePlayEndControls();
   ShowPlayObjects();
@@ -262,7 +269,7 @@ void GameManager::ApplyTurretStartingSkills(int turret) {
 
 void GameManager::Restart_AutoShowAd() {
   GameData& data = DataManager::Instance().gameData();
-  ++data.numPlayCount;
+  gf::SatIncrement(data.numPlayCount);
   ResetGame();
   data.isGamePlaying = true;
   data.isFirstUpgrade = true;
@@ -339,6 +346,7 @@ void GameManager::GoHome() {
   isAlreadyCubeProduce = false;
   skillPannelOnCheck = false;
   continuegameControl = false;
+  ADManager::Instance().StopBanner();
   // A time-stop or bomb cube shot just before is acted on at the next physics step, which would
   // be at home.
   isTimeStopCube = false;
@@ -415,6 +423,7 @@ gf::Task GameManager::ContinueGame(float delayTime) {
   SetTimeScale(1);
   isGameOver = false;
   timeStopCheck = false;
+  ADManager::Instance().isADContinue = false;
   data.isContinued = true;
   data.isCubeProduce = true;
   cubeProducer->CubeProduceStart();
@@ -520,8 +529,9 @@ void GameManager::RefreshPauseLabels() {
   const GameData& data = DataManager::Instance().gameData();
   const BallBase& skin = ballPoolManager->SkinBallSettings(data.selectedBall);
   SetText(BallPowerT,
-          std::to_string(data.ballPowerLv + skin.bonusBallPower + data.ADBonusballPower));
-  SetText(BallHpT, std::to_string(skin.bonusHP + data.ballHpLv * 10 + 10));
+          std::to_string(gf::SatSum(data.ballPowerLv, skin.bonusBallPower, data.ADBonusballPower)));
+  SetText(BallHpT,
+          std::to_string(BallBounceBudget(BallTags::kBall, skin.bonusHP, data.ballHpLv, 0)));
 }
 
 void GameManager::Resume() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -70,6 +71,12 @@ class GameManager : public gf::Behaviour {
   gf::GameObject* Warp = nullptr;
   gf::GameObject* AlertSkin = nullptr;
   gf::GameObject* AlertSkin2 = nullptr;
+  // The collection: one turret model per turret index (second child: the muzzle), its light,
+  // and the two panels.
+  std::vector<gf::GameObject*> Shooters;
+  gf::GameObject* ShooterSpotLight = nullptr;
+  gf::GameObject* SkinPanel = nullptr;
+  gf::GameObject* TurretPanel = nullptr;
   gf::GameObject* AskReviewPannel = nullptr;
   std::string packageIdentifier;  // the game's page in the app store
   gf::Animator* anim_Spaceship = nullptr;
@@ -162,6 +169,15 @@ class GameManager : public gf::Behaviour {
   void WarpControl(bool isWarp);
   // The skill-choice view from the top level on, where no skill is offered.
   void WarpControlMaxLv();
+
+  // ---- Skins and turrets (collection/CollectionControls.cpp) ----
+  void SelectBallSkin(int index);
+  void SelectTurret(int index);
+  void SetTurret();
+  void OpenSkinPanel();
+  void OpenTurretPanel();
+  void CloseSkinAndTurretPanel();
+  void ToggleTurretUI(bool onOff);
 
   // ---- Camera moves (camera/CameraMoves.cpp) ----
   gf::Task RotateCamera();

@@ -3,6 +3,7 @@
 
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "platform/saturating.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ int MilestoneSkin(int bestScore) {
 
 void GameManager::StageManager() {
   GameData& data = DataManager::Instance().gameData();
-  if (data.currentWave * stageConvertCriteria < data.generatedNumCube) {
+  if (gf::SatMul(data.currentWave, stageConvertCriteria) < data.generatedNumCube) {
     data.exNumStage = data.currentWave;
-    ++data.currentWave;
+    gf::SatIncrement(data.currentWave);
   }
   if (isGameOver) GameOver();
 }

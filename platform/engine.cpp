@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
+#include "platform/journal.h"
 
 namespace gf {
 
@@ -32,6 +33,7 @@ void Engine::StartScene() {
 }
 
 void Engine::RunFrame(double realSeconds) {
+  JournalFrame(realSeconds);
   Scene& scene = *scene_;
   Clock& clock = scene.clock();
   const int steps = clock.BeginFrame(realSeconds);
@@ -63,6 +65,7 @@ void Engine::SendApplicationPause(bool paused) {
 
 void Engine::Quit() {
   if (quitSent_) return;
+  JournalApp("quit");
   quitSent_ = true;
   quitRequested_ = true;
   scene_->SendApplicationQuit();

@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
+#include "platform/journal.h"
 #include "platform/links.h"
 #include "platform/math.h"
 #include "platform/pool.h"
@@ -400,6 +401,7 @@ void Scene::CallUpdate() {
 }
 
 void Scene::SendApplicationPause(bool paused) {
+  JournalApp(paused ? "pause" : "resume");
   for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
     if (b && b->awoken_) b->OnApplicationPause(paused);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/journal.h"
+
 namespace gf {
 
 namespace {
@@ -27,6 +29,7 @@ void UiImage::SetFillAmount(float amount) {
 
 bool UiButton::Click() {
   if (!interactable || !gameObject().activeInHierarchy()) return false;
+  JournalClick(gameObject());
   RunHandlers();
   return true;
 }
@@ -46,6 +49,7 @@ void UiToggle::SetIsOnWithoutNotify(bool on) {
 
 bool UiToggle::Click() {
   if (!interactable || !gameObject().activeInHierarchy()) return false;
+  JournalClick(gameObject());
   Set(group.empty() ? !isOn_ : true, true);
   return true;
 }

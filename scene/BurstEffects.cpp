@@ -16,6 +16,9 @@ using gf::GameObject;
 // The flash covers the field from the turret to the far end, just above the floor.
 constexpr glm::vec3 kFlashCentre{0, 0.55f, -9.5f};
 constexpr glm::vec3 kFlashSize{7.6f, 0.05f, 24};
+// The engine takes an explosion force as an instant change of momentum: this flings a piece of
+// 0.2 at up to 6 units a second, a shatter the eye can follow, and barely nudges a ball.
+constexpr float kShatterForce = 1.2f;
 
 void AddParticles(GameObject& o, const BurstLook& look) {
   auto* burst = o.AddComponent<gf::ParticleEffect>();
@@ -63,6 +66,7 @@ gf::Template ShatterEffect(const BurstLook& look, bool flashField) {
             o.AddComponent<AutoDespawn>();
             auto* shatter = o.AddComponent<Explosion>();
             shatter->explodeOnEnable = true;
+            shatter->explosionForce = kShatterForce;
             shatter->piece = piece;
             if (flashField) AddFieldFlash(o, look.name);
           }};

@@ -17,11 +17,14 @@
 #include "platform/ui.h"
 #include "presentation/Audio.h"
 #include "presentation/SoundManager.h"
+#include "scene/CollectionScene.h"
+#include "scene/RewardsScene.h"
 #include "scene/ServicesScene.h"
 #include "scene/ShootingScene.h"
 #include "scene/SkillScene.h"
 #include "scene/StageScene.h"
 #include "scene/WeaponScene.h"
+#include "shooting/BallPoolManager.h"
 #include "shooting/Tracing.h"
 
 namespace {
@@ -117,9 +120,7 @@ constexpr glm::vec2 kFull{720, 1280};
 void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.StartCube = b.Object("StartCube");
   gm.StartCube->SetPosition({0, SceneValues::kShotHeight, 0});
-  GameObject* shooter = b.Object("Shooter", gm.StartCube);
-  auto* model = shooter->AddComponent<gf::MeshRenderer>(gf::MeshKind::Custom);
-  model->shape = "turret";
+  BuildTurretModels(b.scene(), gm, *gm.StartCube);
 
   gm.Line = b.Object("Line", nullptr, false);
   gm.Line2 = b.Object("Line2", nullptr, false);
@@ -127,7 +128,7 @@ void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
   gm.tracing->maxReflectionCount = SceneValues::kAimReflections;
   gm.tracing->laserLineRenderer = gm.Line->AddComponent<gf::LineRenderer>();
   gm.tracing->laserLineRenderer2 = gm.Line2->AddComponent<gf::LineRenderer>();
-  gm.tracing->shooter = shooter;
+  gm.tracing->shooter = gm.Shooters[0]->children()[1];
   for (gf::LineRenderer* line : {gm.tracing->laserLineRenderer, gm.tracing->laserLineRenderer2})
     line->width = SceneValues::kAimLineWidth;
 
@@ -147,6 +148,7 @@ void BuildPlayObjects(SceneBuilder& b, GameManager& gm) {
 
   b.Object("CubeProducer");
   gm.ballPoolManager = &BuildShootingScene(b.scene(), *b.Object("BallContainer"));
+  gm.ballPoolManager->Shooter = gm.Shooters[0]->GetComponent<gf::Animator>();
   b.Object("CubeContainer")->tag = "CubeContainer";
 }
 
@@ -383,5 +385,7 @@ void BuildGameScene(gf::Scene& scene) {
   BuildSkillScene(scene);
   BuildWeaponScene(scene);
   BuildServicesScene(scene, canvas, gm);
+  BuildCollectionScene(scene, gm);
+  BuildRewardsScene(scene);
   scene.FinishLoading();
 }

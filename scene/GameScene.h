@@ -43,7 +43,8 @@ struct CameraPose {
 };
 inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}, 60.0f};
 inline constexpr CameraPose playCamera{{0.0f, 20.0f, 6.0f}, {60.0f, 180.0f, 0.0f}, 60.0f};
-inline constexpr CameraPose turretCamera{{0.0f, 3.5f, 5.5f}, {22.0f, 180.0f, 0.0f}, 45.0f};
+// Looks down past the turret, so that it stands in the upper part of the screen, over its panel.
+inline constexpr CameraPose turretCamera{{0.0f, 5.5f, 6.0f}, {48.0f, 180.0f, 0.0f}, 45.0f};
 inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};
 // Views 1-4: high above the field looking almost straight down; low behind the turret; and
 // two side angles, mirrored, that look at `kSideViewTarget`.

@@ -12,34 +12,40 @@
 
 namespace {
 
-// What a skin changes: the look, and the small edge a rarer skin gives.
+// What a skin changes: the look in flight (colour, drawn size, glow, trail), and the small edge a
+// rarer skin gives. The size is the look's only: every ball keeps the same collider, so a skin
+// never changes how balls rebound.
 struct SkinLook {
   glm::vec4 colour;
   int bonusBallPower;
   int bonusHP;
+  float size = 1;          // drawn diameter, times the collider's
+  float glow = 0.8f;       // how brightly it shines
+  float trailTime = 0.3f;  // seconds a point of its trail lives
+  float trailWidth = 1;    // times the ball's radius
 };
 
 // Skins 1..14 are earned in play and grow stronger the later they come; 0 and 15..17 are the
 // free skins and give nothing extra.
 constexpr std::array<SkinLook, ShootingValues::kBallSkinCount> kSkins{{
-    {{0.85f, 0.92f, 1.00f, 1}, 0, 0},  // 0 Default
-    {{1.00f, 0.62f, 0.20f, 1}, 0, 2},  // 1 Big Boy
-    {{0.92f, 0.20f, 0.22f, 1}, 1, 0},  // 2 Incredible
-    {{0.30f, 0.85f, 0.30f, 1}, 1, 3},  // 3 Hulk
-    {{0.30f, 0.90f, 0.95f, 1}, 0, 5},  // 4 Small Boy
-    {{1.00f, 0.35f, 0.05f, 1}, 2, 0},  // 5 Lava
-    {{1.00f, 0.55f, 0.80f, 1}, 1, 5},  // 6 Tiny
-    {{1.00f, 0.95f, 0.25f, 1}, 2, 3},  // 7 Shock
-    {{0.60f, 0.40f, 0.95f, 1}, 2, 5},  // 8
-    {{0.20f, 0.45f, 1.00f, 1}, 3, 0},  // 9
-    {{0.95f, 0.95f, 0.95f, 1}, 3, 3},  // 10
-    {{0.55f, 1.00f, 0.60f, 1}, 3, 5},  // 11
-    {{1.00f, 0.80f, 0.45f, 1}, 4, 0},  // 12
-    {{0.70f, 0.20f, 0.55f, 1}, 4, 5},  // 13
-    {{1.00f, 0.85f, 0.10f, 1}, 5, 5},  // 14
-    {{0.45f, 0.45f, 0.50f, 1}, 0, 0},  // 15
-    {{0.15f, 0.70f, 0.65f, 1}, 0, 0},  // 16
-    {{0.85f, 0.45f, 0.35f, 1}, 0, 0},  // 17
+    {{0.85f, 0.92f, 1.00f, 1}, 0, 0, 1.0f, 0.8f, 0.30f, 1.0f},   // 0 Default
+    {{1.00f, 0.62f, 0.20f, 1}, 0, 2, 1.6f, 0.6f, 0.25f, 1.5f},   // 1 Big Boy
+    {{0.92f, 0.20f, 0.22f, 1}, 1, 0, 1.15f, 1.4f, 0.45f, 1.1f},  // 2 Incredible
+    {{0.30f, 0.85f, 0.30f, 1}, 1, 3, 1.4f, 0.9f, 0.30f, 1.4f},   // 3 Hulk
+    {{0.30f, 0.90f, 0.95f, 1}, 0, 5, 0.7f, 1.2f, 0.40f, 0.6f},   // 4 Small Boy
+    {{1.00f, 0.35f, 0.05f, 1}, 2, 0, 1.1f, 2.2f, 0.60f, 1.3f},   // 5 Lava
+    {{1.00f, 0.55f, 0.80f, 1}, 1, 5, 0.5f, 1.0f, 0.20f, 0.5f},   // 6 Tiny
+    {{1.00f, 0.95f, 0.25f, 1}, 2, 3, 1.0f, 2.6f, 0.15f, 0.7f},   // 7 Shock
+    {{0.60f, 0.40f, 0.95f, 1}, 2, 5, 1.2f, 1.8f, 0.50f, 1.2f},   // 8
+    {{0.20f, 0.45f, 1.00f, 1}, 3, 0, 0.9f, 2.0f, 0.70f, 0.8f},   // 9
+    {{0.95f, 0.95f, 0.95f, 1}, 3, 3, 1.3f, 2.4f, 0.35f, 1.6f},   // 10
+    {{0.55f, 1.00f, 0.60f, 1}, 3, 5, 0.8f, 1.6f, 0.80f, 0.7f},   // 11
+    {{1.00f, 0.80f, 0.45f, 1}, 4, 0, 1.5f, 1.2f, 0.40f, 1.8f},   // 12
+    {{0.70f, 0.20f, 0.55f, 1}, 4, 5, 1.25f, 2.8f, 0.55f, 1.0f},  // 13
+    {{1.00f, 0.85f, 0.10f, 1}, 5, 5, 1.35f, 3.2f, 0.90f, 1.4f},  // 14
+    {{0.45f, 0.45f, 0.50f, 1}, 0, 0, 1.0f, 0.2f, 0.10f, 0.6f},   // 15
+    {{0.15f, 0.70f, 0.65f, 1}, 0, 0, 0.85f, 1.0f, 0.50f, 0.9f},  // 16
+    {{0.85f, 0.45f, 0.35f, 1}, 0, 0, 1.2f, 0.5f, 0.35f, 1.2f},   // 17
 }};
 
 constexpr glm::vec4 kHeadShotTint{1.0f, 0.25f, 0.15f, 1};
@@ -73,12 +79,14 @@ gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
             o.AddComponent<gf::Rigidbody>()->useGravity = false;
             // The look is a child, so the ball's own scale stays 1 and its collider reads true.
             gf::GameObject* look = o.scene().CreateObject(settings.name + "Look", &o);
-            look->SetLocalScale(glm::vec3(2 * ShootingValues::kBallRadius));
+            look->SetLocalScale(glm::vec3(2 * ShootingValues::kBallRadius * settings.size));
             auto material = std::make_shared<gf::Material>(settings.name, settings.colour);
+            material->SetFloat(kBallGlowProperty, settings.glow);
             look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, material);
             auto* trail = o.AddComponent<gf::TrailRenderer>();
             trail->color = settings.colour;
-            trail->width = ShootingValues::kBallRadius;
+            trail->time = settings.trailTime;
+            trail->width = ShootingValues::kBallRadius * settings.trailWidth * settings.size;
             auto* ball = o.AddComponent<BallBase>();
             ball->direction = settings.direction;
             ball->bonusHP = settings.bonusHP;
@@ -88,10 +96,19 @@ gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
           }};
 }
 
+glm::vec4 BallSkinColour(int skinIndex) {
+  return Skin(skinIndex).colour;
+}
+
+float BallSkinSize(int skinIndex) {
+  return Skin(skinIndex).size;
+}
+
 gf::Template SkinBallTemplate(int skinIndex) {
   const SkinLook& skin = Skin(skinIndex);
   return MakeBallTemplate({"Ball" + std::to_string(skinIndex), std::string(BallTags::kBall), 0,
-                           skin.bonusHP, skin.bonusBallPower, skin.colour});
+                           skin.bonusHP, skin.bonusBallPower, skin.colour, skin.size, skin.glow,
+                           skin.trailTime, skin.trailWidth});
 }
 
 gf::Template SkinHeadShotBallTemplate(int skinIndex) {
@@ -99,7 +116,8 @@ gf::Template SkinHeadShotBallTemplate(int skinIndex) {
   const glm::vec4 colour = glm::mix(skin.colour, kHeadShotTint, 0.5f);
   return MakeBallTemplate({"HeadShotBall" + std::to_string(skinIndex),
                            std::string(BallTags::kHeadShotBall), 0, skin.bonusHP,
-                           skin.bonusBallPower, colour});
+                           skin.bonusBallPower, colour, skin.size, skin.glow, skin.trailTime,
+                           skin.trailWidth});
 }
 
 gf::Template DiagonalBallTemplate(int direction) {

@@ -23,10 +23,23 @@ struct BallTemplateSettings {
   int bonusHP = 0;
   int bonusBallPower = 0;
   glm::vec4 colour{1};
+  // The look in flight: drawn size (times the collider's), glow, and trail.
+  float size = 1;
+  float glow = 0.8f;
+  float trailTime = 0.3f;
+  float trailWidth = 1;  // times the radius
 };
+
+// The material property the front end reads for how brightly a ball shines.
+inline constexpr const char* kBallGlowProperty = "_Glow";
 
 // A ball: sphere collider and gravity-free rigid body on the ball layer, trail, BallBase.
 gf::Template MakeBallTemplate(const BallTemplateSettings& settings);
+
+// The colour of a ball skin (skin 0's for an index that names none).
+glm::vec4 BallSkinColour(int skinIndex);
+// The drawn size of a ball skin, times the collider's.
+float BallSkinSize(int skinIndex);
 
 // The ball templates of the game.
 gf::Template SkinBallTemplate(int skinIndex);          // tag "Ball"

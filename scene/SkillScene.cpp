@@ -5,6 +5,7 @@
 #include "game/SceneObjects.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scene/SceneUi.h"
 #include "skills/SetSkill.h"
 #include "skills/SetSkillImage.h"
 #include "skills/SkillManager.h"
@@ -13,23 +14,13 @@ namespace {
 
 using gf::GameObject;
 
-// Layout in the UI model's terms: reference pixels, y up, offsets from the parent's anchor.
-GameObject* UiObject(gf::Scene& scene, const std::string& name, GameObject* parent,
-                     glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, bool active = true) {
-  GameObject* o = scene.CreateObject(name, parent, active);
-  o->AddComponent<gf::UiRect>(anchor, offset, size);
-  return o;
-}
-
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
 constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
 constexpr glm::vec4 kCardColour{0.12f, 0.16f, 0.32f, 1.0f};
 
 GameObject* Require(gf::Scene& scene, const char* name) {
-  GameObject* o = scene.FindAny(name);
-  if (!o) FailConfiguration("skill scene", name);
-  return o;
+  return SceneUi::Require(scene, "skill scene", name);
 }
 
 // The pictures are sprite names the front end draws; one per skill and a fallback.
@@ -60,15 +51,17 @@ void SetPictures(SkillManager& skills) {
 // Cards side by side under the tutorial arrows, which point at x = -220, 0 and 220.
 GameObject* BuildCard(gf::Scene& scene, GameObject* panel, int index) {
   const std::string name = "SkillCard" + std::to_string(index);
-  GameObject* card = UiObject(scene, name, panel, kCentre,
-                              {220.0f * static_cast<float>(index - 1), 0}, {200, 440});
+  GameObject* card = SceneUi::Object(scene, name, panel, kCentre,
+                                     {220.0f * static_cast<float>(index - 1), 0}, {200, 440});
   card->AddComponent<gf::UiImage>()->color = kCardColour;
   card->AddComponent<gf::UiButton>();
   auto* widget = card->AddComponent<SetSkill>();
 
-  GameObject* picture = UiObject(scene, name + "Image", card, kTopCentre, {0, -110}, {160, 160});
+  GameObject* picture =
+      SceneUi::Object(scene, name + "Image", card, kTopCentre, {0, -110}, {160, 160});
   widget->SkillImage = picture->AddComponent<gf::UiImage>();
-  GameObject* label = UiObject(scene, name + "Name", card, kBottomCentre, {0, 110}, {190, 120});
+  GameObject* label =
+      SceneUi::Object(scene, name + "Name", card, kBottomCentre, {0, 110}, {190, 120});
   widget->SkillName = label->AddComponent<gf::UiText>("", 30);
   return card;
 }
@@ -84,10 +77,10 @@ void BuildThumbnailTemplate(SkillManager& skills) {
 
 void BuildDeclineControl(gf::Scene& scene, GameObject* askPanel, SkillManager& skills) {
   GameObject* decline =
-      UiObject(scene, "NoThanksButton", askPanel, kBottomCentre, {140, 100}, {240, 100});
+      SceneUi::Object(scene, "NoThanksButton", askPanel, kBottomCentre, {140, 100}, {240, 100});
   decline->AddComponent<gf::UiImage>()->color = {0.16f, 0.45f, 0.95f, 1.0f};
   decline->AddComponent<gf::UiButton>()->AddListener([&skills] { skills.NoThanks(); });
-  UiObject(scene, "NoThanksButtonLabel", decline, kCentre, {0, 0}, {240, 100})
+  SceneUi::Object(scene, "NoThanksButtonLabel", decline, kCentre, {0, 0}, {240, 100})
       ->AddComponent<gf::UiText>("NO THANKS", 34);
 }
 
@@ -108,10 +101,10 @@ void BuildSkillScene(gf::Scene& scene) {
   for (int i = 0; i < 3; ++i) skills.SkillButtons[i] = BuildCard(scene, skills.SkillPanel, i);
 
   GameObject* history = Require(scene, "HistoryPanel");
-  skills.Content =
-      UiObject(scene, "Content", history, kCentre, {0, 0},
-               history->GetComponent<gf::UiRect>() ? history->GetComponent<gf::UiRect>()->size
-                                                   : glm::vec2(600, 220));
+  skills.Content = SceneUi::Object(scene, "Content", history, kCentre, {0, 0},
+                                   history->GetComponent<gf::UiRect>()
+                                       ? history->GetComponent<gf::UiRect>()->size
+                                       : glm::vec2(600, 220));
   BuildThumbnailTemplate(skills);
 
   // The protector's orbiting ball hangs under this holder; the skills only show and hide it.

@@ -29,8 +29,8 @@ constexpr int kOrbitPoints = 64;
 constexpr float kOrbitHeight = 0.52f;  // the ring lies on the floor under the ball's path
 
 // The beam's look runs back from its trigger towards the turret: a long bolt down the lane.
-constexpr glm::vec3 kBeamLookSize{0.22f, 0.22f, 3.5f};
-constexpr float kBeamLookOffset = 1.5f;
+constexpr glm::vec3 kBeamLookSize{0.3f, 0.3f, 6.0f};
+constexpr float kBeamLookOffset = 2.5f;
 
 GameObject* Look(GameObject& o, const std::string& name, gf::MeshKind mesh, glm::vec4 colour) {
   GameObject* look = o.scene().CreateObject(name, &o);
@@ -105,7 +105,7 @@ gf::Template GuidedMissileTemplate(int index) {
             trail->time = 0.45f;
             // A body along its flight (a cylinder stands on y: laid down along z).
             GameObject* look = Look(o, name + "Look", gf::MeshKind::Cylinder, kMissileColour);
-            look->SetLocalScale({0.16f, 0.22f, 0.16f});
+            look->SetLocalScale({0.2f, 0.3f, 0.2f});
             look->SetLocalRotation(gf::FromEuler({90, 0, 0}));
             auto* missile = o.AddComponent<GuidedMissileBase>();
             missile->index = index;

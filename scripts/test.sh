@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build's packages, builds Glimmerfort and runs every test: a release build, then
-# the same tests under the address and undefined-behaviour sanitizers.
+# the same tests under the address and undefined-behaviour sanitizers; then a minute of fuzzing for
+# each fuzz target and a short soak of bot games (memory must stay flat across games).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -12,3 +13,8 @@ for preset in release sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzzing (${GF_FUZZ_SECONDS:-60} s a target)"
+bash scripts/fuzz.sh "${GF_FUZZ_SECONDS:-60}"
+echo "== soak"
+bash scripts/soak.sh 20 release 5
+bash scripts/soak.sh 3 sanitize 1

@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 #include "stage/SpecialCubeBase.h"
@@ -41,23 +42,23 @@ BallHit BallHitOn(std::string_view ballTag, std::string_view otherTag, int bonus
   if (hit.target == HitTarget::None) return hit;
   // The king-slayer factor weighs on every kind of ball but the fragments, and only on the boss.
   const int slayer = hit.target == HitTarget::Boss ? data.kingSlayerLv : 1;
-  const int power = data.ballPowerLv + bonusBallPower + data.ADBonusballPower;
+  const int power = gf::SatSum(data.ballPowerLv, bonusBallPower, data.ADBonusballPower);
   hit.dealsDamage = true;
   hit.playSound = true;
   if (ballTag == BallTags::kBall) {
-    hit.damage = slayer * power;
+    hit.damage = gf::SatMul(slayer, power);
   } else if (ballTag == BallTags::kDiagonalBall) {
-    hit.damage = slayer * data.diagonalPowerLv;
+    hit.damage = gf::SatMul(slayer, data.diagonalPowerLv);
     // Diagonal balls hit so often that their clicks would drown the field once waves grow busy.
     hit.playSound = data.currentWave <= 10;
   } else if (ballTag == BallTags::kParticleBall) {
-    hit.damage = data.fragilePowerLv * 30;
+    hit.damage = gf::SatMul(data.fragilePowerLv, 30);
   } else if (ballTag == BallTags::kHeadShotBall) {
     // Against the boss a head shot builds on the base power, not on the ball-power level.
     const int base = hit.target == HitTarget::Boss
-                         ? data.defaultBallPower + bonusBallPower + data.ADBonusballPower
+                         ? gf::SatSum(data.defaultBallPower, bonusBallPower, data.ADBonusballPower)
                          : power;
-    hit.damage = slayer * data.headShotPowerLv * base * 5;
+    hit.damage = gf::SatProduct(slayer, data.headShotPowerLv, base, 5);
   } else {
     hit.dealsDamage = false;
     hit.playSound = false;
@@ -66,7 +67,7 @@ BallHit BallHitOn(std::string_view ballTag, std::string_view otherTag, int bonus
 }
 
 int BallBounceBudget(std::string_view ballTag, int bonusHP, int ballHpLv, int current) {
-  if (IsVolleyBall(ballTag)) return bonusHP + 10 * ballHpLv + 10;
+  if (IsVolleyBall(ballTag)) return gf::SatSum(bonusHP, gf::SatMul(10, ballHpLv), 10);
   if (ballTag == BallTags::kParticleBall) return 1;
   return current;
 }

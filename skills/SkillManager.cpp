@@ -13,6 +13,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "platform/ui.h"
 #include "presentation/SoundManager.h"
 #include "shooting/BallPoolManager.h"
@@ -441,7 +442,8 @@ void SkillManager::UpgradeDiagonalShot() {
   const int level = RaiseLevel("diagonalShot", "대각추가샷 레벨 만렙");
   if (!level) return;
   const bool complete = LeavePoolAtHighest("diagonalShot", level);
-  const int count = ++Record().diagonalShot;
+  gf::SatIncrement(Record().diagonalShot);
+  const int count = Record().diagonalShot;
   if (complete) JoinPool("diagonalShotPower");
   Log::Info("대각추가샷 업그레이드 완료! 현재 레벨: " + std::to_string(count));
 }

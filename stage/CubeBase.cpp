@@ -10,6 +10,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "services/GPGSManager.h"
 #include "skills/SkillManager.h"
@@ -71,13 +72,13 @@ void CubeBase::OnEnable() {
   isPlayed = false;
   const GameData& data = Data();
   if (gameObject().tag == kCubeTag) {
-    hp = data.currentWave * data.cubeHPfactor;
+    hp = gf::SatMul(data.currentWave, data.cubeHPfactor);
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
     // The controller runs the alert, so a boss that dies within it still has its tip hidden.
     GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
-    hp = data.KingMobCubeHPfactor * (data.currentWave - 1);
+    hp = gf::SatMul(data.KingMobCubeHPfactor, gf::SatSub(data.currentWave, 1));
     if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
     isSkillTriggered = false;
   } else {
@@ -119,7 +120,7 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   if (other.tag == "ProtectorBall") {
     SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("프로텍터가 큐브와 부딪힘. ");
-    SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
+    SetHP(gf::SatMul(Data().protectorPowerLv, kProtectorDamagePerLevel));
   }
   if (other.tag == "Laser") {
     SoundManager::Instance().PlaySingle(audioClip);
@@ -127,7 +128,7 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   }
   if (other.tag == "GuidedMissile") {
     SoundManager::Instance().PlaySingle(audioClip);
-    SetHP(Data().guidedMissilePowerLv * kMissileDamagePerLevel);
+    SetHP(gf::SatMul(Data().guidedMissilePowerLv, kMissileDamagePerLevel));
     TriggerEffect();
     const glm::vec3 hitPoint = other.position();
     scene().pool().Despawn(other);
@@ -144,7 +145,7 @@ void CubeBase::OnCollisionEnter(const gf::Contact& contact) {
 // ---- Damage and death ----
 
 void CubeBase::SetHP(int value) {
-  hp -= value;
+  hp = gf::SatSub(hp, value);
   isCubeShake = true;
   if (hp > 0) {
     ShowHP(FontSizeAfterHit(hp));
@@ -155,7 +156,7 @@ void CubeBase::SetHP(int value) {
   sound.PlayCubeExplosionSound(audioClipExplosion);
   dyingLife_ = scene().pool().HandleOf(gameObject());
   Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
-  ++Data().destroyedNumCube;
+  gf::SatIncrement(Data().destroyedNumCube);
   if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
     sound.PlayCubeExplosionSound(audioClipExplosion);
     return;
@@ -180,7 +181,7 @@ void CubeBase::KingMobDeath() {
   Data().isCubeProduce = false;
   // Clears the field, this boss included, and asks for the skill choice a second later.
   CubeProducer::Instance().CubeDestroyAll();
-  Data().saveWave += 5;
+  Data().saveWave = gf::SatAdd(Data().saveWave, 5);
 }
 
 void CubeBase::DespawnCube() {

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
+#include "platform/saturating.h"
 #include "skills/SkillManager.h"
 #include "stage/LevelDesign.h"
 
@@ -96,7 +97,7 @@ gf::Task CubeProducer::CubeProduce() {
     received_CubePosition = CubePositionGenerator();
     SpawnRow();
     choicedCube = nullptr;
-    ++Data().generatedNumCube;
+    gf::SatIncrement(Data().generatedNumCube);
 
     float term = Data().produceTerm;
     if (!(term > 0) || !std::isfinite(term)) {
@@ -195,8 +196,8 @@ void CubeProducer::StageLevelDesign() {
   }
   if (term * level() + 1 == wave && !isLevelCriteriaUp2) {
     isLevelCriteriaUp2 = true;
-    ++Data().levelCriteria;
-    ++Data().produceLevel;
+    gf::SatIncrement(Data().levelCriteria);
+    gf::SatIncrement(Data().produceLevel);
   }
   if (term * (level() - 1) < wave && term * level() > wave) {
     isLevelCriteriaUp = false;
@@ -211,7 +212,7 @@ void CubeProducer::StageLevelDesign() {
   }
   if (2 * term * level2() + 1 == wave && !isLevelCriteriaUp4) {
     isLevelCriteriaUp4 = true;
-    ++Data().levelCriteria2;
+    gf::SatIncrement(Data().levelCriteria2);
   }
   if (term * (2 * level2() - 1) < wave && 2 * term * level2() > wave) {
     isLevelCriteriaUp3 = false;

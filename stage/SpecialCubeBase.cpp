@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 
@@ -42,7 +43,7 @@ void SpecialCubeBase::OnEnable() {
   if (isTimeStop_) GameManager::Instance().isTimeStopCube = false;
   if (!IsSpecial()) return;
   const GameData& data = Data();
-  hp = kHitPointsPerWave * data.currentWave * data.cubeHPfactor;
+  hp = gf::SatProduct(kHitPointsPerWave, data.currentWave, data.cubeHPfactor);
   if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
   isSkillTriggered = false;
 }
@@ -62,7 +63,7 @@ void SpecialCubeBase::OnTriggerEnter(gf::GameObject& other) {
   if (other.tag == "ProtectorBall") {
     SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("공과 부딪힘");
-    SetHP(Data().protectorPowerLv * kProtectorDamagePerLevel);
+    SetHP(gf::SatMul(Data().protectorPowerLv, kProtectorDamagePerLevel));
   }
   if (other.tag == "Laser") {
     SoundManager::Instance().PlaySingle(audioClip);
@@ -74,7 +75,7 @@ void SpecialCubeBase::OnTriggerEnter(gf::GameObject& other) {
 // ---- Damage and burst ----
 
 void SpecialCubeBase::SetHP(int value) {
-  hp -= value;
+  hp = gf::SatSub(hp, value);
   gf::TextMesh* label = Label();
   if (hp > 0) {
     if (label) label->text = std::to_string(hp);
@@ -85,7 +86,7 @@ void SpecialCubeBase::SetHP(int value) {
   // Every hit between the lethal one and the removal counts again, as the cube is still in play.
   if (!dyingLife_.get()) dyingLife_ = scene().pool().HandleOf(gameObject());
   Invoke("DespawnCube", kRemovalDelay, [this] { DespawnCube(); });
-  ++Data().destroyedNumCube;
+  gf::SatIncrement(Data().destroyedNumCube);
 }
 
 // The effect itself is the game controller's, at its next physics step.

@@ -160,6 +160,13 @@ TEST_F(CameraTest, AShakeInAnotherViewComesBackToThatView) {
   FramesWhileShaking(gm().playCamera3->position(), 0.5f, /*expectMotion=*/true);
   EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
   EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera3));
+  // A restart from the pause menu keeps the view: its first skill panel puts the camera at rest
+  // there, not at the standard view's spot under this view's angle.
+  game->Press("PauseButton");
+  game->Press("PauseRestartButton");
+  game->Advance(0.5);
+  ASSERT_TRUE(game->Visible(game->State(), "SkillPanel"));
+  EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
 }
 
 TEST_F(CameraTest, ReducedMotionKeepsTheShakesTimingButNotItsMovement) {

@@ -233,8 +233,8 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
       const json state = game.State();
       if (game.Visible(state, "HomePanel")) break;
       bool pressed = false;
-      for (const char* control :
-           {"HomeButton", "PauseHomeButton", "SkillCard0", "NewPlayButton", "PauseButton"}) {
+      for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NewPlayButton",
+                                  "PauseButton", "TurretPanelButton"}) {
         if (!game.Visible(state, control)) continue;
         trail += std::string(" home:") + control;
         game.Press(control);

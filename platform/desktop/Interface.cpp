@@ -848,6 +848,13 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
     DrawJoystick(dl, a, b, image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick,
                  in.touchCount > 0, s);
     joystickBox_ = box;
+  } else if (image && image->sprite == "ball_look") {
+    // A ball as it flies: a glowing disc in its colour, its size the box's.
+    const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    dl->AddCircleFilled(c, r * 1.35f, Color(image->color, 0.25f), 32);
+    dl->AddCircleFilled(c, r, Color(image->color), 32);
+    dl->AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.3f}, r * 0.3f, Color({1, 1, 1, 0.6f}), 16);
   } else if (image && !image->sprite.empty()) {
     DrawSpriteTile(dl, a, b, image->sprite, image->color, image->fillAmount(), s);
   } else if (control) {

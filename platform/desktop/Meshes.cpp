@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/desktop/TurretShapes.h"
 #include "platform/math.h"
 
 namespace gf::desktop {
@@ -328,7 +329,7 @@ const Shape* FindShape(std::string_view name) {
   const std::string key = Lower(name);
   for (const NamedShape& s : Shapes())
     if (key == s.name) return &s.shape;
-  return nullptr;
+  return FindTurretShape(key);
 }
 
 const Shape* DecorationForTag(std::string_view tag) {

@@ -121,6 +121,46 @@ void PushSegment(glm::vec3 a, glm::vec3 b, float halfWidthA, float halfWidthB, g
   view->ribbons.insert(view->ribbons.end(), {v0, v1, v2, v0, v2, v3});
 }
 
+// The weapons and the bomb's flash shine in their own colour and leave a halo, so they read
+// against the dark field on a small screen.
+struct WeaponGlow {
+  const char* tag;
+  float emission;
+  Style style;
+  int halos;        // sprites spread along the object's longest axis
+  float haloScale;  // halo size against the object's width
+};
+constexpr WeaponGlow kWeaponGlows[] = {
+    {"Laser", 2.5f, Style::Glow, 7, 5.0f},         {"GuidedMissile", 1.2f, Style::Lit, 1, 4.0f},
+    {"ProtectorBall", 1.5f, Style::Glow, 1, 3.2f}, {"BombFlash", 3.0f, Style::Glow, 0, 0},
+    {"Barrier", 1.6f, Style::Glow, 6, 3.0f},
+};
+
+const WeaponGlow* GlowOf(const std::string& tag) {
+  for (const WeaponGlow& g : kWeaponGlows)
+    if (tag == g.tag) return &g;
+  return nullptr;
+}
+
+// Halos along the object's longest local axis (a beam's length), centred on it.
+void AddGlowSprites(const GameObject& o, const WeaponGlow& glow, glm::vec4 color, FrameView* view) {
+  if (glow.halos <= 0) return;
+  const glm::mat4 m = o.localToWorld();
+  glm::vec3 axes[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
+  int longest = 0;
+  for (int i = 1; i < 3; ++i)
+    if (glm::length(axes[i]) > glm::length(axes[longest])) longest = i;
+  float width = 1e9f;
+  for (int i = 0; i < 3; ++i)
+    if (i != longest) width = std::min(width, glm::length(axes[i]));
+  const glm::vec3 centre(m[3]);
+  const glm::vec4 halo = Premultiplied(glm::vec4(glm::vec3(color), 0.55f), 0);
+  for (int i = 0; i < glow.halos; ++i) {
+    const float t = glow.halos == 1 ? 0.0f : static_cast<float>(i) / (glow.halos - 1) - 0.5f;
+    view->sprites.push_back({centre + axes[longest] * t, glow.haloScale * width, halo});
+  }
+}
+
 }  // namespace
 
 glm::vec4 CubeColor(const std::string& tag, int hitPoints) {
@@ -270,6 +310,12 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     // Numbers are the point of a cube: as large as the face allows, whatever the label asks.
     t.height = std::max(text.size, 0.8f * size);
     t.maxWidth = 0.92f * size;
+    const std::string& tag = Body(o).tag;
+    if (tag == "TimeStopCube" || tag == "BombCube") {
+      // A special cube's mark on its top must stay in sight: its number sits low and smaller.
+      t.height = 0.6f * size;
+      t.position -= view->camera.up() * (0.3f * size);
+    }
   }
   t.color = text.color;
   t.text = text.text;
@@ -329,8 +375,17 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   }
   const std::string& tag = Body(o).tag;
   const bool ball = IsBall(tag);
+  if (const WeaponGlow* glow = GlowOf(tag)) {
+    PushSolid(PrimOf(r.mesh), world, color, Params(r, glow->emission, glow->style), view);
+    AddGlowSprites(o, *glow, color, view);
+    return;
+  }
   const Style style = cube ? Style::Block : Style::Lit;
-  const float emission = ball ? 0.8f
+  // A ball skin may set how brightly its balls shine.
+  const float glow = ball && r.material && r.material->HasProperty("_Glow")
+                         ? std::max(0.0f, r.material->GetFloat("_Glow"))
+                         : 0.8f;
+  const float emission = ball ? glow
                               : (tag == "TimeStopCube" ? 0.25f
                                  : tag == "Barrier"    ? 0.8f
                                                        : 0.0f);
@@ -339,7 +394,8 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
     if (const Shape* decoration = DecorationForTag(tag))
       AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
   if (ball)
-    view->sprites.push_back({o.position(), 2.2f * MaxScale(o), Premultiplied(color * 0.45f, 0)});
+    view->sprites.push_back({o.position(), 2.2f * (0.6f + 0.5f * glow) * MaxScale(o),
+                             Premultiplied(color * std::min(0.9f, 0.45f * glow / 0.8f), 0)});
 }
 
 void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base,

@@ -1,0 +1,83 @@
+// Replay files: a run written down as it happens (the version, the seed, the save file it started
+// from, everything that reached the game, each with the frame it arrived in) and played back
+// later, headless or in a window, to see whether the game still does the same.
+//
+// The file is JSON lines: a header, then one line per event, a checkpoint every second of frames,
+// and an end line with a digest of the final state.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace gf {
+class Engine;
+class GameObject;
+}  // namespace gf
+class ScenarioRunner;
+
+// The version a replay file must come from to be played back by this build.
+const char* ReplayVersion();
+
+class ReplayRecorder {
+ public:
+  // Starts writing `file`; null with a reason when it cannot be written.
+  static std::unique_ptr<ReplayRecorder> Start(const std::string& file, gf::Engine& engine,
+                                               uint64_t seed,
+                                               const std::optional<std::string>& saveAtStart,
+                                               bool logCaptured, std::string* error);
+  ~ReplayRecorder();
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+  // Listens to what a scenario runner does besides input: set-up and state commands.
+  void Attach(ScenarioRunner& runner);
+  // Writes the digest of the final state; call once the run has quit.
+  bool Finish(std::string* error);
+
+ private:
+  ReplayRecorder(gf::Engine& engine, std::ofstream out);
+  void Write(const nlohmann::ordered_json& line);
+  void OnFrame(double realSeconds);
+  void OnClick(const gf::GameObject& control);
+  void OnApp(std::string_view event);
+  void OnCommand(const nlohmann::json& command);
+  uint64_t frame() const;
+
+  gf::Engine& engine_;
+  std::ofstream out_;
+  int lastTouch_ = 0;
+  float lastStickX_ = 0, lastStickY_ = 0;
+  bool finished_ = false;
+};
+
+// What playing a replay back needs from its surroundings.
+struct ReplayHost {
+  // Runs one frame of the engine (headless: just the frame; in a window: drawn too). Returns
+  // false when the window was closed.
+  std::function<bool(gf::Engine&, double realSeconds)> runFrame;
+};
+
+// The file's header: checked before anything is built.
+struct ReplayHeader {
+  uint64_t seed = 0;
+  std::optional<std::string> saveAtStart;
+  bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
+  bool reducedMotion = false;
+};
+
+// Reads and checks the header of `file`; nullopt with a one-line reason for a file that is not a
+// replay of this version.
+std::optional<ReplayHeader> ReadReplayHeader(const std::string& file, std::string* error);
+
+// Plays `file` back on `engine`, which was built with the header's seed over a data directory
+// holding its save file. Returns 0 when the final state matches the recording, 1 when the runs
+// part (naming the first frame on `err`), 2 for a damaged file.
+int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& host,
+               std::ostream& out, std::ostream& err);

@@ -1,0 +1,55 @@
+// The game controller's side of the collection: choosing a ball skin and a turret, showing the
+// chosen turret, and opening and closing the skin and turret panels.
+#include <string>
+
+#include "collection/SkinCatalogue.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/log.h"
+#include "shooting/BallPoolManager.h"
+#include "shooting/Tracing.h"
+
+using gf::Log;
+
+void GameManager::SelectBallSkin(int index) {
+  Log::Info(std::to_string(index) + " 공을 선택했습니다.");
+  DataManager::Instance().gameData().selectedBall = index;
+}
+
+void GameManager::SelectTurret(int index) {
+  Log::Info("터렛 선택 :" + std::to_string(index));
+  DataManager::Instance().gameData().selectedTurret = index;
+}
+
+void GameManager::SetTurret() {
+  int chosen = DataManager::Instance().gameData().selectedTurret;
+  if (chosen < 0 || chosen >= static_cast<int>(Shooters.size()) || !Shooters[chosen]) {
+    Log::Warning("selectedTurret " + std::to_string(chosen) + " names no turret; showing turret 0");
+    chosen = 0;
+  }
+  for (int i = 0; i < static_cast<int>(Shooters.size()); ++i)
+    if (Shooters[i]) Shooters[i]->SetActive(i == chosen);
+  gf::GameObject* model = Shooters.empty() ? nullptr : Shooters[chosen];
+  if (model && model->children().size() > 1) tracing->shooter = model->children()[1];
+  if (ShooterSpotLight) ShooterSpotLight->SetActive(true);
+}
+
+void GameManager::OpenSkinPanel() {
+  DataManager::Instance().gameData().isNewSkin = false;
+  AlertSkin->SetActive(false);
+  AlertSkin2->SetActive(false);
+  SkinPanel->SetActive(true);
+}
+
+void GameManager::OpenTurretPanel() {
+  StartTask(RotateCamera3());
+}
+
+void GameManager::CloseSkinAndTurretPanel() {
+  SkinPanel->SetActive(false);
+  TurretPanel->SetActive(false);
+}
+
+void GameManager::ToggleTurretUI(bool onOff) {
+  TurretPanel->SetActive(onOff);
+}

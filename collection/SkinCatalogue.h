@@ -1,0 +1,31 @@
+// The ball skins and turrets a player can collect: how many there are, what each is called and
+// how it is obtained, and which need a watched advertisement before they can be chosen.
+#pragma once
+
+#include <string>
+
+namespace Collection {
+
+inline constexpr int kSkinCount = 18;    // ball skins 0..17
+inline constexpr int kAdSkinCount = 15;  // skins 0..14 are unlocked by a watched advertisement
+inline constexpr int kTurretCount = 7;   // turrets 0..6
+
+inline bool IsSkin(int index) {
+  return index >= 0 && index < kSkinCount;
+}
+inline bool IsTurret(int index) {
+  return index >= 0 && index < kTurretCount;
+}
+// Whether a skin waits for a watched advertisement once owned: decided by its index alone.
+inline bool NeedsAdvertisement(int skin) {
+  return skin < kAdSkinCount;
+}
+
+// The name the skin panel shows; "Unknown" above 7.
+std::string SkinName(int skin);
+// How the skin is obtained, as the panel shows it.
+std::string SkinHowTo(int skin);
+// The turret's name and the head start it gives, for its panel entry.
+std::string TurretTitle(int turret);
+
+}  // namespace Collection

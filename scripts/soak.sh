@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Plays GAMES games with the built-in player and watches the game's resident memory: the peak at
+# the end may exceed the peak after the first EARLY games by at most 10 %, and the run must end
+# cleanly (under the sanitize preset: without a sanitizer report).
+#   bash scripts/soak.sh [GAMES] [PRESET] [EARLY]     (defaults: 1000 release 50)
+# Builds the preset first if needed. Prints one line per EARLY games and a verdict.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+games=${1:-1000}
+preset=${2:-release}
+early=${3:-50}
+[ "$early" -lt "$games" ] || early=$(( games > 1 ? games / 2 : 1 ))
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" --target glimmerfort >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkfifo "$work/out"
+build/"$preset"/glimmerfort --headless --bot --games "$games" --seed 20261224 \
+  --data-dir "$work/data" >"$work/out" 2>"$work/err" &
+pid=$!
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true; }
+early_peak=""
+last_peak=""
+played=0
+start=$(date +%s)
+while IFS= read -r line; do
+  case "$line" in
+    game\ *)
+      played=$((played + 1))
+      p=$(peak_kb); [ -n "$p" ] && last_peak=$p
+      [ "$played" -eq "$early" ] && early_peak=$last_peak
+      if [ $((played % early)) -eq 0 ]; then
+        echo "after $played games: peak resident memory ${last_peak:-?} kB ($(( $(date +%s) - start )) s)"
+      fi
+      ;;
+    *) p=$(peak_kb); [ -n "$p" ] && last_peak=$p ;;
+  esac
+done <"$work/out"
+set +e
+wait "$pid"
+status=$?
+set -e
+if [ "$status" -ne 0 ] || grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/err"; then
+  echo "soak: the game failed (exit $status):"
+  tail -n 30 "$work/err"
+  exit 1
+fi
+if [ "$played" -lt "$games" ]; then
+  echo "soak: only $played of $games games were played"
+  exit 1
+fi
+if [ "$preset" = sanitize ]; then
+  echo "soak: $played games under the sanitizers, no report"
+  exit 0
+fi
+limit=$(( early_peak + early_peak / 10 ))
+echo "soak: $played games; peak ${last_peak} kB after all, ${early_peak} kB after $early (limit ${limit} kB)"
+[ "$last_peak" -le "$limit" ] || { echo "soak: memory grows across games"; exit 1; }

@@ -1,0 +1,140 @@
+#include "services/ADManager.h"
+
+#include "collection/SetSelectButton.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/log.h"
+#include "platform/saturating.h"
+#include "services/AdsService.h"
+#include "services/LocalAds.h"
+#include "skills/SkillManager.h"
+
+using gf::Log;
+
+ADManager& ADManager::Instance() {
+  return gf::Scene::Current().Instance<ADManager>("ADManager");
+}
+
+// A manager made by the accessor has no service set: it uses the scene's stand-in, or a
+// simulated one of its own.
+AdsService& ADManager::Ads() {
+  if (!ads) {
+    LocalAds* local = scene().FindComponent<LocalAds>();
+    if (!local) local = scene().CreateObject("Ads Service")->AddComponent<LocalAds>();
+    ads = local;
+  }
+  return *ads;
+}
+
+void ADManager::Start() {
+  Ads().Initialize(gameId, testMode);
+  isADContinue = false;
+}
+
+// ---- Banner ----
+
+void ADManager::ShowBanner() {
+  Log::Info(Ads().IsReady(placementId) ? "true" : "false");
+  StartTask(ShowBannerWhenReady());
+}
+
+gf::Task ADManager::ShowBannerWhenReady() {
+  while (!Ads().IsReady(placementId)) co_await gf::WaitSeconds{0.5f};
+  Log::Info("배너광고 보여줘!!");
+  Ads().SetBannerPosition(BannerPosition::BottomCenter);
+  Ads().ShowBanner(placementId);
+}
+
+void ADManager::StopBanner() {
+  // A poll still waiting goes on: the banner shows once it finds the placement ready.
+  Ads().HideBanner();
+}
+
+// ---- Rewards for a watched advertisement ----
+
+namespace {
+
+void LogUnrewarded(AdShowResult result) {
+  if (result == AdShowResult::Skipped) Log::Info("광고 스킵");
+  if (result == AdShowResult::Failed) Log::Error("광고 출력 실패");
+}
+
+}  // namespace
+
+void ADManager::ShowRewardSkin(int i) {
+  currentAdsIdx = i;
+  GameManager::Instance().isADPlaying = false;
+  if (!Ads().IsReady(kRewardedPlacement)) return;
+  Ads().Show(kRewardedPlacement, [this](AdShowResult result) {
+    if (result != AdShowResult::Finished) return LogUnrewarded(result);
+    DataManager::Instance().gameData().watchedAds.push_back(currentAdsIdx);
+    SetSelectButton::Instance().ReRendering();
+  });
+}
+
+void ADManager::ShowReward_GetOnemoreSkill() {
+  GameManager::Instance().isADPlaying = true;
+  if (!Ads().IsReady(kRewardedPlacement)) return;
+  Ads().Show(kRewardedPlacement, [](AdShowResult result) {
+    if (result != AdShowResult::Finished) return LogUnrewarded(result);
+    Log::Info("광고 출력 성공");
+    DataManager::Instance().gameData().isGamePlaying = true;
+    GameManager& gm = GameManager::Instance();
+    gm.isOneMoreSkill = true;
+    gm.isADPlaying = false;
+    SkillManager::Instance().OneMoreSkill();
+  });
+}
+
+void ADManager::ShowAD() {
+  if (Ads().IsReady(kRewardedPlacement)) Ads().Show(kRewardedPlacement, nullptr);
+}
+
+// ---- Rewards granted at once ----
+
+void ADManager::ShowReward() {
+  GameManager& gm = GameManager::Instance();
+  gm.isADPlaying = false;
+  GameData& data = DataManager::Instance().gameData();
+  data.ADBonusballPower = gf::SatAdd(data.ADBonusballPower, 2);
+  if (!gm.isKingRemained || data.currentWave > 74) {
+    StartTask(gm.ContinueGame(0.2f));
+    return;
+  }
+  // Below the top level a skill choice comes first; the camera's return to play continues.
+  gm.isGameOver = false;
+  data.isGamePlaying = true;
+  gm.continuegameControl = true;
+  for (gf::GameObject* o : {gm.RestartButton, gm.ContinueButton, gm.HomeButton, gm.GameOverPannel})
+    o->SetActive(false);
+  Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+  isADContinue = true;
+}
+
+void ADManager::ShowReward_ResetSkills() {
+  DataManager::Instance().gameData().isGamePlaying = true;
+  GameManager& gm = GameManager::Instance();
+  gm.isResetSkill = false;
+  gm.isADPlaying = false;
+  Invoke("CallResetSkills", 0.2f, [this] { CallResetSkills(); });
+}
+
+void ADManager::ShowReward_Auto() {
+  GameManager::Instance().ResetGame();
+  DataManager::Instance().gameData().isFirstUpgrade = true;
+  Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+}
+
+// ---- Delayed-call targets ----
+
+void ADManager::SkillPanelShow() {
+  SkillManager::Instance().TempShow3Skills();
+}
+
+void ADManager::CallResetSkills() {
+  SkillManager::Instance().TempShow3Skills_Reset();
+}
+
+void ADManager::CallOneMoreSkill() {
+  SkillManager::Instance().OneMoreSkill();
+}

@@ -1,0 +1,55 @@
+#include "services/AdOverlay.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "game/SceneObjects.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+
+void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
+  onClosed_ = std::move(onClosed);
+  secondsLeft_ = duration;
+  // The game goes to the background the moment the advertisement takes the screen.
+  gf::Engine::Current().SendApplicationPause(true);
+  gf::Clock& clock = scene().clock();
+  heldTimeScale_ = clock.timeScale;
+  clock.timeScale = 0;
+  heldAudioPaused_ = scene().audio().paused();
+  scene().audio().SetPaused(true);
+  gameObject().SetActive(true);
+  SkipButton->SetActive(true);
+  CloseButton->SetActive(false);
+  ShowCountdown();
+}
+
+void AdOverlay::Update() {
+  if (secondsLeft_ <= 0) return;
+  secondsLeft_ -= clock().unscaledDeltaTime;
+  if (secondsLeft_ <= 0) {
+    secondsLeft_ = 0;
+    SkipButton->SetActive(false);
+    CloseButton->SetActive(true);
+  }
+  ShowCountdown();
+}
+
+void AdOverlay::ShowCountdown() {
+  if (secondsLeft_ <= 0) {
+    SetText(Countdown, "Reward earned");
+    return;
+  }
+  SetText(Countdown, "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))));
+}
+
+void AdOverlay::Close(AdShowResult result) {
+  if (!isOpen()) return;
+  gameObject().SetActive(false);
+  scene().clock().timeScale = heldTimeScale_;
+  scene().audio().SetPaused(heldAudioPaused_);
+  gf::Engine::Current().SendApplicationPause(false);
+  std::function<void(AdShowResult)> onClosed = std::move(onClosed_);
+  onClosed_ = nullptr;
+  if (onClosed) onClosed(result);
+}

@@ -1,0 +1,201 @@
+// Skins and turrets: the panels rebuilt from the record, unlocking a skin with a watched
+// advertisement, choosing a turret for the next game, and records a damaged save could carry.
+#include <gtest/gtest.h>
+
+#include "test_game.h"
+
+using nlohmann::json;
+
+namespace {
+
+json Ui(const json& state, const std::string& name) {
+  return state["ui"].contains(name) ? state["ui"][name] : json();
+}
+
+void SetRecord(TestGame& game, const std::string& field, const json& value) {
+  game.Do({{"do", "set"}, {"path", "record." + field}, {"value", value}});
+}
+
+TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("SkinPanelButton");
+  game.Frames(1);
+  const json state = game.State();
+  const json selected = Ui(state, "SkinSelect0");
+  EXPECT_EQ(selected["text"], "Selected");
+  EXPECT_EQ(selected["size"], json::array({288, 100}));
+  EXPECT_EQ(selected["handlers"], 0);
+  for (int s : {15, 16, 17}) {
+    const json button = Ui(state, "SkinSelect" + std::to_string(s));
+    EXPECT_EQ(button["text"], "Select") << s;
+    EXPECT_EQ(button["size"], json::array({300, 96})) << s;
+    EXPECT_EQ(button["handlers"], 1) << s;
+  }
+  for (int s = 1; s <= 14; ++s) {
+    const std::string n = std::to_string(s);
+    EXPECT_FALSE(game.Visible(state, "SkinSelect" + n)) << s;
+    EXPECT_FALSE(game.Visible(state, "SkinAds" + n)) << s;
+    EXPECT_TRUE(game.Visible(state, "HowTo" + n)) << s;
+  }
+  EXPECT_EQ(Ui(state, "SkinName1")["text"], "Big Boy");
+  EXPECT_EQ(Ui(state, "SkinHowToText1")["text"], "Wave 10");
+  EXPECT_EQ(Ui(state, "SkinName9")["text"], "Unknown");
+  EXPECT_EQ(Ui(state, "SkinHowToText15")["text"], "보유 중");
+
+  game.Press("SkinSelect16");
+  const json after = game.State();
+  EXPECT_EQ(after["record"]["selectedBall"], 16);
+  EXPECT_EQ(Ui(after, "SkinSelect16")["text"], "Selected");
+  EXPECT_EQ(Ui(after, "SkinSelect0")["text"], "Select");
+  game.Press("CloseSkinPanelButton");
+  EXPECT_FALSE(game.Visible(game.State(), "SkinPanel"));
+}
+
+TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
+  TempDir dir;
+  TestGame game(dir.path());
+  // Two milestones of the best score: skins 1 and 2.
+  SetRecord(game, "BestScore", 20);
+  game.Frames(2);
+  SetRecord(game, "BestScore", 40);
+  game.Frames(2);
+  json state = game.State();
+  EXPECT_EQ(state["record"]["haveBalls"], json::array({0, 15, 16, 17, 1, 2}));
+  EXPECT_TRUE(game.Visible(state, "AlertSkin"));
+
+  game.Press("SkinPanelButton");
+  state = game.State();
+  EXPECT_FALSE(state["record"]["isNewSkin"]);
+  EXPECT_FALSE(game.Visible(state, "AlertSkin"));
+  EXPECT_TRUE(game.Visible(state, "SkinAds1"));
+  EXPECT_FALSE(game.Visible(state, "SkinSelect1"));
+  EXPECT_FALSE(game.Visible(state, "HowTo1"));
+
+  // A skipped or failed advertisement leaves it locked.
+  for (const char* result : {"skipped", "failed"}) {
+    game.Do({{"do", "ads"}, {"result", result}});
+    game.Press("SkinAds1");
+    game.Frames(1);
+    state = game.State();
+    EXPECT_TRUE(game.Visible(state, "SkinAds1")) << result;
+    EXPECT_EQ(state["record"]["watchedAds"], json::array({0})) << result;
+  }
+  game.Do({{"do", "ads"}, {"result", "finished"}});
+  game.Press("SkinAds1");
+  game.Frames(1);
+  state = game.State();
+  EXPECT_EQ(state["record"]["watchedAds"], json::array({0, 4}));
+  EXPECT_FALSE(game.Visible(state, "SkinAds1"));
+  EXPECT_EQ(Ui(state, "SkinSelect1")["text"], "Select");
+  EXPECT_TRUE(game.Visible(state, "SkinAds2"));
+
+  // A finished advertisement appends its position even if it is there already.
+  game.Do({{"do", "set"}, {"path", "record.watchedAds"}, {"value", {0, 5}}});
+  game.Press("CloseSkinPanelButton");
+  game.Press("SkinPanelButton");
+  game.Press("SkinAds1");  // position 4 again: shown, since position 4 is no longer watched
+  game.Frames(1);
+  EXPECT_EQ(game.State()["record"]["watchedAds"], json::array({0, 5, 4}));
+
+  game.Press("SkinSelect1");
+  EXPECT_EQ(game.State()["record"]["selectedBall"], 1);
+}
+
+TEST(SkinPanelTest, RepeatsInTheOwnedListAreHandledOncePerOccurrenceInOrder) {
+  TempDir dir;
+  TestGame game(dir.path());
+  // Skin 3 at positions 4 and 5: the first is watched, the last is not.
+  SetRecord(game, "haveBalls", {0, 15, 16, 17, 3, 3});
+  SetRecord(game, "watchedAds", {0, 4});
+  game.Press("SkinPanelButton");
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "SkinSelect3"));
+  EXPECT_TRUE(game.Visible(state, "SkinAds3"));
+  game.Press("SkinAds3");
+  game.Frames(1);
+  EXPECT_EQ(game.State()["record"]["watchedAds"], json::array({0, 4, 5}));
+  state = game.State();
+  EXPECT_FALSE(game.Visible(state, "SkinAds3"));
+}
+
+TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  json state = game.State();
+  ASSERT_TRUE(game.Visible(state, "TurretPanel"));
+  EXPECT_FALSE(game.Visible(state, "HomePanel"));
+  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "보유중인 터렛 :0, 1, 2, 3, 4, 5, 6, 총 :7");
+  EXPECT_EQ(Ui(state, "TurretSelect0")["text"], "Selected");
+  EXPECT_EQ(Ui(state, "TurretSelect0")["handlers"], 0);
+  for (int t = 1; t < 7; ++t)
+    EXPECT_EQ(Ui(state, "TurretSelect" + std::to_string(t))["text"], "Select");
+
+  game.Press("TurretSelect4");
+  state = game.State();
+  EXPECT_EQ(state["record"]["selectedTurret"], 4);
+  EXPECT_EQ(Ui(state, "TurretSelect4")["text"], "Selected");
+  EXPECT_EQ(Ui(state, "TurretSelect0")["text"], "Select");
+  game.Press("TurretSelect4");  // the selected button does nothing
+  EXPECT_EQ(game.State()["record"]["selectedTurret"], 4);
+
+  game.Press("TurretPanelButton");  // back home
+  game.Advance(2);
+  state = game.State();
+  EXPECT_TRUE(game.Visible(state, "HomePanel"));
+  EXPECT_FALSE(game.Visible(state, "TurretPanel"));
+  game.Press("PlayButton");
+  game.Advance(3);
+  EXPECT_EQ(game.State()["record"]["guidedMissileLv"], 2);
+}
+
+TEST(TurretPanelTest, AToggledTurretShowsOnTheFieldWithoutBeingChosen) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  game.Press("TurretToggle3");
+  game.Frames(1);
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "Shooter3"));
+  for (int t : {0, 1, 2, 4, 5, 6}) EXPECT_FALSE(game.Visible(state, "Shooter" + std::to_string(t)));
+  EXPECT_EQ(state["record"]["selectedTurret"], 0);
+  EXPECT_TRUE(game.Visible(state, "ShooterSpotLight"));
+}
+
+TEST(CollectionRecordTest, IndicesADamagedSaveCarriesAreLeftOutWithAWarning) {
+  TempDir dir;
+  {
+    std::ofstream(dir.path() / "m_Glimmerfort_data.json")
+        << R"({"haveBalls":[0,99,-1,15,3],"watchedAds":[0,-7,1000],"selectedBall":40,)"
+        << R"("haveTurrets":[0,9,-3,2],"selectedTurret":-2})";
+  }
+  TestGame game(dir.path());
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "Shooter0"));  // the chosen turret names none: turret 0
+  game.Press("SkinPanelButton");
+  state = game.State();
+  EXPECT_TRUE(game.Visible(state, "SkinSelect15"));
+  EXPECT_TRUE(game.Visible(state, "SkinAds3"));
+  for (int s = 0; s < 18; ++s)
+    EXPECT_NE(Ui(state, "SkinSelect" + std::to_string(s))["text"], "Selected") << s;
+  int warnings = 0;
+  for (const auto& line : state["log"])
+    if (line["level"] == "warning") ++warnings;
+  EXPECT_GE(warnings, 2);
+  game.Press("CloseSkinPanelButton");
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  state = game.State();
+  EXPECT_EQ(Ui(state, "TurretSelect2")["text"], "Select");
+  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "보유중인 터렛 :0, 9, -3, 2, 총 :4");
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  game.Press("PlayButton");
+  game.Advance(3);
+  EXPECT_TRUE(game.Visible(game.State(), "SkillCard0"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Replay files: a run written with --record plays back with --replay to the same final state; a
+// replay that no longer matches names the frame where the runs part; a file from another version
+// or a damaged one is refused.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+GameRun Game(const std::string& args) {
+  GameRun run;
+  const std::string command = std::string(GF_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const auto& line : lines) out << line << '\n';
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  fs::path At(const std::string& name) const { return dir_.path() / name; }
+  std::string Quoted(const std::string& name) const {
+    std::string quoted = At(name).string();
+    quoted.insert(quoted.begin(), '\'');
+    quoted.push_back('\'');
+    return quoted;
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ReplayTest, RecordedBotGamesPlayBackToTheSameState) {
+  const GameRun recorded = Game("--headless --bot --games 2 --seed 11 --data-dir " +
+                                Quoted("data") + " --record " + Quoted("bot.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const GameRun replayed = Game("--headless --replay " + Quoted("bot.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.output;
+  EXPECT_NE(replayed.output.find("ran as recorded"), std::string::npos) << replayed.output;
+}
+
+TEST_F(ReplayTest, AScriptedRunFromASaveFilePlaysBackWithoutTouchingThePlayersSave) {
+  fs::create_directories(At("data"));
+  const std::string save = R"({"BestScore":45,"haveBalls":[0,15,16,17,1],"selectedTurret":5})";
+  WriteLines(At("data") / "m_Glimmerfort_data.json", {save});
+  WriteLines(
+      At("script.jsonl"),
+      {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":3})",
+       R"({"do":"press","control":"SkillCard1"})", R"({"do":"joystick","x":0.5})",
+       R"({"do":"advance","seconds":4})", R"({"do":"set","path":"record.currentWave","value":9})",
+       R"({"do":"state"})", R"({"do":"release"})", R"({"do":"app","event":"pause"})",
+       R"({"do":"advance","seconds":1})"});
+  const GameRun recorded = Game("--headless --seed 4 --data-dir " + Quoted("data") + " --script " +
+                                Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string saveAfterRun = ReadFile(At("data") / "m_Glimmerfort_data.json");
+
+  const GameRun replayed = Game("--headless --replay " + Quoted("run.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.output;
+  EXPECT_EQ(ReadFile(At("data") / "m_Glimmerfort_data.json"), saveAfterRun);
+}
+
+TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
+  WriteLines(At("script.jsonl"),
+             {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":3})",
+              R"({"do":"press","control":"SkillCard0"})", R"({"do":"advance","seconds":5})"});
+  ASSERT_EQ(Game("--headless --seed 2 --data-dir " + Quoted("data") + " --script " +
+                 Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"))
+                .status,
+            0);
+  // Without the pick of a card the game stays on the skill panel: the next checkpoint differs.
+  std::vector<std::string> lines = Lines(At("run.jsonl"));
+  std::erase_if(lines,
+                [](const std::string& l) { return l.find("SkillCard0") != std::string::npos; });
+  WriteLines(At("edited.jsonl"), lines);
+  const GameRun replayed = Game("--headless --replay " + Quoted("edited.jsonl"));
+  EXPECT_EQ(replayed.status, 1) << replayed.output;
+  EXPECT_NE(replayed.output.find("parts from its recording at frame "), std::string::npos)
+      << replayed.output;
+  EXPECT_EQ(std::count(replayed.output.begin(), replayed.output.end(), '\n'), 1) << replayed.output;
+}
+
+TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
+  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
+  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
+                 " --record " + Quoted("run.jsonl"))
+                .status,
+            0);
+  const std::vector<std::string> lines = Lines(At("run.jsonl"));
+  ASSERT_GE(lines.size(), 3u);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* says;
+  };
+  const size_t version = lines[0].find("\"version\":\"") + 11;
+  const std::string otherVersion = lines[0].substr(0, version) + "9" + lines[0].substr(version);
+  const std::vector<Case> cases = {
+      {"other version", {otherVersion, lines[1], lines.back()}, "recorded by version 9"},
+      {"not a replay", {R"({"do":"state"})"}, "not a Glimmerfort replay"},
+      {"not JSON", {lines[0], "{{{"}, "line 2 is not a JSON object"},
+      {"cut short", {lines[0], lines[1]}, "cut short"},
+      {"bad event", {lines[0], R"({"f":"soon","click":"PlayButton"})"}, "not a replay event"},
+      {"empty", {}, "cannot read the replay file"},
+  };
+  for (const Case& c : cases) {
+    WriteLines(At("case.jsonl"), c.lines);
+    const GameRun run = Game("--headless --replay " + Quoted("case.jsonl"));
+    EXPECT_EQ(run.status, 2) << c.name << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.name;
+  }
+}

@@ -1,0 +1,302 @@
+// Rewards: the continue, the refresh of the offers, the extra top-level skill, the skin
+// advertisement and the banner, driven through the scenario runner against the simulated
+// advertising service, and the window build's advertisement screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/engine.h"
+#include "services/ADManager.h"
+#include "services/AdOverlay.h"
+#include "services/LocalAds.h"
+#include "skills/SkillManager.h"
+#include "test_game.h"
+
+using nlohmann::json;
+
+namespace {
+
+int CountLog(const json& state, const std::string& text) {
+  int n = 0;
+  for (const auto& line : state["log"])
+    if (line["text"] == text) ++n;
+  return n;
+}
+
+// Plays until the first skill panel of a game is up, and takes its first card.
+void StartGameAndPickFirstSkill(TestGame& game) {
+  game.Press("PlayButton");
+  game.Advance(3);
+  ASSERT_TRUE(game.Visible(game.State(), "SkillCard0"));
+  game.Press("SkillCard0");
+  game.Advance(1);
+}
+
+void LoseAtWave(TestGame& game, int wave) {
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", wave}});
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  ASSERT_TRUE(game.Visible(game.State(), "ContinueButton"));
+}
+
+TEST(ContinueTest, AtTheTopLevelTheGameGoesOnAfterAFifthOfASecondWithNoSkillChoice) {
+  TempDir dir;
+  TestGame game(dir.path());
+  StartGameAndPickFirstSkill(game);
+  LoseAtWave(game, 80);
+  game.Press("ContinueButton");
+  game.Frames(6);  // 0.1 s: not yet
+  json state = game.State();
+  EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  game.Advance(0.2);
+  state = game.State();
+  EXPECT_FALSE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(state["game"]["isGameOver"]);
+  EXPECT_TRUE(state["record"]["isContinued"]);
+  EXPECT_TRUE(state["record"]["isGamePlaying"]);
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
+  // Continued once: the next game over offers no continue.
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  EXPECT_FALSE(game.Visible(game.State(), "ContinueButton"));
+}
+
+TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterThePick) {
+  TempDir dir;
+  TestGame game(dir.path());
+  StartGameAndPickFirstSkill(game);
+  LoseAtWave(game, 30);
+  game.Press("ContinueButton");
+  json state = game.State();
+  EXPECT_FALSE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "ContinueButton"));
+  EXPECT_FALSE(state["game"]["isGameOver"]);
+  EXPECT_TRUE(state["game"]["continuegameControl"]);
+  EXPECT_TRUE(ADManager::Instance().isADContinue);
+
+  game.Advance(4);  // the delayed skill choice, the glide into the warp view, the panel
+  state = game.State();
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 0);
+  EXPECT_FALSE(state["record"]["isContinued"]);
+
+  game.Press("SkillCard0");
+  game.Advance(4);
+  state = game.State();
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
+  EXPECT_FALSE(ADManager::Instance().isADContinue);
+  EXPECT_FALSE(state["game"]["continuegameControl"]);
+  EXPECT_TRUE(state["record"]["isContinued"]);
+  EXPECT_TRUE(game.Visible(state, "Joystick"));
+  EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
+
+  // A new game starts again without the bonus.
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  game.Press("RestartButton");
+  EXPECT_EQ(game.State()["record"]["ADBonusballPower"], 0);
+}
+
+TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertisement) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Do({{"do", "ads"}, {"ready", false}});  // the refresh must not need one
+  StartGameAndPickFirstSkill(game);
+  SkillManager::Instance().TempShow3Skills();  // a between-wave choice
+  game.Advance(4);
+  json state = game.State();
+  ASSERT_TRUE(game.Visible(state, "ResetSkillBtn"));
+  game.Press("ResetSkillBtn");
+  state = game.State();
+  EXPECT_FALSE(state["game"]["isResetSkill"]);
+  game.Advance(0.25);
+  state = game.State();
+  EXPECT_TRUE(state["game"]["isResetSkill"]);
+  EXPECT_FALSE(game.Visible(state, "ResetSkillBtn"));
+  game.Advance(4);  // the move runs again and shows the panel again, without the refresh
+  state = game.State();
+  EXPECT_TRUE(game.Visible(state, "SkillCard0"));
+  EXPECT_FALSE(game.Visible(state, "ResetSkillBtn"));
+}
+
+// The top-level question of the warp view, with the flow's flags as they stand there.
+void AskForOneMoreSkill(TestGame& game) {
+  StartGameAndPickFirstSkill(game);
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(3);
+  ASSERT_TRUE(game.Visible(game.State(), "OneMoreSkillButton"));
+}
+
+TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  game.Press("OneMoreSkillButton");
+  json state = game.State();
+  EXPECT_TRUE(state["game"]["isADPlaying"]);
+  EXPECT_FALSE(game.Visible(state, "SkillCard0"));
+  game.Frames(1);
+  state = game.State();
+  EXPECT_EQ(CountLog(state, "광고 출력 성공"), 1);
+  EXPECT_FALSE(state["game"]["isADPlaying"]);
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  const size_t before = state["record"]["upgradeHistory"].size();
+  game.Press("SkillCard0");
+  game.Advance(3);
+  state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
+  EXPECT_TRUE(state["record"]["oneMoreSkill"]);
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+}
+
+TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQuestionStays) {
+  struct Case {
+    json ads;
+    const char* logLine;  // null: nothing is shown, nothing is logged
+    const char* level;
+  };
+  const Case cases[] = {
+      {{{"do", "ads"}, {"result", "skipped"}}, "광고 스킵", "info"},
+      {{{"do", "ads"}, {"result", "failed"}}, "광고 출력 실패", "error"},
+      {{{"do", "ads"}, {"ready", false}}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ads.dump());
+    TempDir dir;
+    TestGame game(dir.path());
+    AskForOneMoreSkill(game);
+    game.Do(c.ads);
+    game.State();
+    game.Press("OneMoreSkillButton");
+    game.Frames(2);
+    const json state = game.State();
+    EXPECT_TRUE(state["game"]["isADPlaying"]);
+    EXPECT_FALSE(state["record"]["oneMoreSkill"]);
+    EXPECT_FALSE(game.Visible(state, "SkillCard0"));
+    EXPECT_TRUE(game.Visible(state, "AskOneMoreSkillPanel"));
+    int matching = 0;
+    for (const auto& line : state["log"])
+      if (c.logLine && line["text"] == c.logLine && line["level"] == c.level) ++matching;
+    EXPECT_EQ(matching, c.logLine ? 1 : 0);
+  }
+}
+
+TEST(BannerTest, ShowsDuringPlayOnceReadyAndHidesAtHome) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Do({{"do", "ads"}, {"ready", false}});
+  game.State();
+  game.Press("PlayButton");
+  ADManager::Instance().ShowBanner();  // a second poll before the placement is ready
+  game.Advance(1);                     // still gliding into play: game time runs
+  json state = game.State();
+  EXPECT_FALSE(state["services"]["banner"]);
+  EXPECT_EQ(CountLog(state, "false"), 2);
+  game.Do({{"do", "ads"}, {"ready", true}});
+  game.Advance(0.55);
+  state = game.State();
+  EXPECT_TRUE(state["services"]["banner"]);
+  EXPECT_TRUE(game.Visible(state, "Banner"));
+  EXPECT_EQ(CountLog(state, "배너광고 보여줘!!"), 2);
+
+  game.Advance(3);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  game.Press("HomeButton");
+  EXPECT_FALSE(game.State()["services"]["banner"]);
+}
+
+TEST(AdsCommandTest, RejectsBadArgumentsAndChangesNothing) {
+  TempDir dir;
+  TestGame game(dir.path());
+  for (const json& bad :
+       {json{{"do", "ads"}, {"ready", "yes"}}, json{{"do", "ads"}, {"result", "watched"}},
+        json{{"do", "ads"}, {"result", 1}}}) {
+    const json answer = game.Do(bad, /*expectOk=*/false);
+    EXPECT_TRUE(answer["error"].is_string()) << bad.dump();
+  }
+  const auto* ads = game.engine().scene().FindComponent<LocalAds>();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_TRUE(ads->simulatedReady);
+  EXPECT_EQ(ads->simulatedResult, AdShowResult::Finished);
+}
+
+TEST(AdsServiceTest, BothBehavioursInitialiseTheServiceWithTheirOwnSettings) {
+  TempDir dir;
+  TestGame game(dir.path());
+  const auto* ads = game.engine().scene().FindComponent<LocalAds>();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_EQ(ads->initializeCount, 2);
+}
+
+// ---- The window build's advertisement screen ----
+
+class AdOverlayTest : public ::testing::Test {
+ protected:
+  AdOverlayTest() : game_(dir_.path()) {
+    ads_ = game_.engine().scene().FindComponent<LocalAds>();
+    ads_->useOverlay = true;
+  }
+  TempDir dir_;
+  TestGame game_;
+  LocalAds* ads_ = nullptr;
+};
+
+TEST_F(AdOverlayTest, HoldsTheGameAndDeliversTheResultAfterClosing) {
+  StartGameAndPickFirstSkill(game_);
+  game_.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  SkillManager::Instance().TempShow3Skills();
+  game_.Advance(3);
+  game_.Press("OneMoreSkillButton");
+  json state = game_.State();
+  ASSERT_TRUE(game_.Visible(state, "AdOverlay"));
+  EXPECT_TRUE(game_.Visible(state, "AdSkipButton"));
+  EXPECT_FALSE(game_.Visible(state, "AdCloseButton"));
+  EXPECT_EQ(state["timeScale"], 0);
+  EXPECT_TRUE(state["audioPaused"]);
+  EXPECT_EQ(CountLog(state, "저장 완료"), 1);  // the game went to the background: it saved
+  const double gameTime = state["gameTime"];
+
+  game_.Advance(3);
+  state = game_.State();
+  EXPECT_EQ(state["gameTime"], gameTime);  // nothing moves underneath
+  EXPECT_EQ(state["ui"]["AdCountdown"]["text"], "Reward in 2");
+  game_.Advance(2.1);
+  state = game_.State();
+  EXPECT_FALSE(game_.Visible(state, "AdSkipButton"));
+  ASSERT_TRUE(game_.Visible(state, "AdCloseButton"));
+  EXPECT_FALSE(game_.Visible(state, "SkillCard0"));  // nothing granted before it closes
+
+  game_.Press("AdCloseButton");
+  state = game_.State();
+  EXPECT_FALSE(game_.Visible(state, "AdOverlay"));
+  EXPECT_EQ(state["timeScale"], 1);
+  EXPECT_FALSE(state["audioPaused"]);
+  // Returning to the app with the advertisement's flow under way opens no pause menu.
+  EXPECT_FALSE(game_.Visible(state, "PausePanel"));
+  EXPECT_TRUE(game_.Visible(state, "SkillCard0"));
+  EXPECT_EQ(CountLog(state, "광고 출력 성공"), 1);
+}
+
+TEST_F(AdOverlayTest, ASkipClosesAtOnceAndGrantsNothing) {
+  game_.Do({{"do", "set"}, {"path", "record.haveBalls"}, {"value", {0, 15, 16, 17, 1}}});
+  game_.Press("SkinPanelButton");
+  game_.Press("SkinAds1");
+  ASSERT_TRUE(game_.Visible(game_.State(), "AdOverlay"));
+  game_.Press("AdSkipButton");
+  const json state = game_.State();
+  EXPECT_FALSE(game_.Visible(state, "AdOverlay"));
+  EXPECT_EQ(CountLog(state, "광고 스킵"), 1);
+  EXPECT_EQ(state["record"]["watchedAds"], json::array({0}));
+  EXPECT_TRUE(game_.Visible(state, "SkinAds1"));
+  EXPECT_FALSE(game_.Visible(state, "PausePanel"));
+}
+
+}  // namespace
