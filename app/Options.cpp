@@ -66,6 +66,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
           ->check(NumberWhere<double>([](double s) { return s > 0; },
                                       "a positive, finite number of seconds"));
   app.add_option("--screenshot", o.screenshot, "write the last frame as a PNG file");
+  app.add_flag("--fps", o.fps, "show the frame-time readout (F3 in the window switches it)");
   app.add_option("--record", o.record,
                  "write a replay of this run to FILE (its inputs, seed and starting save)");
   app.add_option("--replay", o.replay,

@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/storage.h"
 #include "scene/GameScene.h"
+#include "scene/PresentationScene.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });
   if (!started) {

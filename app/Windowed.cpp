@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
 
 namespace {
@@ -74,6 +75,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   const bool scripted = !o.script.empty() || o.frames.has_value();
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
+  settings.readoutObject = PresentationValues::kFrameCheckName;
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
   if (!window) {

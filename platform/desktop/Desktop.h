@@ -19,6 +19,8 @@ struct WindowSettings {
   // Whether the player's input reaches the game. A script drives the game alone, so the window
   // then only listens for being closed.
   bool liveInput = true;
+  // The object F3 shows and hides: the frame-time readout.
+  std::string readoutObject;
 };
 
 // Whether a window can be opened here; false with the reason when there is no display.

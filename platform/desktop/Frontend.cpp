@@ -81,6 +81,7 @@ struct Frontend::Impl {
   void HandleInput(const SDL_Event& e);
   void UpdateAim();
   void ClickPause();
+  void ToggleReadout();
 };
 
 bool Frontend::Impl::Open(std::string* error) {
@@ -132,6 +133,12 @@ void Frontend::Impl::ClickPause() {
   }
 }
 
+void Frontend::Impl::ToggleReadout() {
+  if (settings.readoutObject.empty()) return;
+  if (GameObject* readout = scene.FindAny(settings.readoutObject))
+    readout->SetActive(!readout->activeSelf());
+}
+
 void Frontend::Impl::HandleInput(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -142,6 +149,7 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
       if (key == SDLK_RIGHT || key == SDLK_d) keyRight = down;
       if (!down || e.key.repeat) break;
       if (key == SDLK_ESCAPE) ClickPause();
+      if (key == SDLK_F3) ToggleReadout();
       if (key == SDLK_AC_BACK) scene.input().PressBack();
       break;
     }

@@ -430,6 +430,7 @@ struct Renderer::Gpu {
   GLuint textVao = 0, textBuffer = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint frameFbo = 0, frameColor = 0;
+  GLuint frameStencil = 0;  // for the interface's masks
 
   ~Gpu() {
     for (GLuint p : {solid, sky, sprite, ribbon, text})
@@ -448,10 +449,10 @@ struct Renderer::Gpu {
   void DeleteTargets() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
-    const GLuint renderbuffers[] = {msaaColor, msaaDepth};
-    glDeleteRenderbuffers(2, renderbuffers);
+    const GLuint renderbuffers[] = {msaaColor, msaaDepth, frameStencil};
+    glDeleteRenderbuffers(3, renderbuffers);
     if (frameColor) glDeleteTextures(1, &frameColor);
-    msaaFbo = frameFbo = msaaColor = msaaDepth = frameColor = 0;
+    msaaFbo = frameFbo = msaaColor = msaaDepth = frameColor = frameStencil = 0;
   }
 };
 
@@ -554,6 +555,13 @@ void Renderer::Resize(int width, int height) {
   glGenFramebuffers(1, &g.frameFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.frameColor, 0);
+  glGenRenderbuffers(1, &g.frameStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.frameStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            g.frameStencil);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Warning("front end: the frame's framebuffer is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -668,8 +676,9 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
   if (view.texts.empty() || !glyphs || !glyphs->texture()) return;
   Gpu& g = *gpu_;
   scratch_.clear();
-  const glm::vec3 right = view.camera.right(), up = view.camera.up();
   for (const WorldText& t : view.texts) {
+    // A label lies as its object is turned (TextControl turns it to face the camera).
+    const glm::vec3 right = t.rotation * glm::vec3(1, 0, 0), up = t.rotation * glm::vec3(0, 1, 0);
     glyphScratch_.clear();
     float width = glyphs->Layout(t.text, t.height, &glyphScratch_);
     float scale = t.maxWidth > 0 && width > t.maxWidth ? t.maxWidth / width : 1.0f;
