@@ -190,10 +190,16 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
+  // Nobody reads the log of the bot's games or of a game played in a window: it is not kept.
+  const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (o.bot) {
+    gf::Log::TakeCaptured();
+    gf::Log::SetCapture(false);
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
-    const bool interactive = !o.headless && o.script.empty() && !o.frames;
-    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive, &error);
+    const bool logKept = !interactive && !o.bot;
+    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, &error);
     if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;

@@ -33,7 +33,9 @@ void Audio::Advance(float realSeconds) {
 
 void Audio::RecordStart(StartedSound sound) {
   if (playListener_) playListener_(sound);
-  started_.push_back(std::move(sound));
+  // Only a reader of the starts (the scenario runner's state) takes them; without one, the list
+  // keeps the first ones and no more, so memory stays flat however long the game runs.
+  if (started_.size() < kMaxKeptStarts) started_.push_back(std::move(sound));
 }
 
 std::vector<StartedSound> Audio::TakeStarted() {

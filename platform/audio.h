@@ -74,6 +74,7 @@ class Audio {
   bool paused_ = false;
   double playbackTime_ = 0;
   std::map<std::string, float, std::less<>> clipLengths_;
+  static constexpr size_t kMaxKeptStarts = 10000;
   std::vector<StartedSound> started_;
   std::function<void(const StartedSound&)> playListener_;
   std::function<void(uintptr_t)> stopListener_;
