@@ -244,6 +244,11 @@ bool Frontend::PollEvents() {
   return open;
 }
 
+void Frontend::Click(glm::vec2 at) {
+  impl_->ui->PointerDown(impl_->scene, at);
+  impl_->ui->PointerUp(impl_->scene, at);
+}
+
 void Frontend::Present(double frameSeconds) {
   Impl& m = *impl_;
   int width = 0, height = 0;
