@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -88,9 +89,11 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   if (scripted) {
     status = PlayScripted(o, engine, *window, recorder, in, out, err);
   } else {
-    // Nobody drains the log capture while the player plays.
+    // Nobody drains the log capture or the record of sounds while the player plays; the window
+    // hears the sounds through its listener.
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
+    engine.scene().audio().SetRecording(false);
     PlayInteractively(engine, *window);
   }
   if (status == 0 && !o.screenshot.empty() && !window->SaveScreenshot(o.screenshot, &error)) {
