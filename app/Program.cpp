@@ -15,11 +15,13 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/storage.h"
 #include "scene/GameScene.h"
+#include "scene/PresentationScene.h"
 
 namespace {
 
@@ -126,8 +128,10 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (!header->logCaptured) {
+      // As in the run recorded: neither the log nor the sounds were kept.
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
+      engine.scene().audio().SetRecording(false);
     }
     auto play = [&](const ReplayHost& host) {
       return PlayReplay(o.replay, engine, host, out, err);
@@ -182,16 +186,25 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });
   if (!started) {
     err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
+  // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
+  // are not kept.
+  const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (o.bot) {
+    gf::Log::TakeCaptured();
+    gf::Log::SetCapture(false);
+    engine.scene().audio().SetRecording(false);
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
-    const bool interactive = !o.headless && o.script.empty() && !o.frames;
-    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, !interactive, &error);
+    const bool logKept = !interactive && !o.bot;
+    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, &error);
     if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;

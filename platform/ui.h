@@ -18,6 +18,8 @@
 
 namespace gf {
 
+class Material;
+
 inline constexpr float kUiReferenceWidth = 720;
 inline constexpr float kUiReferenceHeight = 1280;
 
@@ -72,6 +74,11 @@ class UiImage : public Component {
 
   std::string sprite;  // the front end's sprite name; empty draws a plain box
   glm::vec4 color{1};
+  bool raycastTarget = true;  // takes the taps on it; an overlay the player taps through does not
+
+  // The material the front end draws this image with; none draws it plainly. Inside a UiMask
+  // the image honours the material's "_StencilComp" (kStencilEqual, kStencilNotEqual, ...).
+  virtual Material* materialForRendering() { return nullptr; }
 
   // How much of the image shows (a filling bar or ring), limited to [0, 1]; not a number is 0.
   float fillAmount() const { return fillAmount_; }
@@ -140,6 +147,23 @@ class ImmediateLabel : public Component {
   std::string text;
   int fontSize = 28;
   glm::vec4 color{1};
+  // When above 0: the font is this percent of the window's height in whole pixels, and
+  // `position` is in window pixels, so the label keeps its size on the screen at any scale.
+  int screenPercent = 0;
+};
+
+// Stencil comparisons a masked image's material may ask for, numbered as shader stencil
+// settings usually are: it draws where (mask's value) compares so with the stencil.
+inline constexpr int kStencilEqual = 3;
+inline constexpr int kStencilNotEqual = 6;
+inline constexpr int kStencilAlways = 8;
+
+// A mask: its box (an ellipse in it when `round`) is written to the stencil before its children
+// are drawn. A child image draws only inside the shape, unless its material asks otherwise.
+class UiMask : public Component {
+ public:
+  bool round = true;
+  bool showMaskGraphic = false;  // also draw the mask's own image
 };
 
 // The text of a label, or of the label inside a button: the object's own UiText, else the first

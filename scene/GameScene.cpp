@@ -18,6 +18,7 @@
 #include "presentation/Audio.h"
 #include "presentation/SoundManager.h"
 #include "scene/CollectionScene.h"
+#include "scene/PresentationScene.h"
 #include "scene/RewardsScene.h"
 #include "scene/ServicesScene.h"
 #include "scene/ShootingScene.h"
@@ -382,6 +383,7 @@ void BuildGameScene(gf::Scene& scene) {
   BuildGameOver(b, canvas, gm);
   BuildSkillScreens(b, canvas, gm);
   BuildAlertsAndTips(b, canvas, gm);
+  BuildPresentationScene(scene, gm);
   BuildSkillScene(scene);
   BuildWeaponScene(scene);
   BuildServicesScene(scene, canvas, gm);

@@ -65,7 +65,8 @@ gf::Template BurstEffectTemplate() {
             burst->speed = 2.5f;
             burst->lifetime = 0.4f;
             burst->size = 0.08f;
-            o.AddComponent<AutoDespawn>();
+            // A short burst: back in the pool soon after its sparks are gone.
+            o.AddComponent<DestroySelf>();
           }};
 }
 

@@ -9,6 +9,7 @@
 #include "platform/colliders.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "presentation/TextControl.h"
 #include "scene/BurstEffects.h"
 #include "stage/Barrier.h"
 #include "stage/CubeBase.h"
@@ -57,6 +58,8 @@ constexpr const char* kExplosionClip = "cube_explosion";
 constexpr const char* kProtectorClip = "cube_protector_hit";
 constexpr const char* kBossHitClip = "boss_hit";
 constexpr const char* kBossExplosionClip = "boss_explosion";
+constexpr const char* kTimeStopClip = "timestop_explosion";
+constexpr const char* kBombClip = "bomb_explosion";
 
 // ---- Effects ----
 
@@ -100,6 +103,7 @@ void BuildCubeBody(GameObject& o, const CubeLook& look, std::shared_ptr<gf::Mate
   GameObject* label = o.scene().CreateObject(look.name + "Label", &o);
   label->SetLocalPosition({0, look.size * 0.5f + 0.01f, 0});  // on the top face
   auto* text = label->AddComponent<gf::TextMesh>();
+  label->AddComponent<TextControl>();
   text->size = CubeBase::LabelHeight(look.labelPoints);
   text->color = kLabelColour;
 }
@@ -130,7 +134,7 @@ gf::Template SpecialCubeTemplate(const CubeLook& look, const SpecialCubeEffects&
             cube->ps_bomb = effects.ps_bomb;
             cube->ps_timeStop = effects.ps_timeStop;
             cube->audioClip = kHitClip;
-            cube->audioClipExplosion = kExplosionClip;
+            cube->audioClipExplosion = look.tag == "TimeStopCube" ? kTimeStopClip : kBombClip;
             cube->audioClipProtector = kProtectorClip;
           }};
 }

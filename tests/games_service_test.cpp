@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GamesSetup.h"
+#include "app/Program.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "services/CloudStore.h"
@@ -388,6 +390,30 @@ TEST_F(GamesServiceTest, TheReviewPromptOpensTheStorePageAndIsOfferedAgainAfterC
   Device phone(Dir("phone"), Dir("cloud"));
   gameOver(phone);
   EXPECT_FALSE(phone.game().Visible(phone.State(), "AskReviewPannel"));
+}
+
+// --games-fault makes a request fail from the very start: the sign-in at start comes first.
+TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
+  const std::string data = Dir("data").string(), cloud = Dir("cloud").string();
+  std::istringstream in("{\"do\":\"frames\",\"n\":3}\n{\"do\":\"state\"}\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunProgram({"--headless", "--script", "-", "--data-dir", data, "--cloud", cloud,
+                        "--games-fault", "open", "--games-fault", "signin"},
+                       in, out, err),
+            0)
+      << err.str();
+  const json state = json::parse(out.str().substr(out.str().find("{\"ok\":true,\"state\"")));
+  EXPECT_FALSE(state["state"]["services"]["signedIn"]);
+  EXPECT_TRUE(HasLine(state["state"]["log"], "Sign in Failed!"));
+
+  std::istringstream none;
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--data-dir", data, "--games-fault", "net"},
+                       none, out2, err2),
+            2);
+  const std::string message = err2.str();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
 }
 
 TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {

@@ -2,6 +2,7 @@
 // plays which clip, checked through the record of starts the scenario runner reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
+#include "stage/SpecialCubeBase.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -207,6 +209,20 @@ TEST_F(SoundCallerTest, CubesPlayTheirOwnClipsThroughTheEffectsSource) {
   EXPECT_EQ(bossDeaths, 3);
 }
 
+TEST_F(SoundCallerTest, TimeStopAndBombCubesGoOffWithTheirOwnClips) {
+  const std::pair<const gf::Template*, const char*> cases[] = {
+      {&producer().TimeStopCube, "timestop_explosion"}, {&producer().BombCube, "bomb_explosion"}};
+  for (const auto& [cube, clip] : cases) {
+    gf::GameObject* o = Spawn(*cube);
+    game().Frames(1);
+    game().State();
+    auto* special = o->GetComponent<SpecialCubeBase>();
+    special->SetHP(special->hp + 1);
+    EXPECT_EQ(Sounds(game().State()), (Started{{"efx", clip}}));
+    game().Advance(2);
+  }
+}
+
 TEST_F(SoundCallerTest, EverySoundOfPlayIsItsOwnClip) {
   game().Press("PlayButton");
   game().Advance(3);
@@ -214,9 +230,12 @@ TEST_F(SoundCallerTest, EverySoundOfPlayIsItsOwnClip) {
   bool fanfare = false;
   for (const auto& s : Sounds(state)) fanfare |= s.second == "music_play";
   EXPECT_TRUE(fanfare) << "the controller's own source plays the start of play";
-  // The first skill panel: a pick clicks.
+  // The first skill panel: a pick clicks (and the skill picked may sound too, a laser say).
   game().Press("SkillCard0");
-  EXPECT_EQ(Sounds(game().State()), (Started{{"efx", "ui_click"}}));
+  const Started picked = Sounds(game().State());
+  EXPECT_NE(std::find(picked.begin(), picked.end(),
+                      std::pair<std::string, std::string>{"efx", "ui_click"}),
+            picked.end());
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ struct Frontend::Impl {
   void HandleInput(const SDL_Event& e);
   void UpdateAim();
   void ClickPause();
+  void ToggleReadout();
 };
 
 bool Frontend::Impl::Open(std::string* error) {
@@ -132,6 +133,12 @@ void Frontend::Impl::ClickPause() {
   }
 }
 
+void Frontend::Impl::ToggleReadout() {
+  if (settings.readoutObject.empty()) return;
+  if (GameObject* readout = scene.FindAny(settings.readoutObject))
+    readout->SetActive(!readout->activeSelf());
+}
+
 void Frontend::Impl::HandleInput(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -142,6 +149,7 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
       if (key == SDLK_RIGHT || key == SDLK_d) keyRight = down;
       if (!down || e.key.repeat) break;
       if (key == SDLK_ESCAPE) ClickPause();
+      if (key == SDLK_F3) ToggleReadout();
       if (key == SDLK_AC_BACK) scene.input().PressBack();
       break;
     }
@@ -236,6 +244,11 @@ bool Frontend::PollEvents() {
   return open;
 }
 
+void Frontend::Click(glm::vec2 at) {
+  impl_->ui->PointerDown(impl_->scene, at);
+  impl_->ui->PointerUp(impl_->scene, at);
+}
+
 void Frontend::Present(double frameSeconds) {
   Impl& m = *impl_;
   int width = 0, height = 0;
@@ -250,6 +263,10 @@ void Frontend::Present(double frameSeconds) {
   SDL_GL_SwapWindow(m.window);
   m.sound.Update(m.scene);
   m.hasFrame = true;
+}
+
+void Frontend::Finish() {
+  glFinish();
 }
 
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/Interface.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -463,6 +464,60 @@ bool HasControl(const GameObject& o) {
   return o.GetComponent<UiButton>() || o.GetComponent<UiToggle>();
 }
 
+// ---- Masks: callbacks run by the drawing backend between the draw commands ----
+
+GLenum StencilFunction(int comparison) {
+  switch (comparison) {
+    case 1:
+      return GL_NEVER;
+    case 2:
+      return GL_LESS;
+    case kStencilEqual:
+      return GL_EQUAL;
+    case 4:
+      return GL_LEQUAL;
+    case 5:
+      return GL_GREATER;
+    case kStencilNotEqual:
+      return GL_NOTEQUAL;
+    case 7:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
+  }
+}
+
+// The shape drawn next only marks the stencil.
+void StencilWriteCallback(const ImDrawList*, const ImDrawCmd*) {
+  glEnable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+// What is drawn next shows where the marked stencil compares as the callback's data says.
+void StencilTestCallback(const ImDrawList*, const ImDrawCmd* cmd) {
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilFunc(
+      StencilFunction(static_cast<int>(reinterpret_cast<intptr_t>(cmd->UserCallbackData))), 1,
+      0xFF);
+}
+
+void StencilOffCallback(const ImDrawList*, const ImDrawCmd*) {
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+}
+
+void AddStencilTest(ImDrawList* dl, int comparison) {
+  dl->AddCallback(StencilTestCallback, reinterpret_cast<void*>(static_cast<intptr_t>(comparison)));
+}
+
 void DrawPanel(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float scale) {
   const float radius = std::min({28 * scale, (b.x - a.x) * 0.25f, (b.y - a.y) * 0.25f});
   dl->AddRectFilled(a, b, Color(color), radius);
@@ -813,8 +868,13 @@ void Interface::Draw(Scene& scene) {
 
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   for (const ImmediateLabel* label : scene.FindComponents<ImmediateLabel>()) {
-    const float size = static_cast<float>(label->fontSize) * canvas_.scale;
-    const ImVec2 at{label->position.x * canvas_.scale, label->position.y * canvas_.scale};
+    const bool onScreen = label->screenPercent > 0;
+    const float size =
+        onScreen
+            ? static_cast<float>(static_cast<int>(io.DisplaySize.y) * label->screenPercent / 100)
+            : static_cast<float>(label->fontSize) * canvas_.scale;
+    const float atScale = onScreen ? 1.0f : canvas_.scale;
+    const ImVec2 at{label->position.x * atScale, label->position.y * atScale};
     dl->AddText(ImGui::GetFont(), size, {at.x + 1.5f, at.y + 2},
                 Color({0, 0, 0, 0.6f * label->color.a}), label->text.c_str());
     dl->AddText(ImGui::GetFont(), size, at, Color(label->color), label->text.c_str());
@@ -824,8 +884,41 @@ void Interface::Draw(Scene& scene) {
 
 void Interface::DrawTree(const GameObject& object, Scene& scene) {
   if (!object.activeInHierarchy() || object.destroyed()) return;
-  if (const UiRect* rect = object.GetComponent<UiRect>()) DrawControl(object, *rect, scene);
+  const UiRect* rect = object.GetComponent<UiRect>();
+  const UiMask* mask = rect ? object.GetComponent<UiMask>() : nullptr;
+  if (mask)
+    BeginMask(object, *rect, *mask, scene);
+  else if (rect)
+    DrawControl(object, *rect, scene);
   for (const GameObject* child : object.children()) DrawTree(*child, scene);
+  if (mask) EndMask();
+}
+
+// The mask's shape goes into the stencil; its children are then drawn against it.
+void Interface::BeginMask(const GameObject& o, const UiRect& rect, const UiMask& mask,
+                          Scene& scene) {
+  if (mask.showMaskGraphic) DrawControl(o, rect, scene);
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const UiBox box = WindowBox(canvas_, canvas_.BoxOf(rect));
+  dl->AddCallback(StencilWriteCallback, nullptr);
+  const ImVec2 a = V(box.min), b = V(box.max);
+  if (mask.round) {
+    std::array<ImVec2, 64> ellipse;
+    for (size_t i = 0; i < ellipse.size(); ++i) {
+      const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(ellipse.size());
+      ellipse[i] = {(a.x + b.x) * 0.5f + std::cos(t) * (b.x - a.x) * 0.5f,
+                    (a.y + b.y) * 0.5f + std::sin(t) * (b.y - a.y) * 0.5f};
+    }
+    dl->AddConvexPolyFilled(ellipse.data(), static_cast<int>(ellipse.size()), IM_COL32_WHITE);
+  } else {
+    dl->AddRectFilled(a, b, IM_COL32_WHITE);
+  }
+  AddStencilTest(dl, kStencilEqual);
+  ++maskDepth_;
+}
+
+void Interface::EndMask() {
+  if (--maskDepth_ == 0) ImGui::GetForegroundDrawList()->AddCallback(StencilOffCallback, nullptr);
 }
 
 void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scene) {
@@ -841,6 +934,14 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   const bool pressed =
       pressed_ == o.id() && HitAt(pointer_) && ControlOf(scene, HitAt(pointer_)->object) == o.id();
   const bool enabled = (!button || button->interactable) && (!toggle || toggle->interactable);
+  if (maskDepth_ > 0) {
+    // Inside a mask each image compares as its material asks; anything else keeps inside.
+    const Material* material =
+        image ? const_cast<UiImage*>(image)->materialForRendering() : nullptr;
+    AddStencilTest(dl, material && material->HasProperty("_StencilComp")
+                           ? material->GetInt("_StencilComp")
+                           : kStencilEqual);
+  }
 
   if (joystick) {
     const Input& in = scene.input();
@@ -900,7 +1001,8 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   }
   // Only what the player can see takes taps: a clear full-screen holder lets them through.
   const bool blocks =
-      joystick || control || (image && (image->color.a > 0.05f || !image->sprite.empty()));
+      joystick || control ||
+      (image && image->raycastTarget && (image->color.a > 0.05f || !image->sprite.empty()));
   if (blocks) drawing_.push_back({box, o.id(), joystick});
 }
 

@@ -129,6 +129,8 @@ class Interface : public GlyphSource {
   bool ScanTexts(const Scene& scene);
   void DrawTree(const GameObject& object, Scene& scene);
   void DrawControl(const GameObject& object, const UiRect& rect, Scene& scene);
+  void BeginMask(const GameObject& object, const UiRect& rect, const UiMask& mask, Scene& scene);
+  void EndMask();
   const Hit* HitAt(glm::vec2 at) const;
   uint32_t ControlOf(const Scene& scene, uint32_t object) const;
 
@@ -136,6 +138,7 @@ class Interface : public GlyphSource {
   std::vector<Hit> hits_;
   std::vector<Hit> drawing_;
   uint32_t pressed_ = 0;
+  int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool dragging_ = false;
   glm::vec2 pointer_{0};
   UiBox joystickBox_;

@@ -300,6 +300,7 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
   if (!solid && o.parent()) solid = o.parent()->GetComponentInChildren<MeshRenderer>();
   WorldText t;
   t.position = o.position();
+  t.rotation = o.rotation();
   t.height = text.size;
   if (solid) {
     const GameObject& holder = solid->gameObject();

@@ -53,6 +53,7 @@ struct RibbonVertex {
 
 struct WorldText {
   glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};  // the label's turn: its x reads left to right, its y up
   float height = 1;
   float maxWidth = 0;  // shrinks a long text to this width; 0 lets it run
   glm::vec4 color{1};

@@ -1,0 +1,21 @@
+#include "presentation/BounceEffect.h"
+
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace {
+constexpr const char* kFlashProperty = "Vector1_712F1EB";
+constexpr float kFlashSeconds = 0.1f;
+}  // namespace
+
+void BounceEffect::TriggerEffect() {
+  StartTask(BounceEffectStart());
+}
+
+gf::Task BounceEffect::BounceEffectStart() {
+  gf::Log::Info("바운스 이펙트 시작");
+  if (!meshRenderer) co_return;
+  meshRenderer->OwnMaterial().SetFloat(kFlashProperty, 1);
+  co_await gf::WaitSeconds{kFlashSeconds};
+  meshRenderer->OwnMaterial().SetFloat(kFlashProperty, 0);
+}

@@ -1,0 +1,130 @@
+#include "scene/PresentationScene.h"
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "game/GameManager.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "presentation/Blinking.h"
+#include "presentation/BounceArrow.h"
+#include "presentation/BounceEffect.h"
+#include "presentation/FrameCheck.h"
+#include "presentation/InvertedMask.h"
+#include "presentation/RotateCube.h"
+#include "presentation/ShowWith.h"
+#include "presentation/Transplantation.h"
+
+namespace {
+
+using gf::GameObject;
+
+// The home scene's planet, off to the side of the view, and the satellite that orbits it: it
+// sweeps round until it nears the band's edge, then drops back in on the far side.
+constexpr glm::vec3 kPlanetAt{6.5f, 8.5f, -10};
+constexpr float kPlanetSize = 3.2f;
+constexpr int kPlanetSpin = 14;                     // degrees a second
+constexpr glm::vec3 kSatelliteAt{3.5f, 8.8f, -10};  // 3 units in from the planet
+constexpr float kSatelliteSpeed = 40;
+constexpr float kSatelliteBand = 10;  // controlCriteria: the band is x within +-6.5
+constexpr float kSatelliteReturn = 1.5f;
+constexpr int kSatelliteTumble = 120;
+
+// Two beacons spin at the far corners of the play field.
+constexpr glm::vec3 kBeaconAt{4.8f, 1.2f, -15};
+constexpr int kBeaconSpin = 90;
+
+// The spotlight of a new player's first skill choice: the cards in full light, the field dimmed.
+constexpr glm::vec2 kSpotlightMargin{24, 24};
+constexpr glm::vec4 kDim{0, 0, 0.04f, 0.55f};
+
+GameObject* Prop(gf::Scene& scene, const char* name, gf::MeshKind mesh, glm::vec4 colour,
+                 glm::vec3 at, glm::vec3 scale, GameObject* parent = nullptr) {
+  GameObject* o = scene.CreateObject(name, parent);
+  o->SetPosition(at);
+  o->SetLocalScale(scale);
+  o->AddComponent<gf::MeshRenderer>(mesh, std::make_shared<gf::Material>(name, colour));
+  return o;
+}
+
+// The props stand in the home scene only: the play views look the other way at the same sky.
+void BuildHomeProps(gf::Scene& scene, GameManager& gm) {
+  GameObject* holder = scene.CreateObject("Props");
+  GameObject* props = scene.CreateObject("HomeProps", holder);
+  auto* follow = holder->AddComponent<ShowWith>();
+  follow->target = props;
+  follow->leader = gm.HomePanel;
+
+  GameObject* planet = Prop(scene, "Planet", gf::MeshKind::Sphere, {0.25f, 0.75f, 0.85f, 1},
+                            kPlanetAt, glm::vec3(kPlanetSize), props);
+  planet->AddComponent<RotateCubeY>()->rotateSpeed = kPlanetSpin;
+  // A tilted ring on the planet shows its spin.
+  GameObject* ring = Prop(scene, "PlanetRing", gf::MeshKind::Cylinder, {0.95f, 0.8f, 0.55f, 0.8f},
+                          kPlanetAt, {1.7f, 0.02f, 1.7f}, planet);
+  ring->SetLocalRotation(glm::quat(glm::radians(glm::vec3(24, 0, 12))));
+
+  GameObject* satellite = scene.CreateObject("Satellite", props);
+  satellite->SetPosition(kSatelliteAt);
+  auto* orbit = satellite->AddComponent<Transplantation>();
+  orbit->Planet = planet;
+  orbit->speed = kSatelliteSpeed;
+  orbit->controlCriteria = kSatelliteBand;
+  orbit->activateTimeTerm = kSatelliteReturn;
+  GameObject* body = Prop(scene, "SatelliteBody", gf::MeshKind::Cube, {0.9f, 0.9f, 1.0f, 1},
+                          kSatelliteAt, glm::vec3(0.5f), satellite);
+  body->AddComponent<RotateCube>()->rotateSpeed = kSatelliteTumble;
+}
+
+void BuildPlayProps(gf::Scene& scene) {
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* beacon = Prop(scene, side < 0 ? "BeaconLeft" : "BeaconRight", gf::MeshKind::Cube,
+                              {1.0f, 0.55f, 0.2f, 1},
+                              {side * kBeaconAt.x, kBeaconAt.y, kBeaconAt.z}, glm::vec3(0.7f));
+    beacon->AddComponent<RotateCube>()->rotateSpeed = static_cast<int>(side) * kBeaconSpin;
+  }
+}
+
+// A child of the skill panel, so it comes and goes with it, and drawn after it: the cut-out is the
+// panel's own box, so only what lies around the panel is dimmed.
+void BuildSpotlight(gf::Scene& scene, GameManager& gm) {
+  const gf::UiRect* panel = gm.SkillPanel->GetComponent<gf::UiRect>();
+  GameObject* mask = scene.CreateObject("SkillSpotlight", gm.SkillPanel, false);
+  mask->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), panel->size + kSpotlightMargin);
+  mask->AddComponent<gf::UiMask>()->round = false;
+  GameObject* dim = scene.CreateObject("SkillSpotlightDim", mask);
+  dim->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), glm::vec2(3000));
+  auto* image = dim->AddComponent<InvertedMask>();
+  image->color = kDim;
+  image->raycastTarget = false;  // taps go through to what lies under it
+  auto* follow = gm.SkillPanel->AddComponent<ShowWith>();
+  follow->target = mask;
+  follow->leader = gm.SkillTip;
+}
+
+void BuildFrameCheck(gf::Scene& scene) {
+  GameObject* readout = scene.CreateObject(PresentationValues::kFrameCheckName, nullptr, false);
+  readout->AddComponent<gf::ImmediateLabel>();
+  readout->AddComponent<FrameCheck>();
+}
+
+}  // namespace
+
+void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
+  gm.textBossAlert->AddComponent<Blinking>();
+  for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
+
+  // The turret flashes as the play control is pressed.
+  if (GameObject* shooter = gm.StartCube->FindChild("Shooter")) {
+    auto* flash = shooter->AddComponent<BounceEffect>();
+    flash->meshRenderer = shooter->GetComponent<gf::MeshRenderer>();
+    if (GameObject* play = scene.FindAny("PlayButton"))
+      play->GetComponent<gf::UiButton>()->AddListener([flash] { flash->TriggerEffect(); });
+  }
+
+  BuildHomeProps(scene, gm);
+  BuildPlayProps(scene);
+  BuildSpotlight(scene, gm);
+  BuildFrameCheck(scene);
+}
