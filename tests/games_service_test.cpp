@@ -338,6 +338,50 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
   }
 }
 
+// With the shared copy out of reach (another device holds it too long), "local cache, else
+// network" still opens this device's copy; the network alone fails and says so.
+TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens) {
+  WriteSharedSave(Dir("phone"), "cache");
+  std::filesystem::rename(Dir("phone") / "cloud.sqlite", Dir("phone") / "games-cache.sqlite");
+  WriteSharedSave(Dir("cloud"), "shared");
+  std::ofstream(Dir("phone") / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.service().busyTimeoutMs = 50;
+  phone.service().Configure(Dir("cloud"), Dir("phone"));
+  GPGSManager::Instance().SignInGPGS();
+  phone.Settle();
+  ASSERT_TRUE(phone.service().IsSignedIn());
+
+  std::vector<std::string> results;
+  auto open = [&](games::DataSource source) {
+    phone.service().OpenSavedGame(
+        "game_save_data", source, games::ConflictResolution::UseLongestPlaytime,
+        [&](games::SavedGameStatus s, games::SavedGameHandle h) {
+          if (s != games::SavedGameStatus::Success) {
+            results.push_back(games::StatusName(s));
+            return;
+          }
+          phone.service().ReadSavedGame(h, [&](games::SavedGameStatus, games::Bytes b) {
+            results.push_back(std::string(b.begin(), b.end()));
+          });
+        });
+  };
+  std::string error;
+  auto otherDevice = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
+  ASSERT_TRUE(otherDevice) << error;
+  ASSERT_TRUE(otherDevice->UpdateSave(
+      1, "game_save_data",
+      [&](const std::optional<games::SavedCopy>&) {
+        open(games::DataSource::ReadCacheOrNetwork);
+        open(games::DataSource::ReadNetworkOnly);
+        return std::optional<games::SavedCopy>();
+      },
+      nullptr, &error))
+      << error;
+  phone.Settle();
+  EXPECT_EQ(results, (std::vector<std::string>{"InternalError", "cache"}));
+}
+
 TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighlightsThePlayer) {
   Device phone(Dir("phone"), Dir("cloud"));
   phone.Settle();
