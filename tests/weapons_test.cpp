@@ -144,8 +144,11 @@ TEST_F(WeaponTest, TwoMissilesHomeOnTheLastQualifyingCubeAndSpeedUpTo17Point2) {
   int gains = 1;
   float previous = Guided(left).speed;
   for (int frame = 0; frame < 40 && left->activeSelf(); ++frame) {
+    const glm::vec3 heading = left->forward();
     Frames(1);
     const float speed = Guided(left).speed;
+    // It turns by at most its speed times the frame's time, in radians.
+    EXPECT_LE(glm::radians(gf::Angle(heading, left->forward())), speed / 60 + 1e-3f);
     if (speed > previous) ++gains;
     EXPECT_LE(speed - previous, 0.4f + 1e-4f);
     previous = speed;
