@@ -83,11 +83,13 @@ class Bot {
     Aim();
   }
 
+  // Continues once a game where the panel offers it, as a player would; restarts otherwise.
   void EndOfGame() {
     ++gamesOver_;
-    PrintSummary();
+    const bool continues = !LimitReached() && Shown("ContinueButton");
+    PrintSummary(continues);
     if (!LimitReached()) {
-      if (!Tap("ContinueButton")) Tap("RestartButton");
+      if (!continues || !Tap("ContinueButton")) Tap("RestartButton");
       gameStart_ = scene_.clock().gameTime;
       wallStart_ = std::chrono::steady_clock::now();
       lastWave_ = 0;
@@ -141,7 +143,7 @@ class Bot {
          << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s\n";
   }
 
-  void PrintSummary() {
+  void PrintSummary(bool continues) {
     const GameData& data = DataManager::Instance().gameData();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
@@ -151,7 +153,7 @@ class Bot {
     for (size_t i = 0; i < data.upgradeHistory.size(); ++i)
       out_ << (i ? " " : "") << data.upgradeHistory[i];
     out_ << "], game time " << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s | wall time "
-         << Fixed(wall, 2) << " s\n";
+         << Fixed(wall, 2) << " s" << (continues ? " | continues" : "") << "\n";
     out_.flush();
   }
 

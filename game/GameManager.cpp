@@ -516,6 +516,9 @@ void GameManager::CallPauseMenu() {
   }
   SetTimeScale(0);
   GameIsPaused = true;
+  // A panel still closing after its pick would take a second pick under the pause menu, and
+  // that pick's closing sets the game running again behind it.
+  SkillPanel->SetActive(false);
   PauseButton->SetActive(false);
   ResumeButton->SetActive(true);
   PausePanel->SetActive(true);

@@ -177,6 +177,27 @@ TEST_F(GameFlowTest, PauseStopsGameTimeAndResumeRestoresIt) {
   EXPECT_TRUE(game.Visible(state, "PauseButton"));
 }
 
+TEST_F(GameFlowTest, PauseJustAfterAPickKeepsTheGameStoppedUntilResume) {
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(0.1);  // the panel is still closing
+  game.Press("PauseButton");
+  EXPECT_FALSE(game.Visible(game.State(), "SkillPanel"));
+  game.Do({{"do", "press"}, {"control", "SkillCard1"}}, /*expectOk=*/false);
+  game.Advance(1);
+  json state = game.State();
+  EXPECT_EQ(state["timeScale"], 0);
+  EXPECT_TRUE(game.Visible(state, "PausePanel"));
+  game.Press("ResumeButton");
+  game.Advance(0.5);
+  state = game.State();
+  EXPECT_EQ(state["timeScale"], 1);
+  EXPECT_FALSE(state["record"]["isFirstUpgrade"]);  // the interrupted closing has finished
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), 1u);
+}
+
 TEST_F(GameFlowTest, PauseWhileTheSkillPanelIsUpOnlyShowsThePanelAgain) {
   TestGame game(dir.path());
   EnterPlay(game);

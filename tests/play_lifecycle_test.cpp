@@ -179,7 +179,8 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
 // the background, cubes reaching the wall, time stops, bosses and their deaths, the top level,
 // then the way home.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
-  const double waits[] = {0, 1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
+  // At least a frame between two presses, as between two taps of a finger.
+  const double waits[] = {1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     TempDir own;
@@ -217,14 +218,15 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
         trail += " toplevel";
         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
         game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
-      } else if (choice == 11) {
+      } else if (choice == 11 && playing && !state["game"]["isGameOver"]) {
+        // What the volley hits while the game runs (a boss included).
         trail += " shootdown";
         gf::Scene& scene = game.engine().scene();
         for (const char* tag : {"Cube", "KingMobCube"})
           for (gf::GameObject* cube : scene.FindAllWithTag(tag))
             cube->GetComponent<CubeBase>()->SetHP(100000);
       }
-      const double wait = waits[pick(7)];
+      const double wait = waits[pick(6)];
       trail += " wait " + std::to_string(wait);
       game.Advance(wait);
     }

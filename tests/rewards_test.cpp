@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include <optional>
+#include <sstream>
+
+#include "app/Bot.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/engine.h"
@@ -297,6 +301,28 @@ TEST_F(AdOverlayTest, ASkipClosesAtOnceAndGrantsNothing) {
   EXPECT_EQ(state["record"]["watchedAds"], json::array({0}));
   EXPECT_TRUE(game_.Visible(state, "SkinAds1"));
   EXPECT_FALSE(game_.Visible(state, "PausePanel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotContinueTest, TheBuiltInPlayerContinuesOncePerGame) {
+  TempDir dir;
+  TestGame game(dir.path());
+  // Cubes eight times as fast: games end sooner, which is all this test needs of them.
+  GameManager::Instance().defaultCubeVelocity *= 8;
+  std::ostringstream out;
+  RunBot(game.engine(), game.runner(), BotLimits{4, std::nullopt}, out);
+  std::vector<std::string> summaries;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("game ", 0) == 0) summaries.push_back(line);
+  ASSERT_EQ(summaries.size(), 4u) << out.str();
+  // Each game's first game over is continued and its second is not; the fourth ends the run.
+  const bool expected[] = {true, false, true, false};
+  for (size_t i = 0; i < summaries.size(); ++i)
+    EXPECT_EQ(summaries[i].find("| continues") != std::string::npos, expected[i]) << summaries[i];
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <sstream>
 
 #include "app/Program.h"
@@ -121,9 +120,11 @@ std::vector<std::string> BotSummaries(const std::filesystem::path& dataDir) {
   EXPECT_EQ(status, 0) << err.str();
   std::vector<std::string> summaries;
   std::istringstream lines(out.str());
-  const std::regex wall(" \\| wall time .*$");
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("game ", 0) == 0) summaries.push_back(std::regex_replace(line, wall, ""));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("game ", 0) != 0) continue;
+    // The wall time differs from run to run; everything before it must not.
+    summaries.push_back(line.substr(0, line.find(" | wall time")));
+  }
   return summaries;
 }
 

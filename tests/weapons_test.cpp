@@ -181,14 +181,18 @@ TEST_F(WeaponTest, MissileKeepsItsOldTargetAndNeverCirclesForever) {
 }
 
 TEST_F(WeaponTest, MissileProducerLaunchesAPairEvery4Seconds) {
+  gm().isMissileSound = false;  // as while a skill choice is up: the pair flies silently
   skills().StartTask(skills().GuidedMissileProducer());
   EXPECT_EQ(Count("GuidedMissile"), 2);
+  EXPECT_EQ(CountSounds("missile_launch"), 0);
+  gm().isMissileSound = true;
   for (gf::GameObject* m : Tagged("GuidedMissile")) EXPECT_EQ(m->parent(), gm().BallContainer);
   Advance(4.05);
   EXPECT_EQ(scene().pool().CopiesOf("GuidedMissile1") + scene().pool().CopiesOf("GuidedMissile2"),
             2)
       << "the first pair burst after launch and came back to be reused";
   EXPECT_EQ(Count("GuidedMissile"), 2);
+  EXPECT_EQ(CountSounds("missile_launch"), 2);
   gm().isGameOver = true;
   Advance(5);
   EXPECT_EQ(Count("GuidedMissile"), 0);
