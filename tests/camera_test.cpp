@@ -4,13 +4,16 @@
 
 #include <array>
 #include <cmath>
+#include <sstream>
 
 #include "app/Options.h"
+#include "app/Program.h"
 #include "camera/CameraController.h"
 #include "camera/FollowCamera.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/Settings.h"
+#include "platform/desktop/SceneLook.h"
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
@@ -222,6 +225,11 @@ TEST_F(CameraTest, TheSkyTurnsWithGameTimeAndStandsStillInPause) {
   const double gameTime = game->State()["gameTime"];
   EXPECT_NEAR(sky.GetFloat(gf::Sky::kRotation), gameTime * 10, 10.0 / 60 + 1e-3);
   const float turned = sky.GetFloat(gf::Sky::kRotation);
+  // The window draws the sky at that turn.
+  gf::desktop::SceneLook look;
+  gf::desktop::FrameView view;
+  look.Gather(game->engine().scene(), 1.0 / 60, &view);
+  EXPECT_EQ(view.skyRotation, turned);
   game->Press("PauseButton");
   game->Advance(1);
   EXPECT_EQ(sky.GetFloat(gf::Sky::kRotation), turned);
@@ -277,6 +285,18 @@ TEST(ReducedMotionOption, TurnsTheSettingOnForTheRun) {
   EXPECT_TRUE(on.options->reducedMotion);
   EXPECT_FALSE(ParseOptions({"--headless"}).options->reducedMotion);
   EXPECT_EQ(ParseOptions({"--reduced-motion=maybe"}).exitCode, 2);
+
+  // The whole program: the run reports it, and the settings file is left as the player set it.
+  TempDir dir;
+  std::istringstream in("{\"do\":\"state\"}\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunProgram({"--headless", "--reduced-motion", "--script", "-", "--data-dir",
+                        dir.path().string(), "--cloud", (dir.path() / "cloud").string()},
+                       in, out, err),
+            0)
+      << err.str();
+  EXPECT_TRUE(json::parse(out.str())["state"]["settings"]["reducedMotion"]);
+  EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion);
 }
 
 // ---- Following a target ----

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
 #include "platform/desktop/Desktop.h"
@@ -587,6 +590,62 @@ TEST(DesktopWindow, ScriptedRunShowsHomeAndPlayScreens) {
   EXPECT_GT(glm::length(home.Mean(360, 640, 60) - floor), 20) << "home and play differ";
 }
 
+// An image that shows only outside its mask, as a spotlight's dimmed surround does.
+class OutsideMaskImage : public gf::UiImage {
+ public:
+  gf::Material* materialForRendering() override {
+    material_.SetInt("_StencilComp", gf::kStencilNotEqual);
+    return &material_;
+  }
+
+ private:
+  gf::Material material_;
+};
+
+TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
+  if (!InWindowChild()) return;
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* camera = scene.CreateObject("Main Camera");
+  camera->AddComponent<gf::CameraComponent>()->rendering = true;
+  // A switch in the top-right corner, under a black overlay with a 200 x 200 hole in the middle.
+  int clicks = 0;
+  gf::GameObject* button = scene.CreateObject("SoundButton");
+  button->AddComponent<gf::UiRect>(glm::vec2(1, 1), glm::vec2(-80, -80), glm::vec2(90, 90));
+  button->AddComponent<gf::UiImage>("sound_on");
+  button->AddComponent<gf::UiButton>()->AddListener([&clicks] { ++clicks; });
+  gf::GameObject* mask = scene.CreateObject("Spotlight");
+  mask->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), glm::vec2(200, 200));
+  mask->AddComponent<gf::UiMask>()->round = false;
+  gf::GameObject* dim = scene.CreateObject("Dim", mask);
+  dim->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), glm::vec2(3000, 3000));
+  auto* overlay = dim->AddComponent<OutsideMaskImage>();
+  overlay->color = {0, 0, 0, 1};
+  overlay->raycastTarget = false;
+  scene.FinishLoading();
+
+  std::string error;
+  gf::desktop::WindowSettings settings;
+  auto window = gf::desktop::Frontend::Open(scene, settings, &error);
+  ASSERT_TRUE(window) << error;
+  engine.RunFrame(1.0 / 60);
+  window->PollEvents();
+  window->Present(1.0 / 60);
+  ScratchDir dir;
+  ASSERT_TRUE(window->SaveScreenshot((dir.path() / "mask.png").string(), &error)) << error;
+  const Image shot = Image::Load(dir.path() / "mask.png");
+  ASSERT_EQ(shot.width, 720);
+  EXPECT_GT(glm::length(shot.Mean(360, 640, 60)), 8) << "the sky shows through the hole";
+  EXPECT_LT(glm::length(shot.Mean(360, 400, 60)), 1) << "above the hole: covered";
+  EXPECT_LT(glm::length(shot.Mean(150, 640, 40)), 1) << "beside the hole: covered";
+
+  // The overlay lies over the switch too, yet a click there reaches it.
+  window->Click({640, 80});
+  EXPECT_EQ(clicks, 1);
+  window->Click({360, 640});  // on the overlay's hole: nothing there to click
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   ScratchDir dir;
@@ -596,6 +655,25 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
       Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
+}
+
+TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":5}\n"
+                                            << "{\"do\":\"press\",\"control\":\"Nothing\"}\n";
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY +
+                             " --script scene.jsonl --bench-frames 4 --data-dir data 2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Only the report reaches standard output: the set-up's answers are not printed.
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["frames"], 4);
+  EXPECT_GT(report["median_ms"].get<double>(), 0);
+  EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
+  EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
+  EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
 }
 
 TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 namespace gf {
 class Scene;
 }
@@ -38,9 +40,13 @@ class Frontend {
   // Reads the window's events into the scene: aim, taps on controls, the back key. False once
   // the player has closed the window.
   bool PollEvents();
+  // A left click at a point of the window (in window points), as the mouse makes it.
+  void Click(glm::vec2 at);
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
+  // Waits until everything drawn so far is on screen (for timing frames).
+  void Finish();
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;

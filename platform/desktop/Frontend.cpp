@@ -244,6 +244,11 @@ bool Frontend::PollEvents() {
   return open;
 }
 
+void Frontend::Click(glm::vec2 at) {
+  impl_->ui->PointerDown(impl_->scene, at);
+  impl_->ui->PointerUp(impl_->scene, at);
+}
+
 void Frontend::Present(double frameSeconds) {
   Impl& m = *impl_;
   int width = 0, height = 0;
@@ -258,6 +263,10 @@ void Frontend::Present(double frameSeconds) {
   SDL_GL_SwapWindow(m.window);
   m.sound.Update(m.scene);
   m.hasFrame = true;
+}
+
+void Frontend::Finish() {
+  glFinish();
 }
 
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {

@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace gf {
 class Audio;
 class Scene;
-struct StartedSound;
 }  // namespace gf
 
 namespace gf::desktop {
@@ -66,6 +67,7 @@ class SoundPlayer {
   Audio* audio_ = nullptr;
   bool paused_ = false;
   std::map<uintptr_t, int> channels_;  // each source's own channel
+  std::vector<StartedSound> waiting_;  // started before their clips were synthesized
   int nextChannel_ = 0;
 };
 
