@@ -15,6 +15,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -127,8 +128,10 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (!header->logCaptured) {
+      // As in the run recorded: neither the log nor the sounds were kept.
       gf::Log::TakeCaptured();
       gf::Log::SetCapture(false);
+      engine.scene().audio().SetRecording(false);
     }
     auto play = [&](const ReplayHost& host) {
       return PlayReplay(o.replay, engine, host, out, err);
@@ -190,11 +193,13 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     err << "glimmerfort: cannot use cloud folder " << cloud.string() << ": " << error << "\n";
     return 2;
   }
-  // Nobody reads the log of the bot's games or of a game played in a window: it is not kept.
+  // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
+  // are not kept.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
+    engine.scene().audio().SetRecording(false);
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {

@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "app/FrameBenchmark.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -52,6 +54,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
   runner.SetScreenshot([&](const std::string& file, std::string* error) {
     return window.SaveScreenshot(file, error);
   });
+  if (o.benchFrames) return RunFrameBenchmark(o.script, *o.benchFrames, runner, window, out, err);
   if (o.script.empty()) {
     for (int i = 0; i < o.frames.value_or(0) && !runner.stopped(); ++i) runner.RunFrame();
     runner.Finish();
@@ -88,9 +91,11 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   if (scripted) {
     status = PlayScripted(o, engine, *window, recorder, in, out, err);
   } else {
-    // Nobody drains the log capture while the player plays.
+    // Nobody drains the log capture or the record of sounds while the player plays; the window
+    // hears the sounds through its listener.
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
+    engine.scene().audio().SetRecording(false);
     PlayInteractively(engine, *window);
   }
   if (status == 0 && !o.screenshot.empty() && !window->SaveScreenshot(o.screenshot, &error)) {

@@ -9,6 +9,7 @@
 namespace gf {
 
 namespace {
+
 float RecordedVolume(float volume) {
   return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
@@ -34,13 +35,22 @@ void Audio::Advance(float realSeconds) {
 void Audio::RecordStart(StartedSound sound) {
   if (playListener_) playListener_(sound);
   // Only a reader of the starts (the scenario runner's state) takes them; without one, the list
-  // keeps the first ones and no more, so memory stays flat however long the game runs.
-  if (started_.size() < kMaxKeptStarts) started_.push_back(std::move(sound));
+  // keeps the first ones and counts the rest, so memory stays flat however long the game runs.
+  if (!recording_) return;
+  if (started_.size() >= kMaxKeptStarts) {
+    ++dropped_;
+    return;
+  }
+  started_.push_back(std::move(sound));
 }
 
 std::vector<StartedSound> Audio::TakeStarted() {
   std::vector<StartedSound> taken;
   taken.swap(started_);
+  if (dropped_ > 0) {
+    Log::Warning(std::to_string(dropped_) + " sound starts were not recorded: the record was full");
+    dropped_ = 0;
+  }
   return taken;
 }
 

@@ -69,6 +69,12 @@ class Audio {
   }
   // Returns the starts since the last call and clears them. Drain once per frame.
   std::vector<StartedSound> TakeStarted();
+  // Whether starts are kept for `TakeStarted` (on at start). A run that never takes them turns
+  // this off; the listeners hear every start either way.
+  void SetRecording(bool recording) {
+    recording_ = recording;
+    if (!recording) started_.clear();
+  }
 
  private:
   bool paused_ = false;
@@ -76,6 +82,8 @@ class Audio {
   std::map<std::string, float, std::less<>> clipLengths_;
   static constexpr size_t kMaxKeptStarts = 10000;
   std::vector<StartedSound> started_;
+  bool recording_ = true;
+  size_t dropped_ = 0;  // starts past the record's limit since the last take
   std::function<void(const StartedSound&)> playListener_;
   std::function<void(uintptr_t)> stopListener_;
 };

@@ -109,6 +109,25 @@ TEST_F(AudioTest, StartsAreRecordedInOrderWithPauseAndMute) {
   EXPECT_FALSE(efx->isPlaying());  // one-shots are not the source's own clip
 }
 
+// A run that never takes the starts (the bot, a player in a window) keeps none, and one that
+// takes them too seldom keeps a bounded number and is told how many it missed.
+TEST_F(AudioTest, TheRecordOfStartsIsBoundedAndCanBeSwitchedOff) {
+  CapturedLog capture;
+  auto* efx = object->AddComponent<gf::AudioSource>();
+  int heard = 0;
+  scene.audio().SetPlayListener([&](const gf::StartedSound&) { ++heard; });
+  for (int i = 0; i < 10'005; ++i) efx->PlayOneShot({"hit"});
+  EXPECT_EQ(scene.audio().TakeStarted().size(), 10'000u);
+  const auto lines = gf::Log::TakeCaptured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find("5 sound starts were not recorded"), std::string::npos);
+
+  scene.audio().SetRecording(false);
+  efx->PlayOneShot({"hit"});
+  EXPECT_TRUE(scene.audio().TakeStarted().empty());
+  EXPECT_EQ(heard, 10'006) << "the listener hears every start either way";
+}
+
 TEST_F(AudioTest, ClipsEndAfterTheirLengthOfUnpausedPlayback) {
   scene.audio().SetClipLength("jingle", 1.0f);
   auto* source = object->AddComponent<gf::AudioSource>("efx", "jingle");

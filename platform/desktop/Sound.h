@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace gf {
 class Audio;
 class Scene;
-struct StartedSound;
 }  // namespace gf
 
 namespace gf::desktop {
@@ -70,6 +71,7 @@ class SoundPlayer {
   bool paused_ = false;
   std::map<uintptr_t, int> channels_;            // each source's own channel
   std::array<bool, kSourceChannels> looping_{};  // per source channel: its sound loops
+  std::vector<StartedSound> waiting_;            // started before their clips were synthesized
   int nextChannel_ = 0;
 };
 
