@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
 #include "platform/desktop/Desktop.h"
@@ -652,6 +655,25 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
       Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
+}
+
+TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":5}\n"
+                                            << "{\"do\":\"press\",\"control\":\"Nothing\"}\n";
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY +
+                             " --script scene.jsonl --bench-frames 4 --data-dir data 2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Only the report reaches standard output: the set-up's answers are not printed.
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["frames"], 4);
+  EXPECT_GT(report["median_ms"].get<double>(), 0);
+  EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
+  EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
+  EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
 }
 
 TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {

@@ -121,6 +121,9 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
       {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
       {"--games", "3"},
       {"--headless", "--script", data, "--data-dir", data},
+      // Timing frames needs a window and a script file to set the scene up.
+      {"--headless", "--bench-frames", "10", "--script", "-", "--data-dir", data},
+      {"--headless", "--bench-frames", "0", "--data-dir", data},
   };
   // Numbers that are not finite, out of range or of the wrong kind; --games 1 ends the run
   // should one of them be taken.

@@ -45,6 +45,8 @@ class Frontend {
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
+  // Waits until everything drawn so far is on screen (for timing frames).
+  void Finish();
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;

@@ -265,6 +265,10 @@ void Frontend::Present(double frameSeconds) {
   m.hasFrame = true;
 }
 
+void Frontend::Finish() {
+  glFinish();
+}
+
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
   if (!impl_->hasFrame) Present(0);
   std::vector<uint8_t> pixels;
