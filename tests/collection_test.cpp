@@ -151,6 +151,22 @@ TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
   EXPECT_EQ(game.State()["record"]["guidedMissileLv"], 2);
 }
 
+TEST(TurretPanelTest, TheChosenTurretStandsOnTheFieldAtTheNextStart) {
+  TempDir dir;
+  {
+    TestGame game(dir.path());
+    game.Press("TurretPanelButton");
+    game.Advance(2);
+    game.Press("TurretSelect6");
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  TestGame game(dir.path());
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "Shooter6"));
+  for (int t = 0; t < 6; ++t) EXPECT_FALSE(game.Visible(state, "Shooter" + std::to_string(t)));
+  EXPECT_TRUE(game.Visible(state, "ShooterSpotLight"));
+}
+
 TEST(TurretPanelTest, AToggledTurretShowsOnTheFieldWithoutBeingChosen) {
   TempDir dir;
   TestGame game(dir.path());

@@ -38,6 +38,8 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
       R"({"do":"set","path":"elsewhere.x","value":1})",
       R"({"do":"screenshot","file":"x.png"})",
       R"({"do":"set","path":"record.BestScore","value":1e999})",
+      R"({"do":"set","path":"game.CubeVelocity","value":1e300})",
+      R"({"do":"set","path":"game.direction","value":[0,0,-1e39]})",
   };
   // A value nested far deeper than a recursive walk could take.
   const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');

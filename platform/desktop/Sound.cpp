@@ -24,8 +24,6 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 constexpr int kRate = 44100;
-// Channels 0 .. kSourceChannels - 1 belong to sources, the rest take one-shots.
-constexpr int kSourceChannels = 12;
 constexpr int kOneShotChannels = 6;
 
 // A small noise source of our own, so sound never draws from the game's random numbers.
@@ -420,11 +418,19 @@ void SoundPlayer::Detach() {
   audio_ = nullptr;
 }
 
-// A source keeps its channel; a new source takes the next one, in turn, once all are given out.
+// A source keeps its channel. A new source takes a silent channel, else one whose sound ends by
+// itself: a looping sound (the music) keeps its channel however many sources come after it.
 int SoundPlayer::ChannelFor(uintptr_t source) {
   if (const auto found = channels_.find(source); found != channels_.end()) return found->second;
-  const int channel = nextChannel_;
-  nextChannel_ = (nextChannel_ + 1) % kSourceChannels;
+  int channel = -1;
+  for (int pass = 0; pass < 2 && channel < 0; ++pass)
+    for (int k = 0; k < kSourceChannels && channel < 0; ++k) {
+      const int candidate = (nextChannel_ + k) % kSourceChannels;
+      if (looping_[candidate]) continue;
+      if (pass == 1 || !Mix_Playing(candidate)) channel = candidate;
+    }
+  if (channel < 0) channel = nextChannel_;  // every channel loops: the oldest gives way
+  nextChannel_ = (channel + 1) % kSourceChannels;
   std::erase_if(channels_, [channel](const auto& entry) { return entry.second == channel; });
   channels_[source] = channel;
   return channel;
@@ -449,14 +455,17 @@ void SoundPlayer::Play(const StartedSound& sound) {
   Mix_Volume(channel, static_cast<int>(std::clamp(sound.volume, 0.0f, 1.0f) *
                                        (music ? 90 : MIX_MAX_VOLUME)));
   Mix_PlayChannel(channel, chunk, sound.loop ? -1 : 0);
+  if (channel < kSourceChannels) looping_[channel] = sound.loop;
   if (paused_ || sound.whilePaused) Mix_Pause(channel);
 }
 
 void SoundPlayer::Stop(uintptr_t source) {
   if (!mixer_->open) return;
   std::erase_if(waiting_, [source](const StartedSound& s) { return s.source == source; });
-  if (const auto found = channels_.find(source); found != channels_.end())
+  if (const auto found = channels_.find(source); found != channels_.end()) {
     Mix_HaltChannel(found->second);
+    looping_[found->second] = false;
+  }
 }
 
 void SoundPlayer::Update(Scene& scene) {
