@@ -45,6 +45,9 @@ class Frontend {
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
+  // Follows the scene as `Present` does (the front end's own animations, the sound) without
+  // drawing anything: for frames nobody needs to see.
+  void Follow(double frameSeconds);
   // Waits until everything drawn so far is on screen (for timing frames).
   void Finish();
   // Writes the last frame shown as a PNG file; false with the reason.

@@ -265,6 +265,12 @@ void Frontend::Present(double frameSeconds) {
   m.hasFrame = true;
 }
 
+void Frontend::Follow(double frameSeconds) {
+  Impl& m = *impl_;
+  m.look.Gather(m.scene, frameSeconds, &m.view);
+  m.sound.Update(m.scene);
+}
+
 void Frontend::Finish() {
   glFinish();
 }
