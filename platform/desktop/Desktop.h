@@ -28,6 +28,10 @@ struct WindowSettings {
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
 
+// Starts loading the graphics driver's libraries in the background, so that opening the window
+// later finds them loaded; the program builds its scene meanwhile. `Frontend::Open` waits for it.
+void BeginLoadingGraphics();
+
 class Frontend {
  public:
   // Opens the window on `scene`; null with the reason when it cannot.
