@@ -57,11 +57,15 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
   window.Finish();
   const double firstFrameMs = MillisecondsSinceProgramStart();
 
-  // Setting the scene up draws nothing: a long script would otherwise take minutes.
+  // Setting the scene up draws nothing (a long script would otherwise take minutes), but the
+  // window follows it, so that its own animations are where they would be.
   bool drawing = false;
   runner.SetAfterFrame([&] {
     window.PollEvents();
-    if (drawing) window.Present(ScenarioRunner::kFrameSeconds);
+    if (drawing)
+      window.Present(ScenarioRunner::kFrameSeconds);
+    else
+      window.Follow(ScenarioRunner::kFrameSeconds);
   });
   for (std::string line; std::getline(file, line) && !runner.stopped();) {
     const std::string answer = runner.Execute(line);

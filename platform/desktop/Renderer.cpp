@@ -256,19 +256,32 @@ vec3 Planet(vec3 dir, vec3 c) {
   return c;
 }
 
+uniform int uStarSamples;  // 1, or 4 for a picture drawn at half size
+
+vec3 Star(vec3 dir) {
+  vec3 cell = floor(dir * 160.0);
+  float star = hash3(cell);
+  if (star <= 0.975) return vec3(0.0);
+  float d = length(dir * 160.0 - (cell + 0.5));
+  float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
+  float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
+  return mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
+}
+
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
   float r = radians(uRotation);
   dir = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
   vec3 c = texture(uBackdrop, dir).rgb;
-  vec3 cell = floor(dir * 160.0);
-  float star = hash3(cell);
-  if (star > 0.975) {
-    float d = length(dir * 160.0 - (cell + 0.5));
-    float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
-    float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
-    c += mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
+  if (uStarSamples == 1) {
+    c += Star(dir);
+  } else {
+    // A pixel of a picture drawn at half size covers four of the frame: the stars, smaller than
+    // that on a wide view, are averaged over all four so that none is lost between samples.
+    vec3 dx = dFdx(dir) * 0.25, dy = dFdy(dir) * 0.25;
+    c += 0.25 * (Star(dir - dx - dy) + Star(dir + dx - dy) + Star(dir - dx + dy) +
+                 Star(dir + dx + dy));
   }
   c = Planet(dir, c);
   fragColor = vec4(c, 1.0);
@@ -785,6 +798,7 @@ void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
   glUniform1i(Uniform(g.sky, "uBackdrop"), 0);
+  glUniform1i(Uniform(g.sky, "uStarSamples"), g.skyFbo ? 4 : 1);
   SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
   SetVec3(g.sky, "uEye", view.camera.position);
   SetFloat(g.sky, "uRotation", view.skyRotation);
