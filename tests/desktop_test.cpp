@@ -688,3 +688,34 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The skin panel and the stand-in's advertisement in a real window: a milestone skin waits
+// behind its orange watch button, the advertisement takes the whole screen, and once it has
+// been watched to the end and closed the skin's blue select button shows.
+TEST(DesktopWindow, ASkinIsUnlockedThroughTheAdvertisementScreen) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
+                             "/window_skins_ad.jsonl --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+
+  const Image locked = Image::Load(dir.path() / "locked.png");
+  const Image ad = Image::Load(dir.path() / "ad.png");
+  const Image unlocked = Image::Load(dir.path() / "unlocked.png");
+  ASSERT_EQ(ad.width, 720);
+  const glm::vec3 watch = locked.Mean(540, 159, 10);
+  EXPECT_GT(watch.r, watch.b + 60) << "skin 1's orange watch button";
+  const glm::vec3 picture = ad.Mean(360, 580, 30);
+  EXPECT_GT(picture.r, picture.b + 60) << "the advertisement's picture";
+  EXPECT_LT(ad.Mean(100, 900, 30).r, 40) << "the advertisement covers the screen";
+  EXPECT_TRUE(Bluish(unlocked.Mean(540, 159, 10))) << "skin 1's select button";
+  const glm::vec3 selected = unlocked.Mean(180, 159, 10);
+  EXPECT_GT(selected.r, selected.b + 60) << "skin 0 still selected, in gold";
+}
+
+}  // namespace
