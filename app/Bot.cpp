@@ -70,7 +70,9 @@ class Bot {
   }
 
   void Act() {
-    if (Shown("RestartButton")) return EndOfGame();
+    // A continue at the top level leaves the game-over panel up for its delay: still one end.
+    if (Shown("RestartButton")) return handledGameOver_ ? void() : EndOfGame();
+    handledGameOver_ = false;
     if (Tap("NewPlayButton") || Tap("PlayButton")) return;
     if (Tap("NoThanksButton")) return;
     // One tap per panel: the cards stay live while the panel closes.
@@ -85,6 +87,7 @@ class Bot {
 
   // Continues once a game where the panel offers it, as a player would; restarts otherwise.
   void EndOfGame() {
+    handledGameOver_ = true;
     ++gamesOver_;
     const bool continues = !LimitReached() && Shown("ContinueButton");
     PrintSummary(continues);
@@ -164,6 +167,7 @@ class Bot {
   std::ostream& out_;
   int gamesOver_ = 0;
   bool picked_ = false;
+  bool handledGameOver_ = false;
   int lastWave_ = 0;
   double gameStart_ = 0;
   std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();

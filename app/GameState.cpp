@@ -246,7 +246,11 @@ bool SetGameValue(GameManager& game, std::string_view name, const json& value, s
     *error = "unknown game value \"" + std::string(name) + "\"";
     return false;
   }
-  auto finite = [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+  // Within float range too: a double past it would turn into infinity on the way in.
+  auto finite = [](const json& v) {
+    float f = 0;
+    return gf::ReadJsonValue(v, f, nullptr);
+  };
   return std::visit(
       [&](auto member) {
         auto& target = game.*member;

@@ -43,6 +43,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   int games = 0;
   double seconds = 0;
   int frames = 0;
+  int benchFrames = 0;
   app.add_flag("--headless", o.headless, "no window, no audio device, simulated clock");
   app.add_option("--script", o.script,
                  "read commands from FILE, one JSON object a line ('-': stdin)");
@@ -76,6 +77,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit")
                         ->check(NumberWhere<int>([](int n) { return n >= 0; },
                                                  "a whole number of frames from 0"));
+  auto* benchOpt =
+      app.add_option("--bench-frames", benchFrames,
+                     "in a window, after the script has set the scene up: draw N frames, timing "
+                     "each, and print the median and 99th-percentile frame times")
+          ->check(
+              NumberWhere<int>([](int n) { return n >= 1; }, "a whole number of frames from 1"));
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -89,11 +96,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (*gamesOpt) o.games = games;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
+  if (*benchOpt) o.benchFrames = benchFrames;
   if (o.bot && !o.headless) return {std::nullopt, 2, "glimmerfort: --bot needs --headless"};
   if (o.bot && !o.script.empty())
     return {std::nullopt, 2, "glimmerfort: --bot and --script cannot be used together"};
   if ((o.games || o.seconds) && !o.bot)
     return {std::nullopt, 2, "glimmerfort: --games and --seconds need --bot"};
+  if (o.benchFrames && (o.headless || o.script.empty() || o.script == "-"))
+    return {std::nullopt, 2, "glimmerfort: --bench-frames needs a window and --script FILE"};
   if (!o.replay.empty() && (o.bot || !o.script.empty() || o.frames || !o.record.empty()))
     return {std::nullopt, 2,
             "glimmerfort: --replay plays a recorded run and takes no --bot, --script, --frames or "

@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> seconds;
   std::string screenshot;
   std::optional<int> frames;
+  std::optional<int> benchFrames;  // in a window, after the script: time this many frames
   bool fps = false;    // the frame-time readout from the start (F3 in the window switches it)
   std::string record;  // write a replay file of this run
   std::string replay;  // play a replay file back instead of playing

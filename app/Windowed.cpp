@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/FrameBenchmark.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
@@ -53,6 +54,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
   runner.SetScreenshot([&](const std::string& file, std::string* error) {
     return window.SaveScreenshot(file, error);
   });
+  if (o.benchFrames) return RunFrameBenchmark(o.script, *o.benchFrames, runner, window, out, err);
   if (o.script.empty()) {
     for (int i = 0; i < o.frames.value_or(0) && !runner.stopped(); ++i) runner.RunFrame();
     runner.Finish();

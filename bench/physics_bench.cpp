@@ -155,6 +155,23 @@ BENCHMARK(BM_PhysicsStep)
     ->Args({250, 100})
     ->Unit(benchmark::kMicrosecond);
 
+// How the step grows with the balls in flight, among the hundred cubes: balls never meet each
+// other, so the work should grow in step with their number.
+void BM_PhysicsStepByBalls(benchmark::State& state) {
+  FieldScene scene(static_cast<int>(state.range(0)), 100);
+  for (int i = 0; i < 200; ++i) scene.Step();
+  for (auto _ : state) scene.Step();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PhysicsStepByBalls)
+    ->ArgName("balls")
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

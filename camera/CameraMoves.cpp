@@ -84,12 +84,14 @@ gf::Task GameManager::RotateCamera() {
     DataManager::Instance().gameData().isFirstUpgrade = true;
     Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
     isHome = false;
+    EndCameraMove(move);
   } else {
     Log::Info("카메라 플레이 > 홈으로 이동!");
     co_await MoveCamera(move, playCamera, homeCamera, kPlayFov, cameraSize, Curve::Logarithmic);
     if (IsOvertaken(move)) co_return;
     HomePanel->SetActive(true);
     isHome = true;
+    EndCameraMove(move);
   }
 }
 
@@ -102,6 +104,7 @@ gf::Task GameManager::RotateCamera2() {
   if (IsOvertaken(move)) co_return;
   ToggleUI(true);
   PlayLoadGame();
+  EndCameraMove(move);
 }
 
 gf::Task GameManager::RotateCamera3() {
@@ -114,12 +117,14 @@ gf::Task GameManager::RotateCamera3() {
     co_await gf::WaitSeconds{0.2f};
     if (IsOvertaken(move)) co_return;
     ToggleTurretUI(true);
+    EndCameraMove(move);
   } else {
     ToggleTurretUI(false);
     isHome = true;
     co_await MoveCamera(move, turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
     if (IsOvertaken(move)) co_return;
     HomePanel->SetActive(true);
+    EndCameraMove(move);
   }
 }
 
@@ -137,7 +142,9 @@ gf::Task GameManager::RotateCamera4() {
   if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
     animator->SetBool("open", true);
   co_await gf::WaitSeconds{1};
-  if (IsOvertaken(move) || isResetSkill) co_return;
+  if (IsOvertaken(move)) co_return;
+  EndCameraMove(move);  // in the skill view, which isWarpStart tells from now on
+  if (isResetSkill) co_return;
   ResetSkillBtn->SetActive(true);
   const GameData& now = DataManager::Instance().gameData();
   if (now.currentWave == 5 && now.BestScore <= 5) RefreshTip->SetActive(true);
@@ -166,6 +173,7 @@ gf::Task GameManager::RotateCamera5() {
   // A continue that began with this skill choice resumes the game now that play is in view.
   if (ADManager::Instance().isADContinue) StartTask(ContinueGame(0.2f));
   ToggleWarpUI(true);
+  EndCameraMove(move);
 }
 
 gf::Task GameManager::RotateCamera6() {
@@ -179,6 +187,7 @@ gf::Task GameManager::RotateCamera6() {
     co_await gf::WaitSeconds{0.8f};
     if (IsOvertaken(move)) co_return;
     StartTask(ShowAlert("Max Level"));
+    maxLevelAlertUp_ = true;
     skillPannelOnCheck = false;
     ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley
   }
@@ -198,6 +207,22 @@ gf::Task GameManager::RotateCamera6() {
   if (IsOvertaken(move)) co_return;
   Frame->SetActive(true);
   ToggleWarpUI(true);
+  EndCameraMove(move);
+}
+
+void GameManager::ArriveInPlayView() {
+  isHome = false;
+  GameData& data = DataManager::Instance().gameData();
+  // At rest in a play view the camera stays where it is: the view the player chose is kept.
+  if (!CameraBetweenScreens() && !data.isWarpStart) return;
+  EndCameraMove(BeginCameraMove());  // overtakes the glide that runs
+  data.isWarpStart = false;
+  for (gf::GameObject* o :
+       {HomePanel, AskLoadGamePanel, Warp, AskOneMoreSkillPanel, RefreshTip, ResetSkillBtn})
+    o->SetActive(false);
+  PoseCameraBetween(playCamera, playCamera, kPlayFov, kPlayFov, 1);
+  CameraController::Instance().originPos = playCamera->position();
+  ToggleUI(true);
 }
 
 void GameManager::ToggleCamera(bool home) {

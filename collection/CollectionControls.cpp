@@ -42,6 +42,9 @@ void GameManager::OpenSkinPanel() {
 }
 
 void GameManager::OpenTurretPanel() {
+  // The skin panel covers home and its turret button: a tap that reaches the button in the
+  // frame the panel opened must not glide away under it.
+  if (SkinPanel->activeInHierarchy()) return;
   StartTask(RotateCamera3());
 }
 

@@ -1,11 +1,18 @@
 #include "collection/PanelButtonLabel.h"
 
 #include "game/SceneObjects.h"
+#include "platform/ui.h"
+
+void PanelButtonLabel::Start() {
+  if (button) rect_ = button->GetComponent<gf::UiRect>();
+}
 
 void PanelButtonLabel::Update() {
   if (!button || !home || !turretPanel) return;
   const bool atHome = home->activeInHierarchy() && !(skinPanel && skinPanel->activeInHierarchy());
   const bool inTurretView = turretPanel->activeInHierarchy();
   if (button->activeSelf() != (atHome || inTurretView)) button->SetActive(atHome || inTurretView);
-  if (atHome || inTurretView) SetText(FindChildLabel(*button), inTurretView ? "BACK" : "TURRETS");
+  if (!atHome && !inTurretView) return;
+  SetText(FindChildLabel(*button), inTurretView ? "BACK" : "TURRETS");
+  if (rect_) rect_->offset = inTurretView ? turretViewOffset : homeOffset;
 }

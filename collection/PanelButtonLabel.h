@@ -1,8 +1,14 @@
 // The turret panel button leads to the turret view from home and back home from there: it shows
-// on both screens and says where it leads.
+// on both screens, says where it leads, and sits where each screen has room for it.
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "platform/scene.h"
+
+namespace gf {
+class UiRect;
+}
 
 class PanelButtonLabel : public gf::Behaviour {
  public:
@@ -10,6 +16,12 @@ class PanelButtonLabel : public gf::Behaviour {
   gf::GameObject* home = nullptr;
   gf::GameObject* turretPanel = nullptr;
   gf::GameObject* skinPanel = nullptr;  // covers home: the button hides under it
+  glm::vec2 homeOffset{0};              // its place at home
+  glm::vec2 turretViewOffset{0};        // and in the turret view, clear of the turret
 
+  void Start() override;
   void Update() override;
+
+ private:
+  gf::UiRect* rect_ = nullptr;  // found once: the button is looked at every frame
 };

@@ -270,6 +270,7 @@ void GameManager::ApplyTurretStartingSkills(int turret) {
 void GameManager::Restart_AutoShowAd() {
   GameData& data = DataManager::Instance().gameData();
   gf::SatIncrement(data.numPlayCount);
+  LeaveForNewGame();
   ResetGame();
   data.isGamePlaying = true;
   data.isFirstUpgrade = true;
@@ -277,9 +278,28 @@ void GameManager::Restart_AutoShowAd() {
 }
 
 void GameManager::Restart() {
+  LeaveForNewGame();
   ResetGame();
   DataManager::Instance().gameData().isFirstUpgrade = true;
   Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
+}
+
+// A restart may come from the pause menu at any moment: during a glide, in the skill view, or
+// just after a boss died. The new game starts in the play view with no choice of the old one due.
+void GameManager::LeaveForNewGame() {
+  ArriveInPlayView();
+  DropPendingSkillChoices();
+  // A continue waiting for the glide back from its skill choice belongs to the old game.
+  continuegameControl = false;
+  ADManager::Instance().isADContinue = false;
+}
+
+// Skill choices asked for and not yet open: a new game's first, the one after a boss, the one
+// before a continue.
+void GameManager::DropPendingSkillChoices() {
+  CancelInvoke("SkillPanelShow");
+  cubeProducer->CancelInvoke("SkillPanelShow");
+  ADManager::Instance().CancelInvoke("SkillPanelShow");
 }
 
 void GameManager::SkillPanelShow() {
@@ -361,16 +381,19 @@ void GameManager::GoHome() {
   Sun->SetActive(false);
   StopGame();
   HidePlayScreens();
-  // A skill choice asked for just before (a new game's first, or the one after a boss) would
-  // open over the home screen.
-  CancelInvoke("SkillPanelShow");
-  cubeProducer->CancelInvoke("SkillPanelShow");
+  if (maxLevelAlertUp_) AlertPanel->SetActive(false);
+  maxLevelAlertUp_ = false;
+  // A skill choice asked for just before would open over the home screen.
+  DropPendingSkillChoices();
+  ADManager::Instance().isADContinue = false;
   StartTask(RotateCamera());
 }
 
 void GameManager::HidePlayScreens() {
-  for (gf::GameObject* o : {SkillPanel, ResetSkillBtn, AskOneMoreSkillPanel, Warp, textBossAlert,
-                            KillBossTip, RefreshTip, PauseTip, SkillTip, Arrow1, Arrow2, Arrow3})
+  // The review prompt left unanswered goes too; it is still offered only once per run.
+  for (gf::GameObject* o :
+       {SkillPanel, ResetSkillBtn, AskOneMoreSkillPanel, Warp, textBossAlert, KillBossTip,
+        RefreshTip, PauseTip, SkillTip, Arrow1, Arrow2, Arrow3, AskReviewPannel})
     o->SetActive(false);
 }
 
@@ -383,6 +406,8 @@ void GameManager::Quit() {
 
 void GameManager::GameOver() {
   CubeVelocity = 0;
+  // A boss the laser kills after the end must not open a skill choice over this screen.
+  cubeProducer->CancelInvoke("SkillPanelShow");
   GameData& data = DataManager::Instance().gameData();
   if (!data.isReviewChecked && !isReviewTriggered) {
     isReviewTriggered = true;
@@ -482,9 +507,11 @@ void GameManager::HidePlayEndControls() {
 
 gf::Task GameManager::ShowAlert(std::string info) {
   AlertPanel->SetActive(true);
+  maxLevelAlertUp_ = false;  // until the top-level move says this one is its alert
   SetText(FindChildLabel(*AlertPanel), info);
   co_await gf::WaitSeconds{3.5f};
   AlertPanel->SetActive(false);
+  maxLevelAlertUp_ = false;
 }
 
 gf::Task GameManager::ShowAlert2(std::string info) {

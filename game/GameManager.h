@@ -220,6 +220,13 @@ class GameManager : public gf::Behaviour {
   // latest has been overtaken by a newer one and ends at its next step.
   unsigned BeginCameraMove() { return ++cameraMoveRun_; }
   bool IsOvertaken(unsigned move) const { return move != cameraMoveRun_; }
+  // A move that has reached its screen says so; until then the camera is between screens.
+  void EndCameraMove(unsigned move) { cameraMoveDone_ = move; }
+  bool CameraBetweenScreens() const { return cameraMoveDone_ != cameraMoveRun_; }
+  // Ends any glide and the skill view, and puts the camera and the play controls in place.
+  void ArriveInPlayView();
+  void LeaveForNewGame();
+  void DropPendingSkillChoices();
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
   void HidePlayScreens();
   // One frame of a glide: the camera at progress p between two reference poses.
@@ -235,6 +242,10 @@ class GameManager : public gf::Behaviour {
 
   gf::AudioSource* sound_ = nullptr;
   unsigned cameraMoveRun_ = 0;
+  unsigned cameraMoveDone_ = 0;
+  // The alert panel shows the top level's "Max Level", which is of play and goes at home; the
+  // new-skin alerts on the same panel belong to home too.
+  bool maxLevelAlertUp_ = false;
   // Raised by every start and stop of a game: a continue or time stop that waits across one
   // belongs to a game that is gone.
   unsigned gameRun_ = 0;

@@ -170,13 +170,17 @@ void BuildTurretModels(gf::Scene& scene, GameManager& gm, GameObject& startCube)
 void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   GameObject* canvas = Require(scene, "Canvas");
   GameObject* home = Require(scene, "HomePanel");
-  Button(scene, "SkinPanelButton", home, kTopLeft, {130, -90}, {220, 90}, "SKINS", kSelectColour);
+  Button(scene, "SkinPanelButton", home, kTopLeft, {190, -360}, {220, 90}, "SKINS", kSelectColour);
   // The new-skin marks sit on the corner of the skins button.
   for (GameObject* mark : {gm.AlertSkin, gm.AlertSkin2})
     if (auto* rect = mark ? mark->GetComponent<gf::UiRect>() : nullptr) {
       rect->anchor = kTopLeft;
-      rect->offset = {236, -48};
+      rect->offset = {296, -320};
       rect->size = {48, 48};
+      if (auto* text = mark->GetComponent<gf::UiText>()) {
+        text->color = {1.0f, 0.35f, 0.3f, 1};
+        text->fontSize = 52;
+      }
     }
   BuildSkinPanel(scene, canvas, gm);
   BuildTurretPanel(scene, canvas, gm);
@@ -186,7 +190,7 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
     descriptions->ReRendering();
   });
   // On the canvas rather than the home panel: pressed again in the turret view it goes home.
-  GameObject* turretButton = Button(scene, "TurretPanelButton", canvas, kTopRight, {-130, -90},
+  GameObject* turretButton = Button(scene, "TurretPanelButton", canvas, kTopRight, {-190, -360},
                                     {220, 90}, "TURRETS", kSelectColour);
   // Shown only at home and in the turret view, from the next frame on: a press in the frame that
   // left home (for play, say) must not start a move of its own.
@@ -198,4 +202,6 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   label->home = home;
   label->turretPanel = gm.TurretPanel;
   label->skinPanel = gm.SkinPanel;
+  label->homeOffset = {-190, -360};
+  label->turretViewOffset = {-130, -90};
 }

@@ -354,8 +354,9 @@ void BuildSound(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
       SoundButtons(b, canvas, {kTopRight, {-142, 76}, {76, 76}}, {kCentre, {-84, 0}, {76, 76}},
                    /*active=*/false, *sound, *music);
   const SoundSwitches home =
-      SoundButtons(b, gm.HomePanel, {kTopRight, {-80, 80}, {90, 90}},
-                   {kTopRight, {-190, 80}, {90, 90}}, /*active=*/true, *sound, *music);
+      // Home: the bottom-right corner, across from the leaderboard, clear of the top buttons.
+      SoundButtons(b, gm.HomePanel, {{1, 1}, {-80, -80}, {90, 90}}, {{1, 1}, {-190, -80}, {90, 90}},
+                   /*active=*/true, *sound, *music);
   gm.SoundButton = play.sound;
   sound->soundButtonImage = ImageOf(play.sound);
   sound->soundButtonImage2 = ImageOf(home.sound);

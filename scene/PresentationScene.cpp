@@ -74,7 +74,7 @@ void BuildHomeProps(gf::Scene& scene, GameManager& gm) {
   orbit->controlCriteria = kSatelliteBand;
   orbit->activateTimeTerm = kSatelliteReturn;
   GameObject* body = Prop(scene, "SatelliteBody", gf::MeshKind::Cube, {0.9f, 0.9f, 1.0f, 1},
-                          kSatelliteAt, glm::vec3(0.5f), satellite);
+                          kSatelliteAt, glm::vec3(0.9f), satellite);
   body->AddComponent<RotateCube>()->rotateSpeed = kSatelliteTumble;
 }
 

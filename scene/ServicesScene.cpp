@@ -78,10 +78,10 @@ LeaderboardScreen* BuildLeaderboardScreen(gf::Scene& scene, GameObject* canvas) 
 
 void BuildReviewPrompt(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   gm.AskReviewPannel =
-      UiObject(scene, "AskReviewPannel", canvas, {0.5f, 0.5f}, {0, -420}, {620, 300}, false);
+      UiObject(scene, "AskReviewPannel", canvas, {0.5f, 0.5f}, {0, 470}, {620, 280}, false);
   gm.AskReviewPannel->AddComponent<gf::UiImage>()->color = kPanelColour;
   Text(scene, "AskReviewText", gm.AskReviewPannel, {0.5f, 0}, {0, 80}, {580, 100},
-       "Enjoying Glimmerfort?\nRate it in the store!", 34);
+       "Enjoying Glimmerfort?\nRate it in the store!", 32);
   Button(scene, "RateButton", gm.AskReviewPannel, {0.5f, 1}, {-140, -70}, {240, 90}, "RATE",
          [&gm] { gm.RateLinkOpen(); });
   Button(scene, "CloseReviewButton", gm.AskReviewPannel, {0.5f, 1}, {140, -70}, {240, 90}, "LATER",

@@ -65,9 +65,11 @@ void ADManager::ShowRewardSkin(int i) {
   currentAdsIdx = i;
   GameManager::Instance().isADPlaying = false;
   if (!Ads().IsReady(kRewardedPlacement)) return;
-  Ads().Show(kRewardedPlacement, [this](AdShowResult result) {
+  // The reward is the skin asked for here: a second request while this one plays (it fails)
+  // must not move the reward to its own skin.
+  Ads().Show(kRewardedPlacement, [i](AdShowResult result) {
     if (result != AdShowResult::Finished) return LogUnrewarded(result);
-    DataManager::Instance().gameData().watchedAds.push_back(currentAdsIdx);
+    DataManager::Instance().gameData().watchedAds.push_back(i);
     SetSelectButton::Instance().ReRendering();
   });
 }

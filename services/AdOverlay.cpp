@@ -11,12 +11,13 @@
 void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   onClosed_ = std::move(onClosed);
   secondsLeft_ = duration;
-  // The game goes to the background the moment the advertisement takes the screen.
-  gf::Engine::Current().SendApplicationPause(true);
+  // What the game had before it went away, given back as it returns.
   gf::Clock& clock = scene().clock();
   heldTimeScale_ = clock.timeScale;
-  clock.timeScale = 0;
   heldAudioPaused_ = scene().audio().paused();
+  // The game goes to the background the moment the advertisement takes the screen.
+  gf::Engine::Current().SendApplicationPause(true);
+  clock.timeScale = 0;
   scene().audio().SetPaused(true);
   gameObject().SetActive(true);
   SkipButton->SetActive(true);

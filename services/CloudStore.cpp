@@ -10,9 +10,6 @@ namespace games {
 
 namespace {
 
-// How long a write waits for another process to finish its own before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS account (
   id INTEGER PRIMARY KEY,
@@ -97,6 +94,7 @@ std::string Message(sqlite3* db) {
 
 struct CloudStore::Impl {
   sqlite3* db = nullptr;
+  int busyTimeoutMs = kDefaultBusyTimeoutMs;
   ~Impl() { sqlite3_close_v2(db); }
 
   bool Exec(const char* sql, std::string* error) {
@@ -109,8 +107,7 @@ struct CloudStore::Impl {
   // The same, for a step whose lock SQLite cannot wait for itself: switching a new file to the
   // write-ahead log while another process opens it too gives up at once, so wait here.
   bool ExecWaiting(const char* sql, std::string* error) {
-    const auto giveUp =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
     for (;;) {
       std::string reason;
       if (Exec(sql, &reason)) return true;
@@ -132,16 +129,17 @@ struct CloudStore::Impl {
 CloudStore::CloudStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CloudStore::~CloudStore() = default;
 
-std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file,
-                                             std::string* error) {
+std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, std::string* error,
+                                             int busyTimeoutMs) {
   auto impl = std::make_unique<Impl>();
+  impl->busyTimeoutMs = busyTimeoutMs;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
     if (error) *error = Message(impl->db);
     return nullptr;
   }
   sqlite3_extended_result_codes(impl->db, 1);
-  sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(impl->db, busyTimeoutMs);
   // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
   if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
       !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))

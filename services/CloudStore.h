@@ -37,8 +37,12 @@ struct ScoreEntry {
 
 class CloudStore {
  public:
+  // How long a request waits, by default, for another process to finish its write.
+  static constexpr int kDefaultBusyTimeoutMs = 10000;
+
   // Opens (creating if need be) the database file; null with the reason when it cannot.
-  static std::unique_ptr<CloudStore> Open(const std::filesystem::path& file, std::string* error);
+  static std::unique_ptr<CloudStore> Open(const std::filesystem::path& file, std::string* error,
+                                          int busyTimeoutMs = kDefaultBusyTimeoutMs);
   ~CloudStore();
   CloudStore(const CloudStore&) = delete;
   CloudStore& operator=(const CloudStore&) = delete;

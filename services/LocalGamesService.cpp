@@ -71,9 +71,9 @@ bool LocalGamesService::OpenStores(std::string* error) {
   }
   if (!gf::EnsureDirectory(cloudFolder_, error) || !gf::EnsureDirectory(deviceFolder_, error))
     return false;
-  auto shared = games::CloudStore::Open(cloudFolder_ / kSharedFile, error);
+  auto shared = games::CloudStore::Open(cloudFolder_ / kSharedFile, error, busyTimeoutMs);
   if (!shared) return false;
-  auto cache = games::CloudStore::Open(deviceFolder_ / kCacheFile, error);
+  auto cache = games::CloudStore::Open(deviceFolder_ / kCacheFile, error, busyTimeoutMs);
   if (!cache) return false;
   const auto account = shared->EnsureAccount(playerName, error);
   if (!account || !cache->EnsureAccount(playerName, error)) return false;

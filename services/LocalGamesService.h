@@ -37,6 +37,8 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
 
   Faults faults;
   std::string playerName = "Player";
+  // How long a request waits for another device's write to the shared copy.
+  int busyTimeoutMs = games::CloudStore::kDefaultBusyTimeoutMs;
   std::string leaderboardId;  // the board the leaderboard screen shows
   LeaderboardScreen* screen = nullptr;
 

@@ -15,6 +15,7 @@
 #include "services/GPGSManager.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
+#include "stage/HitFlash.h"
 
 using gf::Log;
 
@@ -33,7 +34,6 @@ constexpr int kFontMediumNumber = 58;  // 100 to 999, at activation only
 constexpr int kFontLargeNumber = 44;   // 1000 or more
 
 constexpr float kDeathDelay = 0.1f;  // the dead cube stays in play this long
-constexpr float kHitFlashLength = 0.1f;
 constexpr float kShakeAmount = 0.06f;
 constexpr float kShakeDuration = 0.06f;
 constexpr float kFieldHeight = 1;      // every cube rests at this world height
@@ -202,15 +202,12 @@ void CubeBase::DespawnCube() {
 // ---- Hit feedback ----
 
 void CubeBase::TriggerEffect() {
-  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
-  if (!meshRenderer) return;
-  meshRenderer->OwnMaterial().SetFloat(kHitFlash, 1);
-  Invoke("TurnOff", kHitFlashLength, [this] { TurnOff(); });
+  if (SetHitFlash(gameObject(), meshRenderer, true))
+    Invoke("TurnOff", kHitFlashLength, [this] { TurnOff(); });
 }
 
 void CubeBase::TurnOff() {
-  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
-  if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(kHitFlash, 0);
+  SetHitFlash(gameObject(), meshRenderer, false);
 }
 
 // Both sounds go through the sound manager, which owns the sound switch.

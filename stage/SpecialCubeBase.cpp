@@ -8,6 +8,7 @@
 #include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
+#include "stage/HitFlash.h"
 
 using gf::Log;
 
@@ -23,7 +24,6 @@ constexpr const char* kBombTag = "BombCube";
 constexpr int kHitPointsPerWave = 2;  // times the wave and the stage's hit-point factor
 constexpr float kSpeedFactor = 2;     // against the ordinary cubes' advance
 constexpr float kRemovalDelay = 0.1f;
-constexpr float kHitFlashLength = 0.1f;
 constexpr int kProtectorDamagePerLevel = 50;
 constexpr float kTimeStopShakeAmount = 0.5f;
 constexpr float kTimeStopShakeDuration = 0.9f;
@@ -132,15 +132,12 @@ void SpecialCubeBase::TimeStopExplode(glm::vec3 position) {
 // ---- Hit feedback ----
 
 void SpecialCubeBase::TriggerEffect() {
-  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
-  if (!meshRenderer) return;
-  meshRenderer->OwnMaterial().SetFloat(CubeBase::kHitFlash, 1);
-  Invoke("TurnOff", kHitFlashLength, [this] { TurnOff(); });
+  if (SetHitFlash(gameObject(), meshRenderer, true))
+    Invoke("TurnOff", kHitFlashLength, [this] { TurnOff(); });
 }
 
 void SpecialCubeBase::TurnOff() {
-  if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
-  if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(CubeBase::kHitFlash, 0);
+  SetHitFlash(gameObject(), meshRenderer, false);
 }
 
 // The hit sound goes through the sound manager, which owns the sound switch.

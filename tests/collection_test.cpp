@@ -102,6 +102,23 @@ TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
   EXPECT_EQ(game.State()["record"]["selectedBall"], 1);
 }
 
+TEST(SkinPanelTest, ASecondRequestWhileAnAdvertisementPlaysDoesNotTakeItsReward) {
+  TempDir dir;
+  TestGame game(dir.path());
+  SetRecord(game, "haveBalls", {0, 15, 16, 17, 1, 2});
+  game.Press("SkinPanelButton");
+  game.Press("SkinAds1");  // position 4: plays
+  game.Press("SkinAds2");  // position 5: one at a time, so this one fails
+  game.Frames(2);
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["watchedAds"], json::array({0, 4}));
+  EXPECT_TRUE(game.Visible(state, "SkinAds2"));
+  int failures = 0;
+  for (const auto& line : state["log"])
+    if (line["text"] == "광고 출력 실패") ++failures;
+  EXPECT_EQ(failures, 1);
+}
+
 TEST(SkinPanelTest, RepeatsInTheOwnedListAreHandledOncePerOccurrenceInOrder) {
   TempDir dir;
   TestGame game(dir.path());
@@ -149,6 +166,22 @@ TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
   game.Press("PlayButton");
   game.Advance(3);
   EXPECT_EQ(game.State()["record"]["guidedMissileLv"], 2);
+}
+
+TEST(TurretPanelTest, TheChosenTurretStandsOnTheFieldAtTheNextStart) {
+  TempDir dir;
+  {
+    TestGame game(dir.path());
+    game.Press("TurretPanelButton");
+    game.Advance(2);
+    game.Press("TurretSelect6");
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  TestGame game(dir.path());
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "Shooter6"));
+  for (int t = 0; t < 6; ++t) EXPECT_FALSE(game.Visible(state, "Shooter" + std::to_string(t)));
+  EXPECT_TRUE(game.Visible(state, "ShooterSpotLight"));
 }
 
 TEST(TurretPanelTest, AToggledTurretShowsOnTheFieldWithoutBeingChosen) {

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
 #include "platform/desktop/Desktop.h"
@@ -654,6 +657,25 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
+TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":5}\n"
+                                            << "{\"do\":\"press\",\"control\":\"Nothing\"}\n";
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY +
+                             " --script scene.jsonl --bench-frames 4 --data-dir data 2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Only the report reaches standard output: the set-up's answers are not printed.
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["frames"], 4);
+  EXPECT_GT(report["median_ms"].get<double>(), 0);
+  EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
+  EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
+  EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
+}
+
 TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
   ScratchDir dir;
   const ShellRun run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GF_BINARY) +
@@ -663,6 +685,37 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
       << run.out;
   EXPECT_NE(run.out.find("--headless --bot"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
+}
+
+}  // namespace
+
+namespace {
+
+// The skin panel and the stand-in's advertisement in a real window: a milestone skin waits
+// behind its orange watch button, the advertisement takes the whole screen, and once it has
+// been watched to the end and closed the skin's blue select button shows.
+TEST(DesktopWindow, ASkinIsUnlockedThroughTheAdvertisementScreen) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
+                             "/window_skins_ad.jsonl --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+
+  const Image locked = Image::Load(dir.path() / "locked.png");
+  const Image ad = Image::Load(dir.path() / "ad.png");
+  const Image unlocked = Image::Load(dir.path() / "unlocked.png");
+  ASSERT_EQ(ad.width, 720);
+  const glm::vec3 watch = locked.Mean(540, 159, 10);
+  EXPECT_GT(watch.r, watch.b + 60) << "skin 1's orange watch button";
+  const glm::vec3 picture = ad.Mean(360, 580, 30);
+  EXPECT_GT(picture.r, picture.b + 60) << "the advertisement's picture";
+  EXPECT_LT(ad.Mean(100, 900, 30).r, 40) << "the advertisement covers the screen";
+  EXPECT_TRUE(Bluish(unlocked.Mean(540, 159, 10))) << "skin 1's select button";
+  const glm::vec3 selected = unlocked.Mean(180, 159, 10);
+  EXPECT_GT(selected.r, selected.b + 60) << "skin 0 still selected, in gold";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GamesSetup.h"
+#include "app/Program.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "services/CloudStore.h"
@@ -336,6 +338,50 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
   }
 }
 
+// With the shared copy out of reach (another device holds it too long), "local cache, else
+// network" still opens this device's copy; the network alone fails and says so.
+TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens) {
+  WriteSharedSave(Dir("phone"), "cache");
+  std::filesystem::rename(Dir("phone") / "cloud.sqlite", Dir("phone") / "games-cache.sqlite");
+  WriteSharedSave(Dir("cloud"), "shared");
+  std::ofstream(Dir("phone") / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.service().busyTimeoutMs = 50;
+  phone.service().Configure(Dir("cloud"), Dir("phone"));
+  GPGSManager::Instance().SignInGPGS();
+  phone.Settle();
+  ASSERT_TRUE(phone.service().IsSignedIn());
+
+  std::vector<std::string> results;
+  auto open = [&](games::DataSource source) {
+    phone.service().OpenSavedGame(
+        "game_save_data", source, games::ConflictResolution::UseLongestPlaytime,
+        [&](games::SavedGameStatus s, games::SavedGameHandle h) {
+          if (s != games::SavedGameStatus::Success) {
+            results.push_back(games::StatusName(s));
+            return;
+          }
+          phone.service().ReadSavedGame(h, [&](games::SavedGameStatus, games::Bytes b) {
+            results.push_back(std::string(b.begin(), b.end()));
+          });
+        });
+  };
+  std::string error;
+  auto otherDevice = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
+  ASSERT_TRUE(otherDevice) << error;
+  ASSERT_TRUE(otherDevice->UpdateSave(
+      1, "game_save_data",
+      [&](const std::optional<games::SavedCopy>&) {
+        open(games::DataSource::ReadCacheOrNetwork);
+        open(games::DataSource::ReadNetworkOnly);
+        return std::optional<games::SavedCopy>();
+      },
+      nullptr, &error))
+      << error;
+  phone.Settle();
+  EXPECT_EQ(results, (std::vector<std::string>{"InternalError", "cache"}));
+}
+
 TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighlightsThePlayer) {
   Device phone(Dir("phone"), Dir("cloud"));
   phone.Settle();
@@ -388,6 +434,30 @@ TEST_F(GamesServiceTest, TheReviewPromptOpensTheStorePageAndIsOfferedAgainAfterC
   Device phone(Dir("phone"), Dir("cloud"));
   gameOver(phone);
   EXPECT_FALSE(phone.game().Visible(phone.State(), "AskReviewPannel"));
+}
+
+// --games-fault makes a request fail from the very start: the sign-in at start comes first.
+TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
+  const std::string data = Dir("data").string(), cloud = Dir("cloud").string();
+  std::istringstream in("{\"do\":\"frames\",\"n\":3}\n{\"do\":\"state\"}\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunProgram({"--headless", "--script", "-", "--data-dir", data, "--cloud", cloud,
+                        "--games-fault", "open", "--games-fault", "signin"},
+                       in, out, err),
+            0)
+      << err.str();
+  const json state = json::parse(out.str().substr(out.str().find("{\"ok\":true,\"state\"")));
+  EXPECT_FALSE(state["state"]["services"]["signedIn"]);
+  EXPECT_TRUE(HasLine(state["state"]["log"], "Sign in Failed!"));
+
+  std::istringstream none;
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--data-dir", data, "--games-fault", "net"},
+                       none, out2, err2),
+            2);
+  const std::string message = err2.str();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
 }
 
 TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {

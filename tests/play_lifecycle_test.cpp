@@ -9,7 +9,9 @@
 
 #include "game/GameManager.h"
 #include "scene/GameScene.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
+#include "stage/CubeProducer.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -35,6 +37,11 @@ class PlayLifecycleTest : public ::testing::Test {
     game.Advance(0.3);
     game.Press("SkillCard0");
     game.Advance(0.5);
+  }
+  // A cube at the wall: the game-over screen from the next step on.
+  static void GameOverNow(TestGame& game) {
+    game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game.Frames(2);
   }
   static int Rows(TestGame& game) { return game.State()["record"]["generatedNumCube"]; }
 };
@@ -98,13 +105,21 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
 // ---- Going home ----
 
 // What play shows and the home screen must not.
-const char* const kPlayScreens[] = {"SkillPanel",   "ResetSkillBtn", "AskOneMoreSkillPanel",
-                                    "PausePanel",   "ResumeButton",  "GameOverPannel",
-                                    "PauseButton",  "Joystick",      "Warp",
-                                    "Frame",        "textBossAlert", "KillBossTip",
-                                    "RefreshTip",   "PauseTip",      "SkillTip",
-                                    "Arrow1",       "Arrow2",        "Arrow3",
-                                    "BallProtector"};
+const char* const kPlayScreens[] = {"SkillPanel",    "ResetSkillBtn",  "AskOneMoreSkillPanel",
+                                    "PausePanel",    "ResumeButton",   "GameOverPannel",
+                                    "PauseButton",   "Joystick",       "Warp",
+                                    "Frame",         "textBossAlert",  "KillBossTip",
+                                    "RefreshTip",    "PauseTip",       "SkillTip",
+                                    "Arrow1",        "Arrow2",         "Arrow3",
+                                    "BallProtector", "AskReviewPannel"};
+
+// The alert panels also carry the new-skin alerts, which belong to home as much as to play;
+// the top level's alert does not.
+void ExpectNoPlayAlert(TestGame& game, const json& state, const std::string& context) {
+  if (game.Visible(state, "AlertPanel")) {
+    EXPECT_NE(state["ui"]["AlertText"]["text"], "Max Level") << context;
+  }
+}
 
 // Checks, once the glide home is over, that the screen and the game agree: the home panel, no
 // game running under it, nothing of play on it, the game time running.
@@ -114,6 +129,7 @@ void ExpectQuietHome(TestGame& game, const std::string& context) {
   EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
   for (const char* screen : kPlayScreens)
     EXPECT_FALSE(game.Visible(state, screen)) << screen << context;
+  ExpectNoPlayAlert(game, state, context);
   EXPECT_EQ(state["timeScale"], 1) << context;
   EXPECT_FALSE(state["record"]["isGamePlaying"]) << context;
   EXPECT_FALSE(state["game"]["skillPannelOnCheck"]) << context;
@@ -159,6 +175,30 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
          game.Press("PauseRestartButton");
          homeFromPause(game);
        }},
+      {"home while the top level's Max Level alert shows",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+         game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(1.5);
+         ASSERT_EQ(game.State()["ui"]["AlertText"]["text"], "Max Level");
+         homeFromPause(game);
+       }},
+      {"home from the game-over panel with the review prompt unanswered",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         GameOverNow(game);
+         ASSERT_TRUE(game.Visible(game.State(), "AskReviewPannel"));
+         game.Press("HomeButton");
+       }},
+      {"skins and turrets pressed in one frame, then the skin panel closed",
+       [&](TestGame& game) {
+         game.Press("SkinPanelButton");
+         game.Press("TurretPanelButton");
+         game.Advance(1.5);
+         game.Press("CloseSkinPanelButton");
+       }},
       {"home during a time stop",
        [&](TestGame& game) {
          EnterPlay(game);
@@ -179,8 +219,8 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
 // the background, cubes reaching the wall, time stops, bosses and their deaths, the top level,
 // then the way home.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
-  // At least a frame between two presses, as between two taps of a finger.
-  const double waits[] = {1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
+  // Two presses may land in the same frame, as two fingers' taps can.
+  const double waits[] = {0, 1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     TempDir own;
@@ -226,9 +266,9 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
           for (gf::GameObject* cube : scene.FindAllWithTag(tag))
             cube->GetComponent<CubeBase>()->SetHP(100000);
       }
-      const double wait = waits[pick(6)];
+      const double wait = waits[pick(7)];
       trail += " wait " + std::to_string(wait);
-      game.Advance(wait);
+      if (wait > 0) game.Advance(wait);
     }
     // The way home from wherever the presses left the game.
     for (int tries = 0; tries < 40; ++tries) {
@@ -248,6 +288,114 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
     ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + trail + ")");
     if (HasFailure()) break;  // one trail to read is enough
   }
+}
+
+// The review prompt left unanswered goes with the game; it is still offered once per run.
+TEST_F(PlayLifecycleTest, TheReviewPromptIsOfferedOncePerRunEvenWhenLeftByGoingHome) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  GameOverNow(game);
+  ASSERT_TRUE(game.Visible(game.State(), "AskReviewPannel"));
+  game.Press("HomeButton");
+  game.Advance(2);
+  EXPECT_FALSE(game.Visible(game.State(), "AskReviewPannel"));
+  EnterPlay(game);
+  GameOverNow(game);
+  EXPECT_FALSE(game.Visible(game.State(), "AskReviewPannel"));
+}
+
+// A skin granted at home still shows its two alerts there after a trip into play.
+TEST_F(PlayLifecycleTest, NewSkinAlertsStillShowAtHome) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Press("PauseButton");
+  game.Press("PauseHomeButton");
+  game.Advance(2);
+  GameManager::Instance().GetBallSkin(3);
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "AlertPanel"));
+  EXPECT_TRUE(game.Visible(state, "AlertPanel2"));
+  EXPECT_EQ(state["ui"]["AlertText"]["text"], "You got a new Ball!");
+}
+
+// ---- Restarting ----
+
+// A restart from wherever the camera is ends in one new game in the play view: one first
+// choice, its pick kept, the play controls up and nothing of the skill view left.
+TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
+  const auto backgroundThenRestart = [](TestGame& game) {
+    game.Do({{"do", "app"}, {"event", "pause"}});
+    game.Do({{"do", "app"}, {"event", "resume"}});
+    ASSERT_TRUE(game.Visible(game.State(), "PausePanel"));
+    game.Press("PauseRestartButton");
+  };
+  const Scenario cases[] = {
+      {"during the glide into play",
+       [&](TestGame& game) {
+         game.Press("PlayButton");
+         game.Advance(0.5);
+         backgroundThenRestart(game);
+       }},
+      {"within 0.4 s of a between-wave pick",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(1.5);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel"));
+         game.Press("SkillCard0");
+         game.Advance(0.1);
+         backgroundThenRestart(game);
+       }},
+      {"during the glide back from the skill view",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(1.5);
+         game.Press("SkillCard0");
+         game.Advance(0.5);
+         backgroundThenRestart(game);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    TempDir own;
+    TestGame game(own.path());
+    c.run(game);
+    PickFirstCard(game);
+    game.Advance(3);  // past the end of any glide the restart cut short
+    const json state = game.State();
+    const std::string context = std::string(" (") + c.name + ")";
+    EXPECT_FALSE(game.Visible(state, "SkillPanel")) << context;
+    EXPECT_EQ(state["record"]["upgradeHistory"].size(), 1u) << context;
+    EXPECT_EQ(state["timeScale"], 1) << context;
+    for (const char* shown : {"PauseButton", "Joystick", "Frame"})
+      EXPECT_TRUE(game.Visible(state, shown)) << shown << context;
+    EXPECT_FALSE(game.Visible(state, "Warp")) << context;
+    EXPECT_FALSE(state["record"]["isWarpStart"]) << context;
+    const glm::vec3 play = GameManager::Instance().playCamera->position();
+    EXPECT_NEAR(state["camera"]["pos"][2].get<double>(), play.z, 1e-3) << context;
+    EXPECT_NEAR(state["camera"]["fov"].get<double>(), 60, 1e-3) << context;
+  }
+}
+
+// The laser can still kill a boss once the game is over: the game-over screen stays as it is.
+TEST_F(PlayLifecycleTest, ABossKilledAfterGameOverOpensNoSkillChoice) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
+  gf::Scene& scene = game.engine().scene();
+  for (int i = 0; i < 600 && scene.FindAllWithTag("KingMobCube").empty(); ++i) game.Frames(1);
+  ASSERT_FALSE(scene.FindAllWithTag("KingMobCube").empty());
+  GameOverNow(game);
+  scene.FindAllWithTag("KingMobCube").front()->GetComponent<CubeBase>()->SetHP(100000);
+  game.Advance(3);
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "Warp"));
+  EXPECT_FALSE(state["game"]["skillPannelOnCheck"]);
 }
 
 }  // namespace

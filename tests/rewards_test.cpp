@@ -325,4 +325,22 @@ TEST(BotContinueTest, TheBuiltInPlayerContinuesOncePerGame) {
     EXPECT_EQ(summaries[i].find("| continues") != std::string::npos, expected[i]) << summaries[i];
 }
 
+// At the top level a continue leaves the game-over panel up for a fifth of a second: that is
+// still the one game over, not one per frame of the wait.
+TEST(BotContinueTest, OneGameOverCountsOnceThroughTheContinuesDelay) {
+  TempDir dir;
+  TestGame game(dir.path());
+  StartGameAndPickFirstSkill(game);
+  LoseAtWave(game, 80);
+  std::ostringstream out;
+  const double now = game.State()["gameTime"];
+  RunBot(game.engine(), game.runner(), BotLimits{std::nullopt, now + 0.5}, out);
+  int summaries = 0;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("game ", 0) == 0) ++summaries;
+  EXPECT_EQ(summaries, 1) << out.str();
+  EXPECT_EQ(DataManager::Instance().gameData().ADBonusballPower, 2);  // continued once
+}
+
 }  // namespace

@@ -38,6 +38,8 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
       R"({"do":"set","path":"elsewhere.x","value":1})",
       R"({"do":"screenshot","file":"x.png"})",
       R"({"do":"set","path":"record.BestScore","value":1e999})",
+      R"({"do":"set","path":"game.CubeVelocity","value":1e300})",
+      R"({"do":"set","path":"game.direction","value":[0,0,-1e39]})",
   };
   // A value nested far deeper than a recursive walk could take.
   const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
@@ -119,6 +121,9 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
       {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
       {"--games", "3"},
       {"--headless", "--script", data, "--data-dir", data},
+      // Timing frames needs a window and a script file to set the scene up.
+      {"--headless", "--bench-frames", "10", "--script", "-", "--data-dir", data},
+      {"--headless", "--bench-frames", "0", "--data-dir", data},
   };
   // Numbers that are not finite, out of range or of the wrong kind; --games 1 ends the run
   // should one of them be taken.

@@ -144,8 +144,11 @@ TEST_F(WeaponTest, TwoMissilesHomeOnTheLastQualifyingCubeAndSpeedUpTo17Point2) {
   int gains = 1;
   float previous = Guided(left).speed;
   for (int frame = 0; frame < 40 && left->activeSelf(); ++frame) {
+    const glm::vec3 heading = left->forward();
     Frames(1);
     const float speed = Guided(left).speed;
+    // It turns by at most its speed times the frame's time, in radians.
+    EXPECT_LE(glm::radians(gf::Angle(heading, left->forward())), speed / 60 + 1e-3f);
     if (speed > previous) ++gains;
     EXPECT_LE(speed - previous, 0.4f + 1e-4f);
     previous = speed;
@@ -181,14 +184,18 @@ TEST_F(WeaponTest, MissileKeepsItsOldTargetAndNeverCirclesForever) {
 }
 
 TEST_F(WeaponTest, MissileProducerLaunchesAPairEvery4Seconds) {
+  gm().isMissileSound = false;  // as while a skill choice is up: the pair flies silently
   skills().StartTask(skills().GuidedMissileProducer());
   EXPECT_EQ(Count("GuidedMissile"), 2);
+  EXPECT_EQ(CountSounds("missile_launch"), 0);
+  gm().isMissileSound = true;
   for (gf::GameObject* m : Tagged("GuidedMissile")) EXPECT_EQ(m->parent(), gm().BallContainer);
   Advance(4.05);
   EXPECT_EQ(scene().pool().CopiesOf("GuidedMissile1") + scene().pool().CopiesOf("GuidedMissile2"),
             2)
       << "the first pair burst after launch and came back to be reused";
   EXPECT_EQ(Count("GuidedMissile"), 2);
+  EXPECT_EQ(CountSounds("missile_launch"), 2);
   gm().isGameOver = true;
   Advance(5);
   EXPECT_EQ(Count("GuidedMissile"), 0);

@@ -28,6 +28,10 @@ struct WindowSettings {
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
 
+// Starts loading the graphics driver's libraries in the background, so that opening the window
+// later finds them loaded; the program builds its scene meanwhile. `Frontend::Open` waits for it.
+void BeginLoadingGraphics();
+
 class Frontend {
  public:
   // Opens the window on `scene`; null with the reason when it cannot.
@@ -45,6 +49,11 @@ class Frontend {
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
+  // Follows the scene as `Present` does (the front end's own animations, the sound) without
+  // drawing anything: for frames nobody needs to see.
+  void Follow(double frameSeconds);
+  // Waits until everything drawn so far is on screen (for timing frames).
+  void Finish();
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;

@@ -1,6 +1,7 @@
 #include "platform/desktop/Desktop.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/Interface.h"
@@ -42,6 +44,47 @@ void FitToScreen(int* width, int* height) {
 }
 
 }  // namespace
+
+namespace {
+
+// Joined at the latest when the program ends, also when it ends before opening a window.
+struct Loader {
+  std::thread thread;
+  ~Loader() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+std::thread& GraphicsLoader() {
+  static Loader loader;
+  return loader.thread;
+}
+
+void FinishLoadingGraphics() {
+  if (GraphicsLoader().joinable()) GraphicsLoader().join();
+}
+
+}  // namespace
+
+void BeginLoadingGraphics() {
+  if (GraphicsLoader().joinable()) return;
+  GraphicsLoader() = std::thread([] {
+    // Only loaded, never called: the window's own start finds them and does the rest. The
+    // handles stay open, as the window keeps the libraries for the rest of the run anyway.
+    void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!glx) return;
+    // Without a graphics device Mesa draws in software: its driver (with its compiler, the
+    // largest library of all) sits in the "dri" folder beside the GLX library.
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/dri", ec)) return;
+    Dl_info info{};
+    void* symbol = dlsym(glx, "__glx_Main");
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname) return;
+    const auto driver =
+        std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+    if (std::filesystem::exists(driver, ec)) dlopen(driver.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  });
+}
 
 bool DisplayAvailable(std::string* why) {
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
@@ -85,6 +128,7 @@ struct Frontend::Impl {
 };
 
 bool Frontend::Impl::Open(std::string* error) {
+  FinishLoadingGraphics();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -263,6 +307,16 @@ void Frontend::Present(double frameSeconds) {
   SDL_GL_SwapWindow(m.window);
   m.sound.Update(m.scene);
   m.hasFrame = true;
+}
+
+void Frontend::Follow(double frameSeconds) {
+  Impl& m = *impl_;
+  m.look.Gather(m.scene, frameSeconds, &m.view);
+  m.sound.Update(m.scene);
+}
+
+void Frontend::Finish() {
+  glFinish();
 }
 
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {

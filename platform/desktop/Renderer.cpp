@@ -156,6 +156,54 @@ void main() {
 }
 )";
 
+// The sky is a far backdrop that only turns about the vertical, so its costly part (the colour
+// gradient, two layers of nebula and the planet's halo) is painted once into a cube map. Each
+// frame then reads the cube and adds what must stay sharp or alive: the stars, which twinkle,
+// and the planet's disc and ring, worked out only near the planet.
+constexpr const char* kSkyCommon = R"(
+float fbm(vec3 p) {
+  float a = 0.5, s = 0.0;
+  for (int i = 0; i < 4; ++i) { s += a * noise3(p); p = p * 2.03 + 1.7; a *= 0.5; }
+  return s;
+}
+
+const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
+const float kPlanetRadius = 0.11;
+
+vec3 SkyBackdrop(vec3 dir) {
+  float h = dir.y;
+  vec3 c = mix(vec3(0.055, 0.03, 0.13), vec3(0.012, 0.015, 0.05), smoothstep(-0.1, 0.7, h));
+  c = mix(c, vec3(0.01, 0.01, 0.03), smoothstep(0.0, -0.6, h));
+  float neb = fbm(dir * 2.2 + vec3(0.0, 0.0, 4.0));
+  float neb2 = fbm(dir * 4.5 + vec3(7.0));
+  c += vec3(0.32, 0.08, 0.42) * pow(neb, 3.0) * 1.6;
+  c += vec3(0.04, 0.22, 0.42) * pow(neb2, 3.5) * 1.4;
+  float d = acos(clamp(dot(dir, kPlanetCentre), -1.0, 1.0));
+  c += vec3(0.45, 0.3, 0.9) * exp(-max(d - kPlanetRadius, 0.0) * 30.0) * 0.3;
+  return c;
+}
+)";
+
+// One face of the cube: the direction of each texel, in the cube map's own face conventions.
+constexpr const char* kSkyBakeFragment = R"(
+in vec2 vNdc;
+uniform int uFace;
+out vec4 fragColor;
+void main() {
+  vec2 p = vNdc;
+  vec3 dir;
+  if (uFace == 0) dir = vec3(1.0, -p.y, -p.x);
+  else if (uFace == 1) dir = vec3(-1.0, -p.y, p.x);
+  else if (uFace == 2) dir = vec3(p.x, 1.0, p.y);
+  else if (uFace == 3) dir = vec3(p.x, -1.0, -p.y);
+  else if (uFace == 4) dir = vec3(p.x, -p.y, 1.0);
+  else dir = vec3(-p.x, -p.y, -1.0);
+  fragColor = vec4(SkyBackdrop(normalize(dir)), 1.0);
+}
+)";
+
+// A triangle over the whole target, at the far end of the depth range (the painting of the
+// backdrop uses it too, without depth).
 constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
@@ -171,27 +219,22 @@ uniform mat4 uInvViewProj;
 uniform vec3 uEye;
 uniform float uRotation;
 uniform float uTime;
+uniform samplerCube uBackdrop;
 out vec4 fragColor;
 
-float fbm(vec3 p) {
-  float a = 0.5, s = 0.0;
-  for (int i = 0; i < 4; ++i) { s += a * noise3(p); p = p * 2.03 + 1.7; a *= 0.5; }
-  return s;
-}
-
 // A ringed planet far off: a lit sphere and a tilted ring, each hiding the other where it
-// passes in front.
+// passes in front. Its halo is in the backdrop.
 vec3 Planet(vec3 dir, vec3 c) {
-  vec3 centre = normalize(vec3(-0.32, 0.36, -0.88));
-  float radius = 0.11;
+  vec3 centre = kPlanetCentre;
+  float radius = kPlanetRadius;
   float R = sin(radius);
+  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond that.
+  if (dot(dir, centre) < cos(radius * 2.6)) return c;
   vec3 side = normalize(cross(centre, vec3(0, 1, 0)));
   vec3 up = cross(side, centre);
   float b = dot(dir, centre);
   float disc = b * b - (1.0 - R * R);
   float tSphere = disc > 0.0 ? b - sqrt(disc) : 1e9;
-  float d = acos(clamp(b, -1.0, 1.0));
-  c += vec3(0.45, 0.3, 0.9) * exp(-max(d - radius, 0.0) * 30.0) * 0.3;
   if (disc > 0.0) {
     vec3 nrm = normalize(dir * tSphere - centre);
     vec2 q = vec2(dot(nrm, side), dot(nrm, up));
@@ -213,26 +256,32 @@ vec3 Planet(vec3 dir, vec3 c) {
   return c;
 }
 
+uniform int uStarSamples;  // 1, or 4 for a picture drawn at half size
+
+vec3 Star(vec3 dir) {
+  vec3 cell = floor(dir * 160.0);
+  float star = hash3(cell);
+  if (star <= 0.975) return vec3(0.0);
+  float d = length(dir * 160.0 - (cell + 0.5));
+  float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
+  float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
+  return mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
+}
+
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
   float r = radians(uRotation);
   dir = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
-  float h = dir.y;
-  vec3 c = mix(vec3(0.055, 0.03, 0.13), vec3(0.012, 0.015, 0.05), smoothstep(-0.1, 0.7, h));
-  c = mix(c, vec3(0.01, 0.01, 0.03), smoothstep(0.0, -0.6, h));
-  float neb = fbm(dir * 2.2 + vec3(0.0, 0.0, 4.0));
-  float neb2 = fbm(dir * 4.5 + vec3(7.0));
-  c += vec3(0.32, 0.08, 0.42) * pow(neb, 3.0) * 1.6;
-  c += vec3(0.04, 0.22, 0.42) * pow(neb2, 3.5) * 1.4;
-  vec3 cell = floor(dir * 160.0);
-  float star = hash3(cell);
-  if (star > 0.975) {
-    vec3 centre = (cell + 0.5) / 160.0;
-    float d = length(dir * 160.0 - (cell + 0.5));
-    float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
-    float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
-    c += mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
+  vec3 c = texture(uBackdrop, dir).rgb;
+  if (uStarSamples == 1) {
+    c += Star(dir);
+  } else {
+    // A pixel of a picture drawn at half size covers four of the frame: the stars, smaller than
+    // that on a wide view, are averaged over all four so that none is lost between samples.
+    vec3 dx = dFdx(dir) * 0.25, dy = dFdy(dir) * 0.25;
+    c += 0.25 * (Star(dir - dx - dy) + Star(dir + dx - dy) + Star(dir - dx + dy) +
+                 Star(dir + dx + dy));
   }
   c = Planet(dir, c);
   fragColor = vec4(c, 1.0);
@@ -354,8 +403,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   return shader;
 }
 
-GLuint Program(const char* vertex, const char* fragment, std::string* error) {
-  const std::string header = std::string("#version 330 core\n") + kNoise;
+GLuint Program(const char* vertex, const char* fragment, std::string* error,
+               const char* shared = "") {
+  const std::string header = std::string("#version 330 core\n") + kNoise + shared;
   const GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + std::string(vertex), error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, error) : 0;
   if (!vs || !fs) return 0;
@@ -418,23 +468,54 @@ constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
+constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
+constexpr int kSkyBands = 8;       // a still sky is repainted a band of rows a frame
+
+// Software renderers pay for every sample of a multisampled target and for every full-frame
+// pass: there the frame is drawn in one target without multisampling.
+std::string RendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool SoftwareRenderer() {
+  const std::string renderer = RendererName();
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0;
+  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0;
+  bool multisample = true;  // chosen at start: off on a software renderer
+  GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
   std::array<MeshGpu, kPrimCount> meshes;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteBuffer = 0;
   GLuint ribbonVao = 0, ribbonBuffer = 0;
   GLuint textVao = 0, textBuffer = 0;
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  // With multisampling the scene is drawn into `sceneFbo` and resolved into `frameFbo`; without,
+  // straight into `frameFbo`, which has a depth buffer then. The interface goes over it there.
+  GLuint sceneFbo = 0, sceneColor = 0, depth = 0;
   GLuint frameFbo = 0, frameColor = 0;
-  GLuint frameStencil = 0;  // for the interface's masks
+  // Without multisampling the sky is painted at half size into a picture of its own, which is
+  // stretched over the frame as its background. It is painted whole when the view or the turn
+  // changed, and otherwise a band of rows a frame, so the stars keep twinkling.
+  GLuint skyFbo = 0, skyTexture = 0;
+  bool skyPainted = false;
+  glm::mat4 skyViewProj{0};
+  glm::vec3 skyEye{0};
+  float skyRotation = 0;
+  int skyBand = 0;
+  GLuint frameStencil = 0;  // depth and stencil of `frameFbo`: the interface's masks, the scene's
+                            // depth without multisampling
 
   ~Gpu() {
-    for (GLuint p : {solid, sky, sprite, ribbon, text})
+    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake})
       if (p) glDeleteProgram(p);
+    if (skyCube) glDeleteTextures(1, &skyCube);
     for (MeshGpu& m : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       const GLuint buffers[] = {m.vertices, m.indices, m.instances};
@@ -447,12 +528,16 @@ struct Renderer::Gpu {
     DeleteTargets();
   }
   void DeleteTargets() {
-    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
-    const GLuint renderbuffers[] = {msaaColor, msaaDepth, frameStencil};
+    if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
+    const GLuint renderbuffers[] = {sceneColor, depth, frameStencil};
     glDeleteRenderbuffers(3, renderbuffers);
-    if (frameColor) glDeleteTextures(1, &frameColor);
-    msaaFbo = frameFbo = msaaColor = msaaDepth = frameColor = frameStencil = 0;
+    const GLuint textures[] = {frameColor, skyTexture};
+    glDeleteTextures(2, textures);
+    sceneFbo = frameFbo = skyFbo = 0;
+    sceneColor = depth = frameColor = skyTexture = frameStencil = 0;
+    skyPainted = false;
   }
 };
 
@@ -467,9 +552,14 @@ bool Renderer::Init(std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
+  g.multisample = !SoftwareRenderer();
+  if (!g.multisample)
+    Log::Info(std::string("front end: ") + RendererName() +
+              ", a software renderer: drawing without multisampling");
   g.solid = Program(kSolidVertex, kSolidFragment, error);
-  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error);
-  if (g.sky) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
+  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyCommon);
+  if (g.sky) g.skyBake = Program(kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
+  if (g.skyBake) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
   if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
   if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
   if (!g.text) return false;
@@ -534,19 +624,6 @@ void Renderer::Resize(int width, int height) {
   height_ = height;
   Gpu& g = *gpu_;
   g.DeleteTargets();
-  glGenRenderbuffers(1, &g.msaaColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.msaaColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
-  glGenRenderbuffers(1, &g.msaaDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.msaaDepth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
-  glGenFramebuffers(1, &g.msaaFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msaaColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.msaaDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Warning("front end: the multisampled framebuffer is incomplete");
-
   glGenTextures(1, &g.frameColor);
   glBindTexture(GL_TEXTURE_2D, g.frameColor);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -562,22 +639,59 @@ void Renderer::Resize(int width, int height) {
                             g.frameStencil);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Warning("front end: the frame's framebuffer is incomplete");
+
+  if (g.multisample) {
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glGenRenderbuffers(1, &g.sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &g.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Warning("front end: the multisampled framebuffer is incomplete");
+  } else {
+    glGenTextures(1, &g.skyTexture);
+    glBindTexture(GL_TEXTURE_2D, g.skyTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SkyWidth(), SkyHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &g.skyFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.skyFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.skyTexture, 0);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
+  if (!g.skyCube) PaintSkyBackdrop();
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (g.skyFbo) {
+    UpdateSkyPicture(view, viewProj);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.skyFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
+    glBlitFramebuffer(0, 0, SkyWidth(), SkyHeight(), 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+    glViewport(0, 0, width_, height_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
-  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
-  DrawSky(view, viewProj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -586,6 +700,13 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   DrawSolids(view, viewProj, false);
+  if (!g.skyFbo) {
+    // The sky goes behind the solids, so only the pixels they leave open pay for it.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    DrawSky(view, viewProj);
+    glEnable(GL_CULL_FACE);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -600,17 +721,84 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  ResolveScene();
+}
+
+void Renderer::ResolveScene() {
+  Gpu& g = *gpu_;
+  if (g.multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+}
+
+void Renderer::UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj) {
+  Gpu& g = *gpu_;
+  // Compared bit for bit: a value that is not a number must not count as a change.
+  const bool still = g.skyPainted && std::memcmp(&viewProj, &g.skyViewProj, sizeof viewProj) == 0 &&
+                     std::memcmp(&view.camera.position, &g.skyEye, sizeof g.skyEye) == 0 &&
+                     std::memcmp(&view.skyRotation, &g.skyRotation, sizeof g.skyRotation) == 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.skyFbo);
+  glViewport(0, 0, SkyWidth(), SkyHeight());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (still) {
+    const int rows = (SkyHeight() + kSkyBands - 1) / kSkyBands;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, g.skyBand * rows, SkyWidth(), rows);
+    g.skyBand = (g.skyBand + 1) % kSkyBands;
+  }
+  DrawSky(view, viewProj);
+  glDisable(GL_SCISSOR_TEST);
+  g.skyPainted = true;
+  g.skyViewProj = viewProj;
+  g.skyEye = view.camera.position;
+  g.skyRotation = view.skyRotation;
+}
+
+// Paints the sky's backdrop into the six faces of a cube map, once.
+void Renderer::PaintSkyBackdrop() {
+  Gpu& g = *gpu_;
+  glGenTextures(1, &g.skyCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
+  for (int face = 0; face < 6; ++face)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
+                 0, GL_RGBA, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, kSkyFaceSize, kSkyFaceSize);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(g.skyBake);
+  glBindVertexArray(g.emptyVao);
+  for (int face = 0; face < 6; ++face) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, g.skyCube, 0);
+    glUniform1i(Uniform(g.skyBake, "uFace"), face);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
 }
 
 void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   Gpu& g = *gpu_;
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
   glUseProgram(g.sky);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
+  glUniform1i(Uniform(g.sky, "uBackdrop"), 0);
+  glUniform1i(Uniform(g.sky, "uStarSamples"), g.skyFbo ? 4 : 1);
   SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
   SetVec3(g.sky, "uEye", view.camera.position);
   SetFloat(g.sky, "uRotation", view.skyRotation);

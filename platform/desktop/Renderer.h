@@ -3,6 +3,7 @@
 // the interface is drawn over and which screenshots read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,11 +58,18 @@ class Renderer {
 
  private:
   struct Gpu;
+  void PaintSkyBackdrop();
+  void UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj);
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
   void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
   void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
+  void ResolveScene();
+
+  // The size of the sky's own picture: half the frame's on each side.
+  int SkyWidth() const { return std::max(1, width_ / 2); }
+  int SkyHeight() const { return std::max(1, height_ / 2); }
 
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -22,8 +24,6 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 constexpr int kRate = 44100;
-// Channels 0 .. kSourceChannels - 1 belong to sources, the rest take one-shots.
-constexpr int kSourceChannels = 12;
 constexpr int kOneShotChannels = 6;
 
 // A small noise source of our own, so sound never draws from the game's random numbers.
@@ -332,12 +332,33 @@ std::vector<float> Synthesize(Cue cue, int sampleRate) {
   return out;
 }
 
+// The clips are synthesized on a thread of their own, the short effects first and the half-minute
+// music last, so the window opens without waiting for them. A clip asked for before it is ready
+// starts as soon as it is.
 struct SoundPlayer::Mixer {
   bool open = false;
   std::array<std::vector<int16_t>, kCueCount> pcm;
   std::array<Mix_Chunk*, kCueCount> chunks{};
+  std::array<std::atomic<bool>, kCueCount> ready{};  // `pcm` and `chunks` of the cue are made
+  std::thread synthesis;
+
+  void Synthesize() {
+    for (int i = 0; i < kCueCount; ++i) {
+      const std::vector<float> mono = desktop::Synthesize(static_cast<Cue>(i), kRate);
+      std::vector<int16_t>& out = pcm[i];
+      out.resize(mono.size() * 2);
+      for (size_t k = 0; k < mono.size(); ++k)
+        out[2 * k] = out[2 * k + 1] =
+            static_cast<int16_t>(std::clamp(mono[k], -1.0f, 1.0f) * 32000);
+      chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()),
+                                    static_cast<Uint32>(out.size() * sizeof(int16_t)));
+      ready[i].store(true, std::memory_order_release);
+    }
+  }
+  bool Ready(Cue cue) const { return ready[static_cast<int>(cue)].load(std::memory_order_acquire); }
 
   ~Mixer() {
+    if (synthesis.joinable()) synthesis.join();
     if (!open) return;
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : chunks)
@@ -378,15 +399,8 @@ void SoundPlayer::Open() {
   Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
   Mix_ReserveChannels(kSourceChannels);
   Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, 1);
-  for (int i = 0; i < kCueCount; ++i) {
-    const std::vector<float> mono = Synthesize(static_cast<Cue>(i), kRate);
-    std::vector<int16_t>& pcm = mixer_->pcm[i];
-    pcm.resize(mono.size() * 2);
-    for (size_t k = 0; k < mono.size(); ++k)
-      pcm[2 * k] = pcm[2 * k + 1] = static_cast<int16_t>(std::clamp(mono[k], -1.0f, 1.0f) * 32000);
-    mixer_->chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
-                                          static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
-  }
+  static_assert(static_cast<int>(Cue::Music) == kCueCount - 1, "the music is made last");
+  mixer_->synthesis = std::thread([mixer = mixer_.get()] { mixer->Synthesize(); });
 }
 
 void SoundPlayer::Attach(Audio& audio) {
@@ -404,11 +418,19 @@ void SoundPlayer::Detach() {
   audio_ = nullptr;
 }
 
-// A source keeps its channel; a new source takes the next one, in turn, once all are given out.
+// A source keeps its channel. A new source takes a silent channel, else one whose sound ends by
+// itself: a looping sound (the music) keeps its channel however many sources come after it.
 int SoundPlayer::ChannelFor(uintptr_t source) {
   if (const auto found = channels_.find(source); found != channels_.end()) return found->second;
-  const int channel = nextChannel_;
-  nextChannel_ = (nextChannel_ + 1) % kSourceChannels;
+  int channel = -1;
+  for (int pass = 0; pass < 2 && channel < 0; ++pass)
+    for (int k = 0; k < kSourceChannels && channel < 0; ++k) {
+      const int candidate = (nextChannel_ + k) % kSourceChannels;
+      if (looping_[candidate]) continue;
+      if (pass == 1 || !Mix_Playing(candidate)) channel = candidate;
+    }
+  if (channel < 0) channel = nextChannel_;  // every channel loops: the oldest gives way
+  nextChannel_ = (channel + 1) % kSourceChannels;
   std::erase_if(channels_, [channel](const auto& entry) { return entry.second == channel; });
   channels_[source] = channel;
   return channel;
@@ -419,6 +441,10 @@ void SoundPlayer::Play(const StartedSound& sound) {
   // A late one-shot would sound wrong; a Play()ed clip waits, paused, for the resume.
   if (sound.whilePaused && sound.oneShot) return;
   const Cue cue = CueForClip(sound.clip, sound.role);
+  if (!mixer_->Ready(cue)) {
+    waiting_.push_back(sound);
+    return;
+  }
   Mix_Chunk* chunk = mixer_->chunks[static_cast<int>(cue)];
   if (!chunk) return;
   const bool music = sound.role == "music";
@@ -429,17 +455,26 @@ void SoundPlayer::Play(const StartedSound& sound) {
   Mix_Volume(channel, static_cast<int>(std::clamp(sound.volume, 0.0f, 1.0f) *
                                        (music ? 90 : MIX_MAX_VOLUME)));
   Mix_PlayChannel(channel, chunk, sound.loop ? -1 : 0);
+  if (channel < kSourceChannels) looping_[channel] = sound.loop;
   if (paused_ || sound.whilePaused) Mix_Pause(channel);
 }
 
 void SoundPlayer::Stop(uintptr_t source) {
   if (!mixer_->open) return;
-  if (const auto found = channels_.find(source); found != channels_.end())
+  std::erase_if(waiting_, [source](const StartedSound& s) { return s.source == source; });
+  if (const auto found = channels_.find(source); found != channels_.end()) {
     Mix_HaltChannel(found->second);
+    looping_[found->second] = false;
+  }
 }
 
 void SoundPlayer::Update(Scene& scene) {
   if (!mixer_->open) return;
+  if (!waiting_.empty()) {
+    std::vector<StartedSound> waiting;
+    waiting.swap(waiting_);
+    for (const StartedSound& sound : waiting) Play(sound);  // waits on if still not ready
+  }
   const bool paused = scene.audio().paused();
   if (paused == paused_) return;
   paused_ = paused;

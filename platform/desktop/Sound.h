@@ -4,16 +4,18 @@
 // arrive through the scene Audio's listeners.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace gf {
 class Audio;
 class Scene;
-struct StartedSound;
 }  // namespace gf
 
 namespace gf::desktop {
@@ -34,6 +36,8 @@ enum class Cue {
   Music
 };
 inline constexpr int kCueCount = 13;
+// Mixer channels that belong to sources; a few more take one-shots.
+inline constexpr int kSourceChannels = 12;
 
 // The synthesized sound for a clip name: the game's own names first, then by the words in it;
 // any other clip of a music source gets the music.
@@ -65,7 +69,9 @@ class SoundPlayer {
   std::unique_ptr<Mixer> mixer_;
   Audio* audio_ = nullptr;
   bool paused_ = false;
-  std::map<uintptr_t, int> channels_;  // each source's own channel
+  std::map<uintptr_t, int> channels_;            // each source's own channel
+  std::array<bool, kSourceChannels> looping_{};  // per source channel: its sound loops
+  std::vector<StartedSound> waiting_;            // started before their clips were synthesized
   int nextChannel_ = 0;
 };
 

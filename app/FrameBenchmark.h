@@ -1,0 +1,22 @@
+// The window's frame-time benchmark: a scripted scene set up without drawing, then a number of
+// frames drawn and timed one by one.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+class ScenarioRunner;
+namespace gf::desktop {
+class Frontend;
+}
+
+// Milliseconds since the program was loaded (its static data set up, before `main`).
+double MillisecondsSinceProgramStart();
+
+// Runs every command of `script` with the window showing nothing, then `frames` frames drawn at
+// the simulated clock, each timed from its start until the window has shown it. Writes one JSON
+// line: the frame count, the median and 99th-percentile frame times in milliseconds, the frames
+// per second at the median, the median processor time of a frame (all threads), and when the
+// first frame was drawn. Returns the exit status.
+int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& runner,
+                      gf::desktop::Frontend& window, std::ostream& out, std::ostream& err);

@@ -1,0 +1,68 @@
+// How the weapons and the bomb's flash read in the window: what the front end gathers from the
+// real scene's templates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "field_fixture.h"
+#include "platform/desktop/SceneLook.h"
+#include "stage/SpecialCubeBase.h"
+
+namespace {
+
+using gf::desktop::FrameView;
+using gf::desktop::Prim;
+using gf::desktop::Style;
+
+class WeaponLookTest : public FieldTest {
+ protected:
+  FrameView Gather() {
+    FrameView view;
+    look_.Gather(scene(), 1.0 / 60, &view);
+    return view;
+  }
+  static bool Glows(const gf::desktop::SolidInstance& s) {
+    return static_cast<int>(s.params.w) == static_cast<int>(Style::Glow) && s.params.z >= 1;
+  }
+  gf::desktop::SceneLook look_;
+};
+
+TEST_F(WeaponLookTest, BeamGlowsAlongItsLaneAndTheProtectorShowsItsOrbit) {
+  gf::GameObject* beam = scene().pool().Spawn(skills().Laser, {0, 1, 6}).get();
+  beam->SetPosition({0, 1, -8});
+  skills().BallProtector->SetActive(true);
+  const FrameView view = Gather();
+
+  const auto& cubes = view.opaque[static_cast<int>(Prim::Cube)];
+  EXPECT_TRUE(std::any_of(cubes.begin(), cubes.end(), Glows)) << "a bright beam";
+  float zMin = 1e9f, zMax = -1e9f;
+  for (const gf::desktop::Sprite& s : view.sprites)
+    if (std::abs(s.position.x) < 0.01f && s.position.y > 0.5f && s.position.z < -2) {
+      zMin = std::min(zMin, s.position.z);
+      zMax = std::max(zMax, s.position.z);
+    }
+  EXPECT_GT(zMax - zMin, 3) << "its halo runs down the lane";
+  EXPECT_FALSE(view.ribbons.empty()) << "the protector's orbit is drawn on the floor";
+  const auto& spheres = view.opaque[static_cast<int>(Prim::Sphere)];
+  EXPECT_TRUE(std::any_of(spheres.begin(), spheres.end(), Glows)) << "a glowing protector";
+}
+
+TEST_F(WeaponLookTest, ABombGoingOffFlashesTheWholeField) {
+  gf::GameObject* bomb =
+      scene().pool().Spawn(producer().BombCube, {2, 1, -15}, producer().CubeCotroller).get();
+  bomb->GetComponent<SpecialCubeBase>()->SetHP(100000);
+  Advance(0.12);
+  const FrameView view = Gather();
+  const gf::desktop::SolidInstance* flash = nullptr;
+  for (const auto& s : view.translucent[static_cast<int>(Prim::Cube)])
+    if (Glows(s) && glm::length(glm::vec3(s.model[2])) > 20) flash = &s;
+  ASSERT_NE(flash, nullptr) << "a glowing sheet as long as the field";
+  EXPECT_NEAR(flash->model[3].x, 0, 1e-3) << "over the field, wherever the bomb was";
+  EXPECT_GT(flash->color.a, 0.2f);
+  Advance(0.6);
+  const FrameView later = Gather();
+  for (const auto& s : later.translucent[static_cast<int>(Prim::Cube)])
+    EXPECT_FALSE(Glows(s) && glm::length(glm::vec3(s.model[2])) > 20) << "and fades out";
+}
+
+}  // namespace
