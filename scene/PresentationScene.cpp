@@ -1,6 +1,7 @@
 #include "scene/PresentationScene.h"
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -119,13 +120,20 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
     hint->AddComponent<PlayOnlyHint>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
                                                    gm.GameOverPannel};
 
-  // The turret flashes as the play control is pressed.
-  if (GameObject* shooter = gm.StartCube->FindChild("Shooter")) {
-    auto* flash = shooter->AddComponent<BounceEffect>();
-    flash->meshRenderer = shooter->GetComponent<gf::MeshRenderer>();
-    if (GameObject* play = scene.FindAny("PlayButton"))
-      play->GetComponent<gf::UiButton>()->AddListener([flash] { flash->TriggerEffect(); });
-  }
+  // The turret on the field flashes its head as the play control is pressed.
+  std::vector<BounceEffect*> flashes;
+  for (GameObject* turret : gm.Shooters)
+    for (GameObject* part : turret->children())
+      if (part->name.starts_with("ShooterHead")) {
+        auto* flash = part->AddComponent<BounceEffect>();
+        flash->meshRenderer = part->GetComponent<gf::MeshRenderer>();
+        flashes.push_back(flash);
+      }
+  if (GameObject* play = scene.FindAny("PlayButton"))
+    play->GetComponent<gf::UiButton>()->AddListener([flashes] {
+      for (BounceEffect* flash : flashes)
+        if (flash->gameObject().activeInHierarchy()) flash->TriggerEffect();
+    });
 
   BuildHomeProps(scene, gm);
   BuildPlayProps(scene);
