@@ -14,6 +14,7 @@
 #include "presentation/BounceEffect.h"
 #include "presentation/FrameCheck.h"
 #include "presentation/InvertedMask.h"
+#include "presentation/PlayOnlyHint.h"
 #include "presentation/RotateCube.h"
 #include "presentation/ShowWith.h"
 #include "presentation/Transplantation.h"
@@ -115,6 +116,9 @@ void BuildFrameCheck(gf::Scene& scene) {
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
+  for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
+    hint->AddComponent<PlayOnlyHint>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
+                                                   gm.GameOverPannel};
 
   // The turret on the field flashes its head as the play control is pressed.
   std::vector<BounceEffect*> flashes;

@@ -582,7 +582,8 @@ void DrawJoystick(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, glm::vec2
   dl->AddCircleFilled(c, r, Color(color, 0.6f), 64);
   dl->AddCircle(c, r, Color({0.5f, 0.85f, 1.0f, 0.7f}), 64, std::max(1.5f, 3 * scale));
   dl->AddCircle(c, r * 0.62f, Color({0.5f, 0.85f, 1.0f, 0.25f}), 48, std::max(1.0f, 2 * scale));
-  for (int i = 0; i < 4; ++i) {
+  // Only left and right: the stick aims sideways and nothing else.
+  for (int i = 0; i < 4; i += 2) {
     const float ang = static_cast<float>(i) * kPi / 2;
     const ImVec2 d{std::cos(ang), std::sin(ang)};
     const ImVec2 tip{c.x + d.x * r * 0.9f, c.y + d.y * r * 0.9f};
