@@ -26,6 +26,8 @@
 #include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
+#include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
@@ -37,6 +39,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -646,6 +649,36 @@ TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
   EXPECT_EQ(clicks, 1);
   window->Click({360, 640});  // on the overlay's hole: nothing there to click
   EXPECT_EQ(clicks, 1);
+}
+
+// The real home screen: its two sound switches, clicked with the mouse.
+TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
+  if (!InWindowChild()) return;
+  ScratchDir dir;
+  gf::Engine engine;
+  engine.persistentDataPath = dir.path();
+  BuildGameScene(engine.scene());
+  engine.StartScene();
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), gf::desktop::WindowSettings{}, &error);
+  ASSERT_TRUE(window) << error;
+  auto frame = [&] {
+    engine.RunFrame(1.0 / 60);
+    window->PollEvents();
+    window->Present(1.0 / 60);
+  };
+  frame();
+  GameData& data = DataManager::Instance().gameData();
+  window->Click({640, 1200});  // the speaker, bottom right
+  EXPECT_FALSE(data.isSoundOn);
+  EXPECT_TRUE(engine.scene().audio().paused());
+  frame();
+  window->Click({530, 1200});  // the note beside it
+  EXPECT_FALSE(data.isSoundBGMOn);
+  frame();
+  window->Click({640, 1200});
+  EXPECT_TRUE(data.isSoundOn);
+  EXPECT_FALSE(engine.scene().audio().paused());
 }
 
 TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
