@@ -16,6 +16,7 @@
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "platform/audio.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -166,6 +167,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const Options& o = *parsed.options;
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
+  if (!o.headless) gf::desktop::BeginLoadingGraphics();
   std::string why;
   if (!o.script.empty() && !ScenarioRunner::ScriptReadable(o.script, &why)) {
     err << "glimmerfort: cannot read script " << o.script << ": " << why << "\n";

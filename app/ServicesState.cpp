@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/device.h"
 #include "platform/links.h"
 #include "platform/scene.h"
 #include "platform/utf8.h"
@@ -45,6 +46,7 @@ ordered_json ServicesJson(gf::Scene& scene) {
   const auto* ads = scene.FindComponent<LocalAds>();
   out["banner"] = ads && ads->bannerShown();
   out["openedUrls"] = scene.links().opened();
+  out["vibrations"] = scene.device().vibrations();
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "collection/SetSelectButton.h"
 
 #include <string>
+#include <vector>
 
 #include "collection/CollectionButtons.h"
 #include "collection/SkinCatalogue.h"
@@ -12,7 +13,13 @@
 using gf::Log;
 
 SetSelectButton& SetSelectButton::Instance() {
-  return gf::Scene::Current().Instance<SetSelectButton>("SetSelectButton");
+  gf::Scene& scene = gf::Scene::Current();
+  // The skin panel's own, shown or not: the panel is hidden most of the time, and a result that
+  // arrives after it closed must not make a second, empty one.
+  const std::vector<SetSelectButton*> panels =
+      scene.FindComponents<SetSelectButton>(/*includeInactive=*/true);
+  if (!panels.empty()) return *panels.front();
+  return scene.Instance<SetSelectButton>("SetSelectButton");
 }
 
 void SetSelectButton::Start() {

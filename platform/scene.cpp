@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/colliders.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/links.h"
@@ -207,7 +208,8 @@ Scene::Scene()
       pool_(std::make_unique<Pool>(*this)),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<Audio>()),
-      links_(std::make_unique<Links>()) {
+      links_(std::make_unique<Links>()),
+      device_(std::make_unique<Device>()) {
   if (!g_current) g_current = this;
 }
 

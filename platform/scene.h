@@ -28,6 +28,7 @@ class Pool;
 struct Input;
 class Audio;
 class Links;
+class Device;
 
 // A piece of data or behaviour attached to one object.
 class Component {
@@ -315,6 +316,7 @@ class Scene {
   Input& input() { return *input_; }
   Audio& audio() { return *audio_; }
   Links& links() { return *links_; }
+  Device& device() { return *device_; }
 
   // Called by objects when their state changes.
   void OnActivated(GameObject& object);
@@ -361,6 +363,7 @@ class Scene {
   std::unique_ptr<Input> input_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Links> links_;
+  std::unique_ptr<Device> device_;
   bool loading_ = true;
 };
 

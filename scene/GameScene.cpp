@@ -199,13 +199,14 @@ void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
 
 void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.BestScoreTitle =
-      b.Label("BestScoreTitle", canvas, {kTopLeft, {110, 60}, {200, 50}}, "BEST", 30, false);
+      b.Label("BestScoreTitle", canvas, {kTopLeft, {110, 38}, {200, 40}}, "BEST", 28, false);
   gm.BestScoreText =
-      b.Panel("BestScoreText", canvas, {kTopLeft, {110, 110}, {200, 60}}, false, {0, 0, 0, 0});
-  gm.BestScore = b.Label("BestScore", gm.BestScoreText, {kCentre, {0, 0}, {200, 60}}, "0", 44);
-  gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 60}, {240, 50}}, "WAVE", 30, false);
-  gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 115}, {240, 70}}, false, {0, 0, 0, 0});
-  gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 70}}, "1", 60);
+      b.Panel("BestScoreText", canvas, {kTopLeft, {110, 86}, {200, 56}}, false, {0, 0, 0, 0});
+  gm.BestScore = b.Label("BestScore", gm.BestScoreText, {kCentre, {0, 0}, {200, 56}}, "0", 44);
+  // The HUD keeps to the top 125 pixels: the far end of the field starts below it.
+  gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 38}, {240, 40}}, "WAVE", 28, false);
+  gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 88}, {240, 60}}, false, {0, 0, 0, 0});
+  gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 60}}, "1", 52);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-58, 76}, {76, 76}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
   gm.Joystick =
@@ -234,7 +235,8 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
 }
 
 void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, -20}, {640, 900}}, false);
+  // Tall enough to hold RESUME above the two ways out.
+  gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, 20}, {640, 1000}}, false);
   b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
   b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 170}, {260, 50}}, "Ball power", 30);
   gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
@@ -250,8 +252,9 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
            {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
   b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
            {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
-  // Shown and hidden on its own, over the pause panel: made after it so that it is drawn on top.
-  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 500}, {360, 110}}, "RESUME",
+  // Shown and hidden on its own, over the pause panel's lower part: made after it so that it is
+  // drawn on top.
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 318}, {360, 100}}, "RESUME",
                              {[&gm] { gm.Resume(); }}, false);
 }
 
@@ -290,13 +293,17 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
                            "Defeat the boss to choose a skill", 32, false);
   gm.RefreshTip = b.Label("RefreshTip", canvas, {kBottom, {0, -200}, {640, 70}},
                           "Refresh once for new offers", 30, false);
+  // Under the switches, right of the far end of the field; and between the skill panel's title
+  // and its cards.
   gm.PauseTip =
-      b.Label("PauseTip", canvas, {kTopRight, {-200, 150}, {360, 60}}, "Pause any time", 28, false);
-  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 200}, {640, 70}}, "Pick one skill to start",
-                        32, false);
+      b.Label("PauseTip", canvas, {kTopRight, {-112, 150}, {200, 40}}, "Pause any time", 24, false);
+  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 388}, {640, 44}}, "Pick one skill to start",
+                        28, false);
   // Hints for a new player: drag the joystick left and right to aim.
   gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
-  gm.Arrow2 = b.Label("Arrow2", canvas, {kBottom, {0, -22}, {360, 40}}, "drag to aim", 26, false);
+  // The words sit left of the joystick's foot, clear of the banner strip under it.
+  gm.Arrow2 =
+      b.Label("Arrow2", canvas, {kBottom, {-250, -64}, {190, 36}}, "drag to aim", 24, false);
   gm.Arrow3 = b.Label("Arrow3", canvas, {kBottom, {230, -190}, {60, 60}}, ">", 56, false);
   gm.AlertSkin =
       b.Label("AlertSkin", gm.HomePanel, {kTopLeft, {200, 250}, {60, 60}}, "!", 40, false);

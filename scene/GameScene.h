@@ -42,7 +42,9 @@ struct CameraPose {
   float fov;
 };
 inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}, 60.0f};
-inline constexpr CameraPose playCamera{{0.0f, 20.0f, 6.0f}, {60.0f, 180.0f, 0.0f}, 60.0f};
+// Steeper and nearer than a chase view: the far rows start below the HUD and come out a little
+// larger, while the turret stays above the joystick.
+inline constexpr CameraPose playCamera{{0.0f, 16.5f, 8.0f}, {51.0f, 180.0f, 0.0f}, 60.0f};
 // Looks down past the turret, so that it stands in the upper part of the screen, over its panel.
 inline constexpr CameraPose turretCamera{{0.0f, 5.5f, 6.0f}, {48.0f, 180.0f, 0.0f}, 45.0f};
 inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};

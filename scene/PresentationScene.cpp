@@ -1,6 +1,7 @@
 #include "scene/PresentationScene.h"
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -13,6 +14,7 @@
 #include "presentation/BounceEffect.h"
 #include "presentation/FrameCheck.h"
 #include "presentation/InvertedMask.h"
+#include "presentation/PlayOnlyHint.h"
 #include "presentation/RotateCube.h"
 #include "presentation/ShowWith.h"
 #include "presentation/Transplantation.h"
@@ -114,14 +116,24 @@ void BuildFrameCheck(gf::Scene& scene) {
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
+  for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
+    hint->AddComponent<PlayOnlyHint>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
+                                                   gm.GameOverPannel};
 
-  // The turret flashes as the play control is pressed.
-  if (GameObject* shooter = gm.StartCube->FindChild("Shooter")) {
-    auto* flash = shooter->AddComponent<BounceEffect>();
-    flash->meshRenderer = shooter->GetComponent<gf::MeshRenderer>();
-    if (GameObject* play = scene.FindAny("PlayButton"))
-      play->GetComponent<gf::UiButton>()->AddListener([flash] { flash->TriggerEffect(); });
-  }
+  // The turret on the field flashes its head as the play control is pressed.
+  std::vector<BounceEffect*> flashes;
+  for (GameObject* turret : gm.Shooters)
+    for (GameObject* part : turret->children())
+      if (part->name.starts_with("ShooterHead")) {
+        auto* flash = part->AddComponent<BounceEffect>();
+        flash->meshRenderer = part->GetComponent<gf::MeshRenderer>();
+        flashes.push_back(flash);
+      }
+  if (GameObject* play = scene.FindAny("PlayButton"))
+    play->GetComponent<gf::UiButton>()->AddListener([flashes] {
+      for (BounceEffect* flash : flashes)
+        if (flash->gameObject().activeInHierarchy()) flash->TriggerEffect();
+    });
 
   BuildHomeProps(scene, gm);
   BuildPlayProps(scene);

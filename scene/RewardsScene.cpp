@@ -41,11 +41,8 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec4 kAdColour{0.95f, 0.55f, 0.12f, 1.0f};
 
-// A strip under the joystick, as low and thin as a phone's banner; the aiming hint that sat
-// there moves up beside the joystick's foot.
+// A strip under the joystick, as low and thin as a phone's banner.
 GameObject* BuildBanner(gf::Scene& scene, GameObject* canvas) {
-  if (GameObject* hint = scene.FindAny("Arrow2"))
-    if (auto* rect = hint->GetComponent<gf::UiRect>()) rect->offset.y = 62;
   GameObject* banner = SceneUi::Object(scene, "Banner", canvas, kBottom, {0, 0}, {640, 40}, false);
   banner->GetComponent<gf::UiRect>()->pivot = {0.5f, 0};
   banner->AddComponent<gf::UiImage>()->color = {0.93f, 0.93f, 0.88f, 0.95f};

@@ -6,6 +6,7 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
@@ -176,6 +177,7 @@ void CubeBase::KingMobDeath() {
     if (audioData && !audioClipExplosion.empty())
       audioData->PlayOneShot(gf::AudioClip{audioClipExplosion});
   }
+  gf::Scene::Current().device().Vibrate();
   SpawnEffect(ps_bomb, gameObject().position());
   CameraController::Instance().isShake = true;
   Data().isCubeProduce = false;

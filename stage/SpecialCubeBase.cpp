@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/saturating.h"
@@ -101,7 +102,7 @@ void SpecialCubeBase::GoOff() {
   }
   isSkillTriggered = true;
   SoundManager::Instance().PlayCubeExplosionSound(audioClipExplosion);
-  Vibrate();
+  gf::Scene::Current().device().Vibrate();
   CameraController& camera = CameraController::Instance();
   if (isTimeStop_)
     camera.StartShake(kTimeStopShakeAmount, kTimeStopShakeDuration);

@@ -49,8 +49,6 @@ class SpecialCubeBase : public gf::Behaviour {
 
  private:
   void GoOff();
-  // Empty hook: the device vibrates through the platform's services once they have it.
-  void Vibrate() {}
 
   bool IsSpecial() const { return isTimeStop_ || isBomb_; }
 

@@ -102,6 +102,25 @@ TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
   EXPECT_EQ(game.State()["record"]["selectedBall"], 1);
 }
 
+TEST(SkinPanelTest, AnAdvertisementWatchedAfterThePanelClosedStillRebuildsThePanelLater) {
+  TempDir dir;
+  TestGame game(dir.path());
+  SetRecord(game, "haveBalls", {0, 15, 16, 17, 1, 2});
+  game.Press("SkinPanelButton");
+  game.Press("SkinAds1");
+  game.Press("CloseSkinPanelButton");  // the result comes while the panel is hidden
+  game.Frames(1);
+  game.Press("SkinPanelButton");
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "SkinSelect1"));
+  game.Press("SkinAds2");
+  game.Frames(1);
+  state = game.State();
+  EXPECT_EQ(state["record"]["watchedAds"], json::array({0, 4, 5}));
+  EXPECT_TRUE(game.Visible(state, "SkinSelect2"));  // rebuilt at once, the panel still open
+  EXPECT_FALSE(game.Visible(state, "SkinAds2"));
+}
+
 TEST(SkinPanelTest, ASecondRequestWhileAnAdvertisementPlaysDoesNotTakeItsReward) {
   TempDir dir;
   TestGame game(dir.path());

@@ -74,6 +74,20 @@ TEST(PresentationSceneTest, ANewPlayersFirstChoiceHasItsSpotlightAndHomePropsSta
   EXPECT_FALSE(game.Visible(game.State(), "SkillSpotlight"));
 }
 
+TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Frames(1);
+  const gf::GameObject* head = game.engine().scene().FindAny("ShooterHead0");
+  ASSERT_NE(head, nullptr);
+  const auto* turret = head->GetComponent<gf::MeshRenderer>();
+  game.Press("PlayButton");
+  ASSERT_TRUE(turret->material);
+  EXPECT_FLOAT_EQ(turret->material->GetFloat("Vector1_712F1EB"), 1);
+  game.Advance(0.2);
+  EXPECT_FLOAT_EQ(turret->material->GetFloat("Vector1_712F1EB"), 0);
+}
+
 TEST(PresentationSceneTest, TheFrameReadoutIsOffUnlessAskedFor) {
   for (const bool asked : {false, true}) {
     TempDir dir;

@@ -5,6 +5,7 @@
 
 #include "field_fixture.h"
 #include "platform/colliders.h"
+#include "platform/device.h"
 #include "platform/render.h"
 #include "presentation/AutoDespawn.h"
 #include "shooting/BallBase.h"
@@ -104,6 +105,7 @@ TEST_F(SpecialCubeTest, ShotDownTimeStopFreezesTheFieldOnceAndBurstsOnce) {
   Special(cube).SetHP(5);
   Special(cube).SetHP(5);
   EXPECT_FALSE(gm().isTimeStopCube);
+  EXPECT_EQ(scene().device().vibrations(), 1) << "the device buzzes once, at the lethal hit";
   EXPECT_EQ(data().destroyedNumCube, destroyed + 3);
   EXPECT_EQ(LabelOf(cube), "");
 
@@ -122,6 +124,7 @@ TEST_F(SpecialCubeTest, ShotDownBombClearsOrdinaryCubesButNotTheBossOrATimeStopC
   TimeStop({2, 1, -14});
   Special(bomb).SetHP(100000);
   EXPECT_TRUE(gm().isBombCube);
+  EXPECT_EQ(scene().device().vibrations(), 1);
   Advance(0.5);
   EXPECT_EQ(Count("Cube"), 0);
   EXPECT_EQ(Count("BombCube"), 0);
@@ -226,6 +229,7 @@ TEST_F(FieldTest, BossDeathShattersTheBossInPlace) {
   data().skillList.clear();  // the skill choice that follows offers nothing
   gf::GameObject* boss = SpawnCube(producer().seriesOfKingMobCubes[0], {0.5f, 1, -15});
   boss->GetComponent<CubeBase>()->SetHP(100000);
+  EXPECT_EQ(scene().device().vibrations(), 1);
   Frames(2);
   EXPECT_EQ(ActiveNamed("KingMobExplosion"), 1);
   EXPECT_EQ(ActiveNamed("KingMobExplosionPiece"), 125);

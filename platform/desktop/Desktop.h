@@ -28,6 +28,10 @@ struct WindowSettings {
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
 
+// Starts loading the graphics driver's libraries in the background, so that opening the window
+// later finds them loaded; the program builds its scene meanwhile. `Frontend::Open` waits for it.
+void BeginLoadingGraphics();
+
 class Frontend {
  public:
   // Opens the window on `scene`; null with the reason when it cannot.
@@ -42,6 +46,14 @@ class Frontend {
   bool PollEvents();
   // A left click at a point of the window (in window points), as the mouse makes it.
   void Click(glm::vec2 at);
+  // The pointer going down, moving and lifting (window points), as the mouse or a finger does.
+  void PointerDown(glm::vec2 at);
+  void PointerMove(glm::vec2 at);
+  void PointerUp(glm::vec2 at);
+  // The keys that aim, as the arrow keys and A, D and W press them: left and right turn the aim
+  // while held; centre brings it back to straight ahead.
+  enum class AimKey { Left, Right, Centre };
+  void AimKeyEvent(AimKey key, bool down);
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);

@@ -1,6 +1,7 @@
 #include "platform/desktop/Desktop.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/Interface.h"
+#include "platform/desktop/KeyAim.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
@@ -43,6 +46,47 @@ void FitToScreen(int* width, int* height) {
 
 }  // namespace
 
+namespace {
+
+// Joined at the latest when the program ends, also when it ends before opening a window.
+struct Loader {
+  std::thread thread;
+  ~Loader() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+std::thread& GraphicsLoader() {
+  static Loader loader;
+  return loader.thread;
+}
+
+void FinishLoadingGraphics() {
+  if (GraphicsLoader().joinable()) GraphicsLoader().join();
+}
+
+}  // namespace
+
+void BeginLoadingGraphics() {
+  if (GraphicsLoader().joinable()) return;
+  GraphicsLoader() = std::thread([] {
+    // Only loaded, never called: the window's own start finds them and does the rest. The
+    // handles stay open, as the window keeps the libraries for the rest of the run anyway.
+    void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!glx) return;
+    // Without a graphics device Mesa draws in software: its driver (with its compiler, the
+    // largest library of all) sits in the "dri" folder beside the GLX library.
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/dri", ec)) return;
+    Dl_info info{};
+    void* symbol = dlsym(glx, "__glx_Main");
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname) return;
+    const auto driver =
+        std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+    if (std::filesystem::exists(driver, ec)) dlopen(driver.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  });
+}
+
 bool DisplayAvailable(std::string* why) {
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
   if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -60,7 +104,9 @@ struct Frontend::Impl {
   FrameView view;
   SoundPlayer sound;
   std::vector<SDL_GameController*> pads;
-  bool keyLeft = false, keyRight = false;
+  bool keyLeft = false, keyRight = false, keyCentre = false;
+  KeyAim keyAim;
+  uint64_t lastAimAt = 0;  // performance counter at the previous aim update
   glm::vec2 padStick{0};
   bool aiming = false;
   bool minimised = false;
@@ -79,12 +125,15 @@ struct Frontend::Impl {
 
   bool Open(std::string* error);
   void HandleInput(const SDL_Event& e);
+  void AimKeyEvent(Frontend::AimKey key, bool down);
+  float SecondsSinceLastAim();
   void UpdateAim();
   void ClickPause();
   void ToggleReadout();
 };
 
 bool Frontend::Impl::Open(std::string* error) {
+  FinishLoadingGraphics();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -145,9 +194,10 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
       const SDL_Keycode key = e.key.keysym.sym;
-      if (key == SDLK_LEFT || key == SDLK_a) keyLeft = down;
-      if (key == SDLK_RIGHT || key == SDLK_d) keyRight = down;
+      if (key == SDLK_LEFT || key == SDLK_a) AimKeyEvent(Frontend::AimKey::Left, down);
+      if (key == SDLK_RIGHT || key == SDLK_d) AimKeyEvent(Frontend::AimKey::Right, down);
       if (!down || e.key.repeat) break;
+      if (key == SDLK_UP || key == SDLK_w) AimKeyEvent(Frontend::AimKey::Centre, true);
       if (key == SDLK_ESCAPE) ClickPause();
       if (key == SDLK_F3) ToggleReadout();
       if (key == SDLK_AC_BACK) scene.input().PressBack();
@@ -201,11 +251,42 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
   }
 }
 
-// One aim at a time: a finger or the mouse on the joystick, else the keys, else a controller.
+void Frontend::Impl::AimKeyEvent(Frontend::AimKey key, bool down) {
+  switch (key) {
+    case Frontend::AimKey::Left:
+      keyLeft = down;
+      break;
+    case Frontend::AimKey::Right:
+      keyRight = down;
+      break;
+    case Frontend::AimKey::Centre:
+      keyCentre = keyCentre || down;  // a press counts once, at the next aim update
+      break;
+  }
+}
+
+// Real seconds between two aim updates, capped so that a stalled frame does not swing the aim.
+float Frontend::Impl::SecondsSinceLastAim() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t before = lastAimAt ? lastAimAt : now;
+  lastAimAt = now;
+  const double seconds =
+      static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<float>(std::min(seconds, 0.1));
+}
+
+// One aim at a time: a finger or the mouse dragging, else the keys, else a controller. The keys
+// go on from wherever the other two left the aim.
 void Frontend::Impl::UpdateAim() {
+  const float seconds = SecondsSinceLastAim();
   std::optional<glm::vec2> aim = ui->joystickStick();
-  if (!aim && keyLeft != keyRight) aim = glm::vec2(keyRight ? 1.0f : -1.0f, 0.0f);
+  if (!aim) {
+    keyAim.Update(seconds, keyLeft, keyRight, keyCentre);
+    if (keyAim.active()) aim = glm::vec2(keyAim.x(), 0.0f);
+  }
+  keyCentre = false;
   if (!aim && glm::length(padStick) > kStickDeadZone) aim = padStick;
+  if (aim) keyAim.Follow(aim->x);
   Input& input = scene.input();
   if (aim) {
     input.SetTouch(true, *aim);
@@ -247,6 +328,22 @@ bool Frontend::PollEvents() {
 void Frontend::Click(glm::vec2 at) {
   impl_->ui->PointerDown(impl_->scene, at);
   impl_->ui->PointerUp(impl_->scene, at);
+}
+
+void Frontend::PointerDown(glm::vec2 at) {
+  impl_->ui->PointerDown(impl_->scene, at);
+}
+
+void Frontend::PointerMove(glm::vec2 at) {
+  impl_->ui->PointerMove(at);
+}
+
+void Frontend::PointerUp(glm::vec2 at) {
+  impl_->ui->PointerUp(impl_->scene, at);
+}
+
+void Frontend::AimKeyEvent(AimKey key, bool down) {
+  impl_->AimKeyEvent(key, down);
 }
 
 void Frontend::Present(double frameSeconds) {

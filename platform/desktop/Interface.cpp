@@ -582,7 +582,8 @@ void DrawJoystick(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, glm::vec2
   dl->AddCircleFilled(c, r, Color(color, 0.6f), 64);
   dl->AddCircle(c, r, Color({0.5f, 0.85f, 1.0f, 0.7f}), 64, std::max(1.5f, 3 * scale));
   dl->AddCircle(c, r * 0.62f, Color({0.5f, 0.85f, 1.0f, 0.25f}), 48, std::max(1.0f, 2 * scale));
-  for (int i = 0; i < 4; ++i) {
+  // Only left and right: the stick aims sideways and nothing else.
+  for (int i = 0; i < 4; i += 2) {
     const float ang = static_cast<float>(i) * kPi / 2;
     const ImVec2 d{std::cos(ang), std::sin(ang)};
     const ImVec2 tip{c.x + d.x * r * 0.9f, c.y + d.y * r * 0.9f};
@@ -600,6 +601,9 @@ void DrawJoystick(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, glm::vec2
       Color(held ? glm::vec4(0.7f, 0.95f, 1.0f, 1) : glm::vec4(0.88f, 0.93f, 1.0f, 0.95f)), 40);
   dl->AddCircle(knob, kr * 0.7f, Color({0.35f, 0.7f, 1.0f, 0.6f}), 32, std::max(1.0f, 2 * scale));
 }
+
+// A press on nothing below this fraction of the window's height aims.
+constexpr float kDragAimFromHeight = 0.55f;
 
 }  // namespace
 
@@ -860,6 +864,7 @@ void Interface::Draw(Scene& scene) {
   const ImGuiIO& io = ImGui::GetIO();
   canvas_ = Canvas::For({io.DisplaySize.x, io.DisplaySize.y});
   drawing_.clear();
+  joystickDrawing_ = false;
   std::vector<const GameObject*> roots;
   scene.ForEachObject([&](const GameObject& o) {
     if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots.push_back(&o);
@@ -880,6 +885,8 @@ void Interface::Draw(Scene& scene) {
     dl->AddText(ImGui::GetFont(), size, at, Color(label->color), label->text.c_str());
   }
   hits_.swap(drawing_);
+  joystickShown_ = joystickDrawing_;
+  if (!joystickShown_) dragging_ = false;
 }
 
 void Interface::DrawTree(const GameObject& object, Scene& scene) {
@@ -946,9 +953,12 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   if (joystick) {
     const Input& in = scene.input();
     const glm::vec2 stick = in.touchCount > 0 ? in.joystick : glm::vec2(0);
-    DrawJoystick(dl, a, b, image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick,
-                 in.touchCount > 0, s);
+    // Dragged from elsewhere, the joystick is drawn where the drag began.
+    const ImVec2 shift = dragging_ && floating_ ? V(dragOrigin_ - box.center()) : ImVec2{0, 0};
+    DrawJoystick(dl, {a.x + shift.x, a.y + shift.y}, {b.x + shift.x, b.y + shift.y},
+                 image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick, in.touchCount > 0, s);
     joystickBox_ = box;
+    joystickDrawing_ = true;
   } else if (image && image->sprite == "ball_look") {
     // A ball as it flies: a glowing disc in its colour, its size the box's.
     const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
@@ -1021,9 +1031,20 @@ uint32_t Interface::ControlOf(const Scene& scene, uint32_t object) const {
 void Interface::PointerDown(Scene& scene, glm::vec2 at) {
   pointer_ = at;
   const Hit* hit = HitAt(at);
-  if (!hit) return;
+  if (!hit) {
+    // Players of the genre aim by dragging anywhere low on the screen, not only on the stick.
+    const float lowerPart = canvas_.window.y * kDragAimFromHeight;
+    if (joystickShown_ && at.y >= lowerPart) {
+      dragging_ = true;
+      floating_ = true;
+      dragOrigin_ = at;
+    }
+    return;
+  }
   if (hit->joystick) {
     dragging_ = true;
+    floating_ = false;
+    dragOrigin_ = joystickBox_.center();
     return;
   }
   pressed_ = ControlOf(scene, hit->object);
@@ -1051,7 +1072,7 @@ void Interface::PointerUp(Scene& scene, glm::vec2 at) {
 
 std::optional<glm::vec2> Interface::joystickStick() const {
   if (!dragging_) return std::nullopt;
-  const glm::vec2 centre = joystickBox_.center();
+  const glm::vec2 centre = dragOrigin_;
   const float radius =
       std::max(1.0f, 0.5f * std::min(joystickBox_.size().x, joystickBox_.size().y));
   glm::vec2 d = (pointer_ - centre) / radius;

@@ -903,8 +903,10 @@ void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& g = *gpu_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // A copy of the same size needs no filtering, and a driver may then copy it as it is.
+  const bool sameSize = windowWidth == width_ && windowHeight == height_;
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                    GL_LINEAR);
+                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -1,0 +1,10 @@
+#include "platform/device.h"
+
+namespace gf {
+
+void Device::Vibrate() {
+  ++vibrations_;
+  if (motor_) motor_();
+}
+
+}  // namespace gf
