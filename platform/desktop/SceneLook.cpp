@@ -17,6 +17,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play view
+// A cube's number: its line height and its widest, as parts of the cube's size.
+constexpr float kLabelHeight = 0.9f;
+constexpr float kLabelWidth = 0.7f;
 constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
 constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
 constexpr double kTrailJump = 3.0;      // a jump this long in one frame is a respawn, not a flight
@@ -320,10 +323,17 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     const float size = MaxScale(holder);
     const glm::vec3 centre = holder.position();
     const glm::vec3 toEye = view->camera.position - centre;
-    if (glm::length(toEye) > 1e-4f) t.position = centre + glm::normalize(toEye) * size * 0.9f;
-    // Numbers are the point of a cube: as large as the face allows, whatever the label asks.
-    t.height = std::max(text.size, 0.8f * size);
-    t.maxWidth = 0.92f * size;
+    // Lifted towards the eye the label looks larger than the face it stands for: shrunk by as
+    // much, it covers on screen what it would on the face.
+    float nearer = 1;
+    if (const float eye = glm::length(toEye); eye > size) {
+      t.position = centre + toEye / eye * size * 0.9f;
+      nearer = (eye - size * 0.9f) / eye;
+    }
+    // Numbers are the point of a cube: as large as the face allows, whatever the label asks,
+    // and narrow enough to leave a margin to the next cube however many digits they have.
+    t.height = std::max(text.size, kLabelHeight * size) * nearer;
+    t.maxWidth = kLabelWidth * size * nearer;
     const std::string& tag = Body(o).tag;
     if (tag == "TimeStopCube" || tag == "BombCube") {
       // A special cube's mark on its top must stay in sight: its number sits low and smaller.
