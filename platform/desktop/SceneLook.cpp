@@ -17,6 +17,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play view
+constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
+constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
 constexpr double kTrailJump = 3.0;      // a jump this long in one frame is a respawn, not a flight
 constexpr float kShipLeaveSeconds = 1.8f;
 constexpr float kShipReturnSeconds = 1.4f;
@@ -223,6 +225,7 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
     view->skyRotation = sky->material ? sky->material->GetFloat(Sky::kRotation) : 0.0f;
 
   warpActive_ = false;
+  anyCube_ = false;
   shipHome_ = true;
   scene.ForEachObject([&](const GameObject& o) {
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
@@ -278,6 +281,10 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
     AddSpaceship(o, view);
   }
   if (o.name == "Warp") warpActive_ = true;
+  if (renderer && IsPlayCube(o.tag)) {
+    nearestCubeZ_ = anyCube_ ? std::max(nearestCubeZ_, o.position().z) : o.position().z;
+    anyCube_ = true;
+  }
 
   if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled)
     AddLine(line->positions, line->width, line->color, view);
@@ -353,9 +360,18 @@ void SceneLook::AddField(const Scene& scene, FrameView* view) const {
   PushSolid(Prim::Cube,
             Place({mid, top - 0.2f, (zNear + zFar) * 0.5f}, {}, {width, 0.4f, zNear - zFar}),
             {0.045f, 0.06f, 0.15f, 1}, {0, 0, 0, static_cast<float>(Style::Floor)}, view);
-  if (const GameObject* wall = scene.Find("Wall"))
-    PushSolid(Prim::Cube, Place({mid, top + 0.005f, wall->position().z}, {}, {width, 0.02f, 0.07f}),
-              {1, 0.25f, 0.45f, 1}, {0, 0, 1.5f, static_cast<float>(Style::Glow)}, view);
+  if (const GameObject* wall = scene.Find("Wall")) {
+    // A cube within a row of the line makes it pulse, wider and hotter, as a warning.
+    const float wallZ = wall->position().z;
+    const bool danger = anyCube_ && nearestCubeZ_ >= wallZ - kWarningRows - 0.5f;
+    const float pulse = danger ? 0.5f + 0.5f * std::sin(view->time * kWarningPulse) : 0.0f;
+    const glm::vec4 colour =
+        danger ? glm::mix(glm::vec4(1, 0.2f, 0.25f, 1), glm::vec4(1, 0.75f, 0.3f, 1), pulse)
+               : glm::vec4(1, 0.25f, 0.45f, 1);
+    const float depth = danger ? 0.1f + 0.12f * pulse : 0.07f;
+    PushSolid(Prim::Cube, Place({mid, top + 0.005f, wallZ}, {}, {width, 0.02f, depth}), colour,
+              {0, 0, danger ? 2.5f + 2 * pulse : 1.5f, static_cast<float>(Style::Glow)}, view);
+  }
 }
 
 void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameView* view) {

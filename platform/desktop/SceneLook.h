@@ -150,6 +150,8 @@ class SceneLook {
   bool haveGameTime_ = false;
   float warp_ = 0;
   bool warpActive_ = false;
+  float nearestCubeZ_ = 0;  // z of the cube nearest the turret this frame (cubes come in along +z)
+  bool anyCube_ = false;
   float shipAway_ = 0;  // 0 hovering at home, 1 gone
   bool shipHome_ = true;
   uint32_t random_ = 0x9e3779b9u;
