@@ -226,11 +226,13 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
 
   warpActive_ = false;
   anyCube_ = false;
+  aimLines_.clear();
   shipHome_ = true;
   scene.ForEachObject([&](const GameObject& o) {
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
   });
-  AddField(scene, view);
+  const FieldBounds field = AddField(scene, view);
+  for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
   const float shipStep = shipHome_ ? -realDt / kShipReturnSeconds : realDt / kShipLeaveSeconds;
   shipAway_ = std::clamp(shipAway_ + shipStep, 0.0f, 1.0f);
   warp_ = std::clamp(warp_ + (warpActive_ ? realDt * 2 : -realDt * 3), 0.0f, 1.0f);
@@ -286,8 +288,12 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
     anyCube_ = true;
   }
 
-  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled)
-    AddLine(line->positions, line->width, line->color, view);
+  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled) {
+    if (o.name == "Line" || o.name == "Line2")
+      aimLines_.push_back(line);
+    else
+      AddLine(line->positions, line->width, line->color, view);
+  }
   if (const auto* trail = o.GetComponent<TrailRenderer>()) {
     AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
              view);
@@ -332,7 +338,7 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
 
 // The floor of the play field, fitted between the side walls when the scene has them, with a
 // warning line where a cube ends the game.
-void SceneLook::AddField(const Scene& scene, FrameView* view) const {
+SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) const {
   const GameObject* left = scene.Find("SideWallLeft");
   const GameObject* right = scene.Find("SideWallRight");
   const GameObject* frame = scene.FindAny("Frame");
@@ -354,8 +360,9 @@ void SceneLook::AddField(const Scene& scene, FrameView* view) const {
     zFar = std::min(lc.z - lh.z, rc.z - rh.z);
     top = lc.y - 0.5f;  // the walls stand centred on the shot height, cubes rest half a unit lower
   } else if (!frame || !frame->activeInHierarchy()) {
-    return;
+    return {};
   }
+  FieldBounds bounds{true, xMin, xMax, zFar, zNear};
   const float width = xMax - xMin, mid = (xMin + xMax) * 0.5f;
   PushSolid(Prim::Cube,
             Place({mid, top - 0.2f, (zNear + zFar) * 0.5f}, {}, {width, 0.4f, zNear - zFar}),
@@ -363,6 +370,7 @@ void SceneLook::AddField(const Scene& scene, FrameView* view) const {
   if (const GameObject* wall = scene.Find("Wall")) {
     // A cube within a row of the line makes it pulse, wider and hotter, as a warning.
     const float wallZ = wall->position().z;
+    bounds.zLine = std::min(zNear, wallZ);
     const bool danger = anyCube_ && nearestCubeZ_ >= wallZ - kWarningRows - 0.5f;
     const float pulse = danger ? 0.5f + 0.5f * std::sin(view->time * kWarningPulse) : 0.0f;
     const glm::vec4 colour =
@@ -372,6 +380,57 @@ void SceneLook::AddField(const Scene& scene, FrameView* view) const {
     PushSolid(Prim::Cube, Place({mid, top + 0.005f, wallZ}, {}, {width, 0.02f, depth}), colour,
               {0, 0, danger ? 2.5f + 2 * pulse : 1.5f, static_cast<float>(Style::Glow)}, view);
   }
+  return bounds;
+}
+
+namespace {
+
+// The part of the segment a-b over the rectangle of the floor (x and z), as fractions of the
+// way from a to b; false when none of it is.
+bool ClipToFloor(glm::vec3 a, glm::vec3 b, float xMin, float xMax, float zMin, float zMax,
+                 float* t0, float* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  const glm::vec3 d = b - a;
+  const float p[4] = {-d.x, d.x, -d.z, d.z};
+  const float q[4] = {a.x - xMin, xMax - a.x, a.z - zMin, zMax - a.z};
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(p[i]) < 1e-9f) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float r = q[i] / p[i];
+    if (p[i] < 0)
+      *t0 = std::max(*t0, r);
+    else
+      *t1 = std::min(*t1, r);
+  }
+  return *t0 < *t1;
+}
+
+}  // namespace
+
+// The aim lines keep their points as the game sets them; only what lies over the floor is drawn,
+// so a rebound never runs out through the turret and the joystick.
+void SceneLook::AddAimLine(const LineRenderer& line, const FieldBounds& field,
+                           FrameView* view) const {
+  if (!field.known) {
+    AddLine(line.positions, line.width, line.color, view);
+    return;
+  }
+  std::vector<glm::vec3> shown;
+  for (size_t i = 0; i + 1 < line.positions.size(); ++i) {
+    const glm::vec3 a = line.positions[i], b = line.positions[i + 1];
+    float t0 = 0, t1 = 1;
+    if (!ClipToFloor(a, b, field.xMin, field.xMax, field.zFar, field.zLine, &t0, &t1)) continue;
+    const glm::vec3 from = glm::mix(a, b, t0), to = glm::mix(a, b, t1);
+    if (shown.empty() || glm::length(shown.back() - from) > 1e-4f) {
+      if (shown.size() >= 2) AddLine(shown, line.width, line.color, view);
+      shown = {from};
+    }
+    shown.push_back(to);
+  }
+  if (shown.size() >= 2) AddLine(shown, line.width, line.color, view);
 }
 
 void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameView* view) {
