@@ -451,6 +451,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"button_click", "efx", Cue::Click},
                         {"laser_beam", "efx", Cue::Laser},
                         {"missile_launch", "efx", Cue::MissileLaunch},
+                        {"head_shot", "efx", Cue::HeadShot},
                         {"music_play", "music", Cue::PlayStart},
                         {"music_main", "music", Cue::Music},
                         {"anything", "music", Cue::Music},
