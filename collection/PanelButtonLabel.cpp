@@ -9,7 +9,9 @@ void PanelButtonLabel::Start() {
 
 void PanelButtonLabel::Update() {
   if (!button || !home || !turretPanel) return;
-  const bool atHome = home->activeInHierarchy() && !(skinPanel && skinPanel->activeInHierarchy());
+  bool atHome = home->activeInHierarchy();
+  for (const gf::GameObject* cover : covers)
+    if (cover && cover->activeInHierarchy()) atHome = false;
   const bool inTurretView = turretPanel->activeInHierarchy();
   if (button->activeSelf() != (atHome || inTurretView)) button->SetActive(atHome || inTurretView);
   if (!atHome && !inTurretView) return;

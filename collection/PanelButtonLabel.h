@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <vector>
+
 #include "platform/scene.h"
 
 namespace gf {
@@ -15,9 +17,10 @@ class PanelButtonLabel : public gf::Behaviour {
   gf::GameObject* button = nullptr;
   gf::GameObject* home = nullptr;
   gf::GameObject* turretPanel = nullptr;
-  gf::GameObject* skinPanel = nullptr;  // covers home: the button hides under it
-  glm::vec2 homeOffset{0};              // its place at home
-  glm::vec2 turretViewOffset{0};        // and in the turret view, clear of the turret
+  // Screens that cover home (the skin panel, the leaderboard): the button hides under them.
+  std::vector<gf::GameObject*> covers;
+  glm::vec2 homeOffset{0};        // its place at home
+  glm::vec2 turretViewOffset{0};  // and in the turret view, clear of the turret
 
   void Start() override;
   void Update() override;

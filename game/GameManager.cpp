@@ -533,6 +533,9 @@ gf::Task GameManager::BossAlert() {
 // ---- Pause ----
 
 void GameManager::CallPauseMenu() {
+  // The game-over panel already holds the game and offers restart and home; a pause menu
+  // under it would outlive the restart and stay over the next game.
+  if (isGameOver) return;
   if (skillPannelOnCheck) {
     SkillPanel->SetActive(true);
     if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())

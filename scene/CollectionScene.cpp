@@ -201,7 +201,7 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   label->button = turretButton;
   label->home = home;
   label->turretPanel = gm.TurretPanel;
-  label->skinPanel = gm.SkinPanel;
+  label->covers = {gm.SkinPanel, Require(scene, "LeaderboardScreen")};
   label->homeOffset = {-190, -360};
   label->turretViewOffset = {-130, -90};
 }

@@ -2,6 +2,7 @@
 // advertisement, choosing a turret for the next game, and records a damaged save could carry.
 #include <gtest/gtest.h>
 
+#include "app/GamesSetup.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -185,6 +186,29 @@ TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
   game.Press("PlayButton");
   game.Advance(3);
   EXPECT_EQ(game.State()["record"]["guidedMissileLv"], 2);
+}
+
+TEST(TurretPanelTest, TheTurretButtonHidesUnderTheScreensThatCoverHome) {
+  const std::pair<const char*, const char*> covers[] = {
+      {"SkinPanelButton", "CloseSkinPanelButton"},
+      {"LeaderboardButton", "CloseLeaderboardButton"},
+  };
+  for (const auto& [open, close] : covers) {
+    SCOPED_TRACE(open);
+    TempDir dir;
+    TestGame game(dir.path(), [&dir](gf::Scene& scene) {
+      std::string error;
+      ASSERT_TRUE(SetUpGamesService(scene, dir.path() / "cloud", dir.path(), {}, &error)) << error;
+    });
+    game.Advance(0.5);  // the games service signs in first
+    game.Press(open);
+    game.Advance(0.5);
+    EXPECT_FALSE(game.Visible(game.State(), "TurretPanelButton"));
+    game.Do({{"do", "press"}, {"control", "TurretPanelButton"}}, /*expectOk=*/false);
+    game.Press(close);
+    game.Frames(1);
+    EXPECT_TRUE(game.Visible(game.State(), "TurretPanelButton"));
+  }
 }
 
 TEST(TurretPanelTest, TheChosenTurretStandsOnTheFieldAtTheNextStart) {

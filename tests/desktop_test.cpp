@@ -26,15 +26,20 @@
 #include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
+#include "game/DataManager.h"
+#include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Interface.h"
+#include "platform/desktop/KeyAim.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -289,6 +294,37 @@ TEST_F(LookScene, TrailsFollowBallsAndClearWhenTheGameSaysSo) {
   EXPECT_EQ(look.trailCount(), 0u) << "a hidden ball's trail is dropped";
 }
 
+TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
+  // Side walls at x = +-3.8 (inner faces at +-3.7), the red line at z = 1.
+  for (float side : {-1.0f, 1.0f}) {
+    gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
+    wall->SetPosition({side * 3.8f, 1, -9.5f});
+    wall->SetLocalScale({0.2f, 1, 23});
+    wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
+  }
+  scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  // A rebound from the right wall that would run back past the turret and out of the field.
+  gf::GameObject* aim = scene().CreateObject("Line2");
+  auto* line = aim->AddComponent<gf::LineRenderer>();
+  line->positions = {{-3.7f, 1, -6}, {3.0f, 1, 8}};
+  line->color = {1, 0, 0, 1};
+  // A line of anything else is drawn whole.
+  gf::GameObject* other = scene().CreateObject("Laser");
+  auto* laser = other->AddComponent<gf::LineRenderer>();
+  laser->positions = {{0, 1, -2}, {0, 1, 6}};
+  laser->color = {0, 1, 0, 1};
+  Frame();
+  float aimNearest = -100, otherNearest = -100;
+  for (const gf::desktop::RibbonVertex& v : view.ribbons) {
+    const bool isAim = v.color.r > v.color.g;
+    (isAim ? aimNearest : otherNearest) = std::max(isAim ? aimNearest : otherNearest, v.position.z);
+  }
+  EXPECT_LE(aimNearest, 1.0f + 0.1f) << "the rebound stops at the red line";
+  EXPECT_GT(aimNearest, 0.5f) << "... and reaches it";
+  EXPECT_GT(otherNearest, 5.5f);
+  EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
+}
+
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();
@@ -415,6 +451,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"button_click", "efx", Cue::Click},
                         {"laser_beam", "efx", Cue::Laser},
                         {"missile_launch", "efx", Cue::MissileLaunch},
+                        {"head_shot", "efx", Cue::HeadShot},
                         {"music_play", "music", Cue::PlayStart},
                         {"music_main", "music", Cue::Music},
                         {"anything", "music", Cue::Music},
@@ -646,6 +683,36 @@ TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The real home screen: its two sound switches, clicked with the mouse.
+TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
+  if (!InWindowChild()) return;
+  ScratchDir dir;
+  gf::Engine engine;
+  engine.persistentDataPath = dir.path();
+  BuildGameScene(engine.scene());
+  engine.StartScene();
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), gf::desktop::WindowSettings{}, &error);
+  ASSERT_TRUE(window) << error;
+  auto frame = [&] {
+    engine.RunFrame(1.0 / 60);
+    window->PollEvents();
+    window->Present(1.0 / 60);
+  };
+  frame();
+  GameData& data = DataManager::Instance().gameData();
+  window->Click({640, 1200});  // the speaker, bottom right
+  EXPECT_FALSE(data.isSoundOn);
+  EXPECT_TRUE(engine.scene().audio().paused());
+  frame();
+  window->Click({530, 1200});  // the note beside it
+  EXPECT_FALSE(data.isSoundBGMOn);
+  frame();
+  window->Click({640, 1200});
+  EXPECT_TRUE(data.isSoundOn);
+  EXPECT_FALSE(engine.scene().audio().paused());
+}
+
 TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   ScratchDir dir;
@@ -674,6 +741,161 @@ TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
   EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
   EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
   EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
+}
+
+// ---- Aiming with the keys and by dragging ----
+
+TEST(DesktopKeyAim, TurnsGraduallyFasterTheLongerHeldAndCentres) {
+  using gf::desktop::KeyAim;
+  KeyAim aim;
+  EXPECT_FALSE(aim.active()) << "no key yet: the stick is left alone";
+  // A short tap moves the aim a little, not from one side to the other.
+  for (int i = 0; i < 5; ++i) aim.Update(1.0f / 60, false, true, false);
+  EXPECT_GT(aim.x(), 0.0f);
+  EXPECT_LT(aim.x(), 0.05f);
+  // From the far left, held on: a quarter second late in the turn covers far more than the first.
+  aim.Follow(-1);
+  auto quarter = [&aim] {
+    const float from = aim.x();
+    for (int i = 0; i < 15; ++i) aim.Update(1.0f / 60, false, true, false);
+    return aim.x() - from;
+  };
+  const float first = quarter();
+  quarter();
+  quarter();
+  quarter();
+  EXPECT_GT(quarter(), first * 2.5f);
+  // Held long enough, the aim stops at the side.
+  for (int i = 0; i < 120; ++i) aim.Update(1.0f / 60, false, true, false);
+  EXPECT_FLOAT_EQ(aim.x(), 1.0f);
+  // Let go, the aim stays where it was; a moment later the stick is released.
+  aim.Update(1.0f / 60, false, false, false);
+  EXPECT_FLOAT_EQ(aim.x(), 1.0f);
+  for (int i = 0; i < 10; ++i) aim.Update(1.0f / 60, false, false, false);
+  EXPECT_FALSE(aim.active());
+  // The other key turns back from there, slowly again; both at once hold still.
+  aim.Update(0.1f, true, false, false);
+  EXPECT_LT(aim.x(), 1.0f);
+  EXPECT_GT(aim.x(), 0.9f);
+  const float held = aim.x();
+  aim.Update(0.5f, true, true, false);
+  EXPECT_FLOAT_EQ(aim.x(), held);
+  // The centre key brings it straight ahead and holds the stick long enough to be read.
+  aim.Update(1.0f / 60, false, false, true);
+  EXPECT_FLOAT_EQ(aim.x(), 0.0f);
+  EXPECT_TRUE(aim.active());
+  // After another way of aiming, the keys go on from its aim.
+  aim.Follow(-0.5f);
+  aim.Update(1.0f / 60, false, true, false);
+  EXPECT_GT(aim.x(), -0.5f);
+  EXPECT_LT(aim.x(), -0.45f);
+}
+
+TEST(DesktopKeyAim, TheTurnDoesNotDependOnHowTimeIsCutIntoFrames) {
+  gf::desktop::KeyAim fine, coarse;
+  for (int i = 0; i < 60; ++i) fine.Update(1.0f / 120, true, false, false);
+  for (int i = 0; i < 15; ++i) coarse.Update(1.0f / 30, true, false, false);
+  EXPECT_NEAR(fine.x(), coarse.x(), 1e-4f);
+}
+
+// The play screen's joystick, as the game lays it out, and nothing else on screen.
+struct JoystickScene {
+  gf::Engine engine;
+  gf::GameObject* joystick = nullptr;
+  JoystickScene() {
+    gf::Scene& scene = engine.scene();
+    gf::GameObject* camera = scene.CreateObject("Main Camera");
+    camera->AddComponent<gf::CameraComponent>()->rendering = true;
+    joystick = scene.CreateObject("Joystick");
+    joystick->AddComponent<gf::UiRect>(glm::vec2(0.5f, 0), glm::vec2(0, 190), glm::vec2(300, 300));
+    joystick->AddComponent<gf::UiImage>()->color = {1, 1, 1, 0.15f};
+    scene.FinishLoading();
+  }
+  // One frame as the window runs it: the game, then the window's input and picture.
+  void Frame(gf::desktop::Frontend& window) {
+    engine.RunFrame(1.0 / 60);
+    window.PollEvents();
+    window.Present(1.0 / 60);
+  }
+  const gf::Input& input() { return engine.scene().input(); }
+};
+
+TEST(DesktopWindow, DraggingAnywhereLowOnTheScreenAimsFromWhereTheDragBegan) {
+  if (!InWindowChild()) return;
+  JoystickScene game;
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, &error);
+  ASSERT_TRUE(window) << error;
+  game.Frame(*window);
+
+  // Low on the screen, far from the joystick: the stick reads nothing until the finger moves.
+  window->PointerDown({120, 900});
+  game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 1);
+  EXPECT_NEAR(game.input().joystick.x, 0, 1e-4);
+  window->PointerMove({195, 900});  // half the stick's radius to the right
+  game.Frame(*window);
+  EXPECT_NEAR(game.input().joystick.x, 0.5f, 0.02f);
+  window->PointerMove({45, 900});
+  game.Frame(*window);
+  EXPECT_NEAR(game.input().joystick.x, -0.5f, 0.02f);
+  window->PointerMove({600, 900});  // past the stick's reach: full right
+  game.Frame(*window);
+  EXPECT_NEAR(game.input().joystick.x, 1.0f, 0.02f);
+  window->PointerUp({600, 900});
+  game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 0);
+
+  // High on the screen a press aims nothing; nor does a low one while the joystick is hidden.
+  window->PointerDown({120, 300});
+  window->PointerMove({300, 300});
+  game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 0);
+  window->PointerUp({300, 300});
+  game.joystick->SetActive(false);
+  game.Frame(*window);
+  window->PointerDown({120, 900});
+  window->PointerMove({300, 900});
+  game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 0);
+  window->PointerUp({300, 900});
+
+  // On the joystick itself the stick reads from its centre, as before.
+  game.joystick->SetActive(true);
+  game.Frame(*window);
+  window->PointerDown({360 + 75, 1090});
+  game.Frame(*window);
+  EXPECT_NEAR(game.input().joystick.x, 0.5f, 0.02f);
+  window->PointerUp({360 + 75, 1090});
+}
+
+TEST(DesktopWindow, AimKeysTurnTheStickStepByStepAndCentreIt) {
+  if (!InWindowChild()) return;
+  using Key = gf::desktop::Frontend::AimKey;
+  JoystickScene game;
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, &error);
+  ASSERT_TRUE(window) << error;
+  game.Frame(*window);
+
+  window->AimKeyEvent(Key::Right, true);
+  game.Frame(*window);
+  game.Frame(*window);
+  ASSERT_EQ(game.input().touchCount, 1);
+  const float early = game.input().joystick.x;
+  EXPECT_GT(early, 0.0f);
+  EXPECT_LT(early, 0.5f) << "two frames of a key do not swing the aim to the side";
+  for (int i = 0; i < 30; ++i) game.Frame(*window);
+  EXPECT_GT(game.input().joystick.x, early);
+  window->AimKeyEvent(Key::Right, false);
+  const float left = game.input().joystick.x;
+  for (int i = 0; i < 300 && game.input().touchCount > 0; ++i) game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 0) << "let go, the stick is released";
+
+  window->AimKeyEvent(Key::Centre, true);
+  game.Frame(*window);
+  EXPECT_EQ(game.input().touchCount, 1);
+  EXPECT_NEAR(game.input().joystick.x, 0, 1e-4) << "was " << left;
 }
 
 TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {

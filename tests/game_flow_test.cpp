@@ -265,6 +265,26 @@ TEST_F(GameFlowTest, FirstLaunchPlayGoesStraightIntoANewGame) {
   EXPECT_EQ(state["record"]["numPlayCount"], 1);
 }
 
+TEST_F(GameFlowTest, PauseAtGameOverOpensNoMenuThatOutlivesTheRestart) {
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(3);
+  game.Press("PauseButton");
+  json state = game.State();
+  EXPECT_FALSE(state["game"]["GameIsPaused"]);
+  EXPECT_FALSE(game.Visible(state, "PausePanel"));
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  game.Press("RestartButton");
+  game.Advance(1);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  state = game.State();
+  EXPECT_EQ(state["timeScale"], 1);
+  EXPECT_FALSE(state["game"]["GameIsPaused"]);
+  EXPECT_FALSE(game.Visible(state, "PausePanel"));
+}
+
 TEST_F(GameFlowTest, GameOverOffersOneContinuePerGame) {
   TestGame game(dir.path());
   EnterPlay(game);

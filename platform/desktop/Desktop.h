@@ -46,6 +46,14 @@ class Frontend {
   bool PollEvents();
   // A left click at a point of the window (in window points), as the mouse makes it.
   void Click(glm::vec2 at);
+  // The pointer going down, moving and lifting (window points), as the mouse or a finger does.
+  void PointerDown(glm::vec2 at);
+  void PointerMove(glm::vec2 at);
+  void PointerUp(glm::vec2 at);
+  // The keys that aim, as the arrow keys and A, D and W press them: left and right turn the aim
+  // while held; centre brings it back to straight ahead.
+  enum class AimKey { Left, Right, Centre };
+  void AimKeyEvent(AimKey key, bool down);
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);

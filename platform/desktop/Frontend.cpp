@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/Interface.h"
+#include "platform/desktop/KeyAim.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
@@ -103,7 +104,9 @@ struct Frontend::Impl {
   FrameView view;
   SoundPlayer sound;
   std::vector<SDL_GameController*> pads;
-  bool keyLeft = false, keyRight = false;
+  bool keyLeft = false, keyRight = false, keyCentre = false;
+  KeyAim keyAim;
+  uint64_t lastAimAt = 0;  // performance counter at the previous aim update
   glm::vec2 padStick{0};
   bool aiming = false;
   bool minimised = false;
@@ -122,6 +125,8 @@ struct Frontend::Impl {
 
   bool Open(std::string* error);
   void HandleInput(const SDL_Event& e);
+  void AimKeyEvent(Frontend::AimKey key, bool down);
+  float SecondsSinceLastAim();
   void UpdateAim();
   void ClickPause();
   void ToggleReadout();
@@ -169,6 +174,8 @@ bool Frontend::Impl::Open(std::string* error) {
 
 // Escape pauses play, and on the pause screen resumes it.
 void Frontend::Impl::ClickPause() {
+  // An advertisement on screen has the keys, as another app would.
+  if (const GameObject* ad = scene.FindAny("AdOverlay"); ad && ad->activeInHierarchy()) return;
   for (const char* name : {"PauseButton", "ResumeButton"}) {
     GameObject* control = scene.FindAny(name);
     if (!control || !control->activeInHierarchy()) continue;
@@ -189,9 +196,10 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
       const SDL_Keycode key = e.key.keysym.sym;
-      if (key == SDLK_LEFT || key == SDLK_a) keyLeft = down;
-      if (key == SDLK_RIGHT || key == SDLK_d) keyRight = down;
+      if (key == SDLK_LEFT || key == SDLK_a) AimKeyEvent(Frontend::AimKey::Left, down);
+      if (key == SDLK_RIGHT || key == SDLK_d) AimKeyEvent(Frontend::AimKey::Right, down);
       if (!down || e.key.repeat) break;
+      if (key == SDLK_UP || key == SDLK_w) AimKeyEvent(Frontend::AimKey::Centre, true);
       if (key == SDLK_ESCAPE) ClickPause();
       if (key == SDLK_F3) ToggleReadout();
       if (key == SDLK_AC_BACK) scene.input().PressBack();
@@ -245,11 +253,42 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
   }
 }
 
-// One aim at a time: a finger or the mouse on the joystick, else the keys, else a controller.
+void Frontend::Impl::AimKeyEvent(Frontend::AimKey key, bool down) {
+  switch (key) {
+    case Frontend::AimKey::Left:
+      keyLeft = down;
+      break;
+    case Frontend::AimKey::Right:
+      keyRight = down;
+      break;
+    case Frontend::AimKey::Centre:
+      keyCentre = keyCentre || down;  // a press counts once, at the next aim update
+      break;
+  }
+}
+
+// Real seconds between two aim updates, capped so that a stalled frame does not swing the aim.
+float Frontend::Impl::SecondsSinceLastAim() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t before = lastAimAt ? lastAimAt : now;
+  lastAimAt = now;
+  const double seconds =
+      static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<float>(std::min(seconds, 0.1));
+}
+
+// One aim at a time: a finger or the mouse dragging, else the keys, else a controller. The keys
+// go on from wherever the other two left the aim.
 void Frontend::Impl::UpdateAim() {
+  const float seconds = SecondsSinceLastAim();
   std::optional<glm::vec2> aim = ui->joystickStick();
-  if (!aim && keyLeft != keyRight) aim = glm::vec2(keyRight ? 1.0f : -1.0f, 0.0f);
+  if (!aim) {
+    keyAim.Update(seconds, keyLeft, keyRight, keyCentre);
+    if (keyAim.active()) aim = glm::vec2(keyAim.x(), 0.0f);
+  }
+  keyCentre = false;
   if (!aim && glm::length(padStick) > kStickDeadZone) aim = padStick;
+  if (aim) keyAim.Follow(aim->x);
   Input& input = scene.input();
   if (aim) {
     input.SetTouch(true, *aim);
@@ -291,6 +330,22 @@ bool Frontend::PollEvents() {
 void Frontend::Click(glm::vec2 at) {
   impl_->ui->PointerDown(impl_->scene, at);
   impl_->ui->PointerUp(impl_->scene, at);
+}
+
+void Frontend::PointerDown(glm::vec2 at) {
+  impl_->ui->PointerDown(impl_->scene, at);
+}
+
+void Frontend::PointerMove(glm::vec2 at) {
+  impl_->ui->PointerMove(at);
+}
+
+void Frontend::PointerUp(glm::vec2 at) {
+  impl_->ui->PointerUp(impl_->scene, at);
+}
+
+void Frontend::AimKeyEvent(AimKey key, bool down) {
+  impl_->AimKeyEvent(key, down);
 }
 
 void Frontend::Present(double frameSeconds) {

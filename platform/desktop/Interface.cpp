@@ -602,6 +602,9 @@ void DrawJoystick(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, glm::vec2
   dl->AddCircle(knob, kr * 0.7f, Color({0.35f, 0.7f, 1.0f, 0.6f}), 32, std::max(1.0f, 2 * scale));
 }
 
+// A press on nothing below this fraction of the window's height aims.
+constexpr float kDragAimFromHeight = 0.55f;
+
 }  // namespace
 
 // ---- Canvas ----
@@ -861,6 +864,7 @@ void Interface::Draw(Scene& scene) {
   const ImGuiIO& io = ImGui::GetIO();
   canvas_ = Canvas::For({io.DisplaySize.x, io.DisplaySize.y});
   drawing_.clear();
+  joystickDrawing_ = false;
   std::vector<const GameObject*> roots;
   scene.ForEachObject([&](const GameObject& o) {
     if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots.push_back(&o);
@@ -881,6 +885,8 @@ void Interface::Draw(Scene& scene) {
     dl->AddText(ImGui::GetFont(), size, at, Color(label->color), label->text.c_str());
   }
   hits_.swap(drawing_);
+  joystickShown_ = joystickDrawing_;
+  if (!joystickShown_) dragging_ = false;
 }
 
 void Interface::DrawTree(const GameObject& object, Scene& scene) {
@@ -947,9 +953,12 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   if (joystick) {
     const Input& in = scene.input();
     const glm::vec2 stick = in.touchCount > 0 ? in.joystick : glm::vec2(0);
-    DrawJoystick(dl, a, b, image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick,
-                 in.touchCount > 0, s);
+    // Dragged from elsewhere, the joystick is drawn where the drag began.
+    const ImVec2 shift = dragging_ && floating_ ? V(dragOrigin_ - box.center()) : ImVec2{0, 0};
+    DrawJoystick(dl, {a.x + shift.x, a.y + shift.y}, {b.x + shift.x, b.y + shift.y},
+                 image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick, in.touchCount > 0, s);
     joystickBox_ = box;
+    joystickDrawing_ = true;
   } else if (image && image->sprite == "ball_look") {
     // A ball as it flies: a glowing disc in its colour, its size the box's.
     const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
@@ -1022,9 +1031,20 @@ uint32_t Interface::ControlOf(const Scene& scene, uint32_t object) const {
 void Interface::PointerDown(Scene& scene, glm::vec2 at) {
   pointer_ = at;
   const Hit* hit = HitAt(at);
-  if (!hit) return;
+  if (!hit) {
+    // Players of the genre aim by dragging anywhere low on the screen, not only on the stick.
+    const float lowerPart = canvas_.window.y * kDragAimFromHeight;
+    if (joystickShown_ && at.y >= lowerPart) {
+      dragging_ = true;
+      floating_ = true;
+      dragOrigin_ = at;
+    }
+    return;
+  }
   if (hit->joystick) {
     dragging_ = true;
+    floating_ = false;
+    dragOrigin_ = joystickBox_.center();
     return;
   }
   pressed_ = ControlOf(scene, hit->object);
@@ -1052,7 +1072,7 @@ void Interface::PointerUp(Scene& scene, glm::vec2 at) {
 
 std::optional<glm::vec2> Interface::joystickStick() const {
   if (!dragging_) return std::nullopt;
-  const glm::vec2 centre = joystickBox_.center();
+  const glm::vec2 centre = dragOrigin_;
   const float radius =
       std::max(1.0f, 0.5f * std::min(joystickBox_.size().x, joystickBox_.size().y));
   glm::vec2 d = (pointer_ - centre) / radius;

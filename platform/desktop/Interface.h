@@ -108,7 +108,9 @@ class Interface : public GlyphSource {
   int Render();
 
   // The pointer (mouse or finger), in window points. A press on a control clicks it when
-  // released over it; a press on the joystick drags it until released.
+  // released over it; a press on the joystick drags it until released, and so does a press on
+  // nothing in the lower part of the screen while the joystick is shown: the joystick then comes
+  // to the finger, centred where the press began.
   void PointerDown(Scene& scene, glm::vec2 at);
   void PointerMove(glm::vec2 at);
   void PointerUp(Scene& scene, glm::vec2 at);
@@ -140,6 +142,10 @@ class Interface : public GlyphSource {
   uint32_t pressed_ = 0;
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool dragging_ = false;
+  bool floating_ = false;       // the drag began off the joystick, which follows it
+  glm::vec2 dragOrigin_{0};     // where the stick reads (0, 0) during the drag
+  bool joystickShown_ = false;  // drawn in the last frame
+  bool joystickDrawing_ = false;
   glm::vec2 pointer_{0};
   UiBox joystickBox_;
   std::set<uint32_t> codePoints_;
