@@ -246,6 +246,8 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.HistoryPanel =
       b.Panel("HistoryPanel", gm.PausePanel, {kTop, {0, 390}, {600, 200}}, true, {0, 0, 0, 0.3f});
   gm.HistoryPanel->AddComponent<gf::Animator>();
+  // Under the row of thumbnails: the same skills in words, with their levels.
+  b.Label("HistorySummary", gm.HistoryPanel, {kBottom, {0, -50}, {580, 90}}, "", 24);
   BuildViewButtons(b, gm.PausePanel, gm);
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);

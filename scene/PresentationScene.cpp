@@ -19,6 +19,7 @@
 #include "presentation/RotateCube.h"
 #include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
+#include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
 
 namespace {
@@ -143,6 +144,8 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   summary->waveText = gm.GameOverPannel->FindChild("GameOverWave");
   summary->bestText = gm.GameOverPannel->FindChild("GameOverBest");
   summary->newBest = gm.GameOverPannel->FindChild("GameOverNewBest");
+  gm.HistoryPanel->AddComponent<SkillHistorySummary>()->label =
+      gm.HistoryPanel->FindChild("HistorySummary");
   gm.AskLoadGamePanel->AddComponent<SavedGameNote>()->note =
       gm.AskLoadGamePanel->FindChild("AskLoadGameWave");
 

@@ -74,4 +74,17 @@ TEST(PanelFactsTest, TheLoadQuestionNamesTheWaveItResumesFrom) {
   EXPECT_EQ(TextOf(state, "AskLoadGameWave"), "Resume from wave 16");
 }
 
+TEST(PanelFactsTest, ThePauseHistoryNamesEachSkillTakenWithItsLevel) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"},
+           {"path", "record.upgradeHistory"},
+           {"value", {"laser", "ballHP", "laser", "notASkill"}}});
+  game.Press("PauseButton");
+  game.Frames(2);
+  // Repeats make levels, in the order first taken; a name the game does not know shows as it is.
+  EXPECT_EQ(TextOf(game.State(), "HistorySummary"), "Laser Lv 2   Ball HP Lv 1   notASkill Lv 1");
+}
+
 }  // namespace
