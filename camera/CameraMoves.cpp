@@ -195,7 +195,11 @@ gf::Task GameManager::RotateCamera6() {
   while (!DataManager::Instance().gameData().oneMoreSkill) {
     AskOneMoreSkillPanel->SetActive(true);
     co_await gf::NextFrame{};
-    if (IsOvertaken(move)) co_return;
+    if (IsOvertaken(move)) {
+      // The question is this move's: the newer one asks again if it needs to.
+      AskOneMoreSkillPanel->SetActive(false);
+      co_return;
+    }
   }
   AskOneMoreSkillPanel->SetActive(false);
   GameData& data = DataManager::Instance().gameData();

@@ -189,8 +189,9 @@ void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
            {[&gm] { gm.Quit(); }});
 
   gm.AskLoadGamePanel = b.Panel("AskLoadGamePanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);
-  b.Label("AskLoadGameText", gm.AskLoadGamePanel, {kTop, {0, 90}, {560, 100}},
+  b.Label("AskLoadGameText", gm.AskLoadGamePanel, {kTop, {0, 80}, {560, 90}},
           "Continue your last game?", 40);
+  b.Label("AskLoadGameWave", gm.AskLoadGamePanel, {kTop, {0, 160}, {560, 50}}, "", 32);
   b.Button("LoadPlayButton", gm.AskLoadGamePanel, {kBottom, {-140, -100}, {240, 100}}, "CONTINUE",
            {[&gm] { gm.LoadPlay(); }});
   b.Button("NewPlayButton", gm.AskLoadGamePanel, {kBottom, {140, -100}, {240, 100}}, "NEW GAME",
@@ -245,6 +246,8 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.HistoryPanel =
       b.Panel("HistoryPanel", gm.PausePanel, {kTop, {0, 390}, {600, 200}}, true, {0, 0, 0, 0.3f});
   gm.HistoryPanel->AddComponent<gf::Animator>();
+  // Under the row of thumbnails: the same skills in words, with their levels.
+  b.Label("HistorySummary", gm.HistoryPanel, {kBottom, {0, -50}, {580, 90}}, "", 24);
   BuildViewButtons(b, gm.PausePanel, gm);
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);
@@ -259,14 +262,22 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
 }
 
 void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 0}, {640, 640}}, false);
-  b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 90}, {600, 100}}, "GAME OVER", 64);
-  gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 10}, {420, 110}},
+  // Below the review prompt, which may open over it, and see-through enough to show the field
+  // the game ended on.
+  gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 70}, {640, 580}}, false,
+                              {0.05f, 0.07f, 0.16f, 0.72f});
+  b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 60}, {600, 80}}, "GAME OVER", 64);
+  GameObject* newBest = b.Label("GameOverNewBest", gm.GameOverPannel, {kTop, {0, 128}, {600, 40}},
+                                "NEW BEST!", 30, false);
+  newBest->GetComponent<gf::UiText>()->color = {1.0f, 0.82f, 0.3f, 1};
+  b.Label("GameOverWave", gm.GameOverPannel, {kTop, {-150, 182}, {280, 48}}, "", 34);
+  b.Label("GameOverBest", gm.GameOverPannel, {kTop, {150, 182}, {280, 48}}, "", 34);
+  gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 20}, {420, 110}},
                                "CONTINUE", {}, false);
   gm.RestartButton =
-      b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
+      b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -75}, {240, 100}}, "RESTART",
                {[&gm] { gm.Restart_AutoShowAd(); }}, false);
-  gm.HomeButton = b.Button("HomeButton", gm.GameOverPannel, {kBottom, {140, -90}, {240, 100}},
+  gm.HomeButton = b.Button("HomeButton", gm.GameOverPannel, {kBottom, {140, -75}, {240, 100}},
                            "HOME", {[&gm] { gm.GoHome(); }}, false);
 }
 

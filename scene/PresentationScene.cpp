@@ -13,10 +13,13 @@
 #include "presentation/BounceArrow.h"
 #include "presentation/BounceEffect.h"
 #include "presentation/FrameCheck.h"
+#include "presentation/GameOverSummary.h"
 #include "presentation/InvertedMask.h"
 #include "presentation/PlayOnlyHint.h"
 #include "presentation/RotateCube.h"
+#include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
+#include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
 
 namespace {
@@ -134,6 +137,17 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
       for (BounceEffect* flash : flashes)
         if (flash->gameObject().activeInHierarchy()) flash->TriggerEffect();
     });
+
+  auto* summary = scene.CreateObject("GameOverSummary")->AddComponent<GameOverSummary>();
+  summary->panel = gm.GameOverPannel;
+  summary->home = gm.HomePanel;
+  summary->waveText = gm.GameOverPannel->FindChild("GameOverWave");
+  summary->bestText = gm.GameOverPannel->FindChild("GameOverBest");
+  summary->newBest = gm.GameOverPannel->FindChild("GameOverNewBest");
+  gm.HistoryPanel->AddComponent<SkillHistorySummary>()->label =
+      gm.HistoryPanel->FindChild("HistorySummary");
+  gm.AskLoadGamePanel->AddComponent<SavedGameNote>()->note =
+      gm.AskLoadGamePanel->FindChild("AskLoadGameWave");
 
   BuildHomeProps(scene, gm);
   BuildPlayProps(scene);

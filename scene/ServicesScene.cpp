@@ -78,13 +78,14 @@ LeaderboardScreen* BuildLeaderboardScreen(gf::Scene& scene, GameObject* canvas) 
 
 void BuildReviewPrompt(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   gm.AskReviewPannel =
-      UiObject(scene, "AskReviewPannel", canvas, {0.5f, 0.5f}, {0, 470}, {620, 280}, false);
+      UiObject(scene, "AskReviewPannel", canvas, {0.5f, 0.5f}, {0, -365}, {620, 260}, false);
+  // Between the HUD and the game-over panel it opens with, covering neither.
   gm.AskReviewPannel->AddComponent<gf::UiImage>()->color = kPanelColour;
-  Text(scene, "AskReviewText", gm.AskReviewPannel, {0.5f, 0}, {0, 80}, {580, 100},
+  Text(scene, "AskReviewText", gm.AskReviewPannel, {0.5f, 0}, {0, 72}, {580, 100},
        "Enjoying Glimmerfort?\nRate it in the store!", 32);
-  Button(scene, "RateButton", gm.AskReviewPannel, {0.5f, 1}, {-140, -70}, {240, 90}, "RATE",
+  Button(scene, "RateButton", gm.AskReviewPannel, {0.5f, 1}, {-140, -65}, {240, 90}, "RATE",
          [&gm] { gm.RateLinkOpen(); });
-  Button(scene, "CloseReviewButton", gm.AskReviewPannel, {0.5f, 1}, {140, -70}, {240, 90}, "LATER",
+  Button(scene, "CloseReviewButton", gm.AskReviewPannel, {0.5f, 1}, {140, -65}, {240, 90}, "LATER",
          [&gm] { gm.CloseAskReviewPannel(); });
 }
 

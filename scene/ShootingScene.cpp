@@ -94,6 +94,7 @@ gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
             ball->bonusBallPower = settings.bonusBallPower;
             ball->ps = BurstEffectTemplate();
             ball->audioClipBarrier = "barrier_break";
+            ball->audioClipHeadShot = "head_shot";
           }};
 }
 

@@ -100,6 +100,10 @@ void ADManager::ShowReward() {
   GameData& data = DataManager::Instance().gameData();
   data.ADBonusballPower = gf::SatAdd(data.ADBonusballPower, 2);
   if (!gm.isKingRemained || data.currentWave > 74) {
+    // The panel stays up for the continue's delay, but its continue is spent at once: a second
+    // tap in that time would grant the bonus and start the game again a second time.
+    data.isContinued = true;
+    if (gm.ContinueButton) gm.ContinueButton->SetActive(false);
     StartTask(gm.ContinueGame(0.2f));
     return;
   }

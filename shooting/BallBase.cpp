@@ -172,7 +172,11 @@ void BallBase::HitCube(gf::GameObject& cube, const BallHit& hit) {
   if (hit.target == HitTarget::Cube && ps_collision)
     Invoke("CollisionEffect", kCollisionEffectDelay, [this] { CollisionEffect(); });
   if (hit.dealsDamage) target->SetHP(hit.damage);
-  if (hit.playSound) target->PlaySound();
+  if (!hit.playSound) return;
+  if (gameObject().tag == BallTags::kHeadShotBall && !audioClipHeadShot.empty())
+    SoundManager::Instance().PlaySingle(audioClipHeadShot);
+  else
+    target->PlaySound();
 }
 
 // Time-stop and bomb cubes take an ordinary cube's hit, without its effect.

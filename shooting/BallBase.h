@@ -59,6 +59,7 @@ class BallBase : public gf::Behaviour {
   std::optional<gf::Template> ps_collision;       // hit on an ordinary cube
   std::optional<gf::Template> ps_collision_King;  // hit on the boss cube
   std::string audioClipBarrier;                   // a barrier stopped the ball
+  std::string audioClipHeadShot;  // a head-shot ball struck a cube (others sound the cube's hit)
 
   // ---- State ----
   int limitBounce = 5;  // remaining bounce budget; reset at every activation

@@ -294,6 +294,37 @@ TEST_F(LookScene, TrailsFollowBallsAndClearWhenTheGameSaysSo) {
   EXPECT_EQ(look.trailCount(), 0u) << "a hidden ball's trail is dropped";
 }
 
+TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
+  // Side walls at x = +-3.8 (inner faces at +-3.7), the red line at z = 1.
+  for (float side : {-1.0f, 1.0f}) {
+    gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
+    wall->SetPosition({side * 3.8f, 1, -9.5f});
+    wall->SetLocalScale({0.2f, 1, 23});
+    wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
+  }
+  scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  // A rebound from the right wall that would run back past the turret and out of the field.
+  gf::GameObject* aim = scene().CreateObject("Line2");
+  auto* line = aim->AddComponent<gf::LineRenderer>();
+  line->positions = {{-3.7f, 1, -6}, {3.0f, 1, 8}};
+  line->color = {1, 0, 0, 1};
+  // A line of anything else is drawn whole.
+  gf::GameObject* other = scene().CreateObject("Laser");
+  auto* laser = other->AddComponent<gf::LineRenderer>();
+  laser->positions = {{0, 1, -2}, {0, 1, 6}};
+  laser->color = {0, 1, 0, 1};
+  Frame();
+  float aimNearest = -100, otherNearest = -100;
+  for (const gf::desktop::RibbonVertex& v : view.ribbons) {
+    const bool isAim = v.color.r > v.color.g;
+    (isAim ? aimNearest : otherNearest) = std::max(isAim ? aimNearest : otherNearest, v.position.z);
+  }
+  EXPECT_LE(aimNearest, 1.0f + 0.1f) << "the rebound stops at the red line";
+  EXPECT_GT(aimNearest, 0.5f) << "... and reaches it";
+  EXPECT_GT(otherNearest, 5.5f);
+  EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
+}
+
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();
@@ -420,6 +451,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"button_click", "efx", Cue::Click},
                         {"laser_beam", "efx", Cue::Laser},
                         {"missile_launch", "efx", Cue::MissileLaunch},
+                        {"head_shot", "efx", Cue::HeadShot},
                         {"music_play", "music", Cue::PlayStart},
                         {"music_main", "music", Cue::Music},
                         {"anything", "music", Cue::Music},

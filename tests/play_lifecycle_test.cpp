@@ -230,11 +230,16 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
     for (int step = 0; step < 30; ++step) {
       const json state = game.State();
       std::vector<std::string> controls;
+      // Buttons that do something, and toggles (the turret entries, reduced motion).
       for (const auto& [name, entry] : state["ui"].items())
-        if (entry.value("handlers", 0) > 0 && name != "QuitButton") controls.push_back(name);
+        if ((entry.value("handlers", 0) > 0 || entry.contains("isOn")) && name != "QuitButton")
+          controls.push_back(name);
       const bool cubesInPlay = state["objects"]["Cube"].get<int>() > 0;
-      const bool playing = state["record"]["isGamePlaying"];
-      const int choice = pick(13);
+      // A game left in an earlier run counts as playing only once it is loaded.
+      const bool playing = state["record"]["isGamePlaying"] &&
+                           !game.Visible(state, "AskLoadGamePanel") &&
+                           !game.Visible(state, "HomePanel");
+      const int choice = pick(14);
       if (choice < 6 && !controls.empty()) {
         const std::string& control =
             controls[static_cast<size_t>(pick(static_cast<int>(controls.size())))];
@@ -253,11 +258,18 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
       } else if (choice == 9 && playing) {
         trail += " bosswave";
         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
-      } else if (choice == 10 && playing && !state["record"]["isFirstUpgrade"]) {
-        // Only a game already under way reaches the top level.
-        trail += " toplevel";
+      } else if (choice == 10 && playing && !state["record"]["isFirstUpgrade"] &&
+                 !state["game"]["continuegameControl"] && !state["game"]["skillPannelOnCheck"] &&
+                 !state["record"]["isWarpStart"]) {
+        // Only a game already under way reaches the top level, and only by rows: not while a
+        // skill choice is open or a continue waits for one.
+        // Sometimes with the one-more-skill question still to answer.
+        const bool answered = pick(2) == 0;
+        trail += answered ? " toplevel" : " toplevel-unanswered";
         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
-        game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+        game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", answered}});
+        // And a boss of the top level dies there: its choice asks for one more skill.
+        if (!answered) SkillManager::Instance().TempShow3Skills();
       } else if (choice == 11 && playing && !state["game"]["isGameOver"]) {
         // What the volley hits while the game runs (a boss included).
         trail += " shootdown";
@@ -265,6 +277,16 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
         for (const char* tag : {"Cube", "KingMobCube"})
           for (gf::GameObject* cube : scene.FindAllWithTag(tag))
             cube->GetComponent<CubeBase>()->SetHP(100000);
+      } else if (choice == 12 && game.Visible(state, "PlayButton") &&
+                 !game.Visible(state, "SkinPanel") && !state["record"]["skillList"].empty()) {
+        // (A record that has never started a game has no skill pool yet, and none left it.)
+        // A game left unfinished in an earlier run of the app: play offers to load it.
+        trail += " leftgame";
+        game.Do({{"do", "set"}, {"path", "record.isFirstUpgrade"}, {"value", false}});  // picked
+        game.Do({{"do", "set"}, {"path", "record.saveWave"}, {"value", 6}});
+        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 7}});
+        game.Do({{"do", "set"}, {"path", "record.isGamePlaying"}, {"value", true}});
+        game.Press("PlayButton");
       }
       const double wait = waits[pick(7)];
       trail += " wait " + std::to_string(wait);
@@ -275,8 +297,8 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
       const json state = game.State();
       if (game.Visible(state, "HomePanel")) break;
       bool pressed = false;
-      for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NewPlayButton",
-                                  "PauseButton", "TurretPanelButton"}) {
+      for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NoThanksButton",
+                                  "NewPlayButton", "PauseButton", "TurretPanelButton"}) {
         if (!game.Visible(state, control)) continue;
         trail += std::string(" home:") + control;
         game.Press(control);
@@ -377,6 +399,28 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
     EXPECT_NEAR(state["camera"]["pos"][2].get<double>(), play.z, 1e-3) << context;
     EXPECT_NEAR(state["camera"]["fov"].get<double>(), 60, 1e-3) << context;
   }
+}
+
+// The top level's one-more-skill question belongs to its move: a newer glide into the skill view
+// takes it down with the move, so that no question is left up without anyone to answer it.
+TEST_F(PlayLifecycleTest, TheOneMoreSkillQuestionGoesWithTheMoveThatAskedIt) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", false}});
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(1);
+  ASSERT_TRUE(game.Visible(game.State(), "AskOneMoreSkillPanel"));
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 70}});
+  SkillManager::Instance().TempShow3Skills();  // a choice below the top level overtakes it
+  game.Advance(2.5);
+  game.Press("SkillCard0");
+  game.Advance(2.5);
+  const json state = game.State();
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "Warp"));
+  EXPECT_TRUE(game.Visible(state, "PauseButton"));
 }
 
 // The laser can still kill a boss once the game is over: the game-over screen stays as it is.

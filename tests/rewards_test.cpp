@@ -69,6 +69,23 @@ TEST(ContinueTest, AtTheTopLevelTheGameGoesOnAfterAFifthOfASecondWithNoSkillChoi
   EXPECT_FALSE(game.Visible(game.State(), "ContinueButton"));
 }
 
+TEST(ContinueTest, TheContinueIsSpentAtOnceEvenThoughThePanelStaysForItsDelay) {
+  TempDir dir;
+  TestGame game(dir.path());
+  StartGameAndPickFirstSkill(game);
+  LoseAtWave(game, 80);
+  game.Press("ContinueButton");
+  game.Frames(2);  // the advertisement has ended; the game goes on 0.2 s later
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "ContinueButton"));
+  game.Do({{"do", "press"}, {"control", "ContinueButton"}}, false);
+  game.Advance(0.5);
+  const json after = game.State();
+  EXPECT_EQ(after["record"]["ADBonusballPower"], 2);
+  EXPECT_EQ(CountLog(after, "ContinueGame. 이어하기 완료!"), 1);
+}
+
 TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterThePick) {
   TempDir dir;
   TestGame game(dir.path());

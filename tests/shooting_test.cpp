@@ -9,6 +9,7 @@
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -518,6 +519,18 @@ TEST_F(ShootingSceneTest, BallHitsTakeHitPointsOffCubesAndTheBoss) {
   // Each hit flashes the cube it struck.
   EXPECT_EQ(
       cube->GetComponent<CubeBase>()->meshRenderer->OwnMaterial().GetFloat(CubeBase::kHitFlash), 1);
+}
+
+TEST_F(ShootingSceneTest, BallHitSoundsAreTheCubesOwnButAHeadShotRingsOut) {
+  gf::GameObject* cube = MakeCube("Cube", {0, 1, -10});
+  cube->GetComponent<CubeBase>()->hp = 1000;
+  cube->GetComponent<CubeBase>()->audioClip = "cube_hit";
+  scene().audio().TakeStarted();
+  Spawn(volley->Ball[0])->GetComponent<BallBase>()->OnCollisionEnter({cube});
+  Spawn(volley->HeadShotBall[0])->GetComponent<BallBase>()->OnCollisionEnter({cube});
+  std::vector<std::string> clips;
+  for (const auto& s : scene().audio().TakeStarted()) clips.push_back(s.clip);
+  EXPECT_EQ(clips, (std::vector<std::string>{"cube_hit", "head_shot"}));
 }
 
 TEST_F(ShootingSceneTest, BallReachingTheWallVanishesWithoutABurst) {

@@ -174,6 +174,8 @@ bool Frontend::Impl::Open(std::string* error) {
 
 // Escape pauses play, and on the pause screen resumes it.
 void Frontend::Impl::ClickPause() {
+  // An advertisement on screen has the keys, as another app would.
+  if (const GameObject* ad = scene.FindAny("AdOverlay"); ad && ad->activeInHierarchy()) return;
   for (const char* name : {"PauseButton", "ResumeButton"}) {
     GameObject* control = scene.FindAny(name);
     if (!control || !control->activeInHierarchy()) continue;

@@ -17,6 +17,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play view
+// A cube's number: its line height and its widest, as parts of the cube's size.
+constexpr float kLabelHeight = 0.9f;
+constexpr float kLabelWidth = 0.7f;
+constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
+constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
 constexpr double kTrailJump = 3.0;      // a jump this long in one frame is a respawn, not a flight
 constexpr float kShipLeaveSeconds = 1.8f;
 constexpr float kShipReturnSeconds = 1.4f;
@@ -223,11 +228,14 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
     view->skyRotation = sky->material ? sky->material->GetFloat(Sky::kRotation) : 0.0f;
 
   warpActive_ = false;
+  anyCube_ = false;
+  aimLines_.clear();
   shipHome_ = true;
   scene.ForEachObject([&](const GameObject& o) {
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
   });
-  AddField(scene, view);
+  const FieldBounds field = AddField(scene, view);
+  for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
   const float shipStep = shipHome_ ? -realDt / kShipReturnSeconds : realDt / kShipLeaveSeconds;
   shipAway_ = std::clamp(shipAway_ + shipStep, 0.0f, 1.0f);
   warp_ = std::clamp(warp_ + (warpActive_ ? realDt * 2 : -realDt * 3), 0.0f, 1.0f);
@@ -278,9 +286,17 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
     AddSpaceship(o, view);
   }
   if (o.name == "Warp") warpActive_ = true;
+  if (renderer && IsPlayCube(o.tag)) {
+    nearestCubeZ_ = anyCube_ ? std::max(nearestCubeZ_, o.position().z) : o.position().z;
+    anyCube_ = true;
+  }
 
-  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled)
-    AddLine(line->positions, line->width, line->color, view);
+  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled) {
+    if (o.name == "Line" || o.name == "Line2")
+      aimLines_.push_back(line);
+    else
+      AddLine(line->positions, line->width, line->color, view);
+  }
   if (const auto* trail = o.GetComponent<TrailRenderer>()) {
     AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
              view);
@@ -307,10 +323,17 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     const float size = MaxScale(holder);
     const glm::vec3 centre = holder.position();
     const glm::vec3 toEye = view->camera.position - centre;
-    if (glm::length(toEye) > 1e-4f) t.position = centre + glm::normalize(toEye) * size * 0.9f;
-    // Numbers are the point of a cube: as large as the face allows, whatever the label asks.
-    t.height = std::max(text.size, 0.8f * size);
-    t.maxWidth = 0.92f * size;
+    // Lifted towards the eye the label looks larger than the face it stands for: shrunk by as
+    // much, it covers on screen what it would on the face.
+    float nearer = 1;
+    if (const float eye = glm::length(toEye); eye > size) {
+      t.position = centre + toEye / eye * size * 0.9f;
+      nearer = (eye - size * 0.9f) / eye;
+    }
+    // Numbers are the point of a cube: as large as the face allows, whatever the label asks,
+    // and narrow enough to leave a margin to the next cube however many digits they have.
+    t.height = std::max(text.size, kLabelHeight * size) * nearer;
+    t.maxWidth = kLabelWidth * size * nearer;
     const std::string& tag = Body(o).tag;
     if (tag == "TimeStopCube" || tag == "BombCube") {
       // A special cube's mark on its top must stay in sight: its number sits low and smaller.
@@ -325,7 +348,7 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
 
 // The floor of the play field, fitted between the side walls when the scene has them, with a
 // warning line where a cube ends the game.
-void SceneLook::AddField(const Scene& scene, FrameView* view) const {
+SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) const {
   const GameObject* left = scene.Find("SideWallLeft");
   const GameObject* right = scene.Find("SideWallRight");
   const GameObject* frame = scene.FindAny("Frame");
@@ -347,15 +370,77 @@ void SceneLook::AddField(const Scene& scene, FrameView* view) const {
     zFar = std::min(lc.z - lh.z, rc.z - rh.z);
     top = lc.y - 0.5f;  // the walls stand centred on the shot height, cubes rest half a unit lower
   } else if (!frame || !frame->activeInHierarchy()) {
-    return;
+    return {};
   }
+  FieldBounds bounds{true, xMin, xMax, zFar, zNear};
   const float width = xMax - xMin, mid = (xMin + xMax) * 0.5f;
   PushSolid(Prim::Cube,
             Place({mid, top - 0.2f, (zNear + zFar) * 0.5f}, {}, {width, 0.4f, zNear - zFar}),
             {0.045f, 0.06f, 0.15f, 1}, {0, 0, 0, static_cast<float>(Style::Floor)}, view);
-  if (const GameObject* wall = scene.Find("Wall"))
-    PushSolid(Prim::Cube, Place({mid, top + 0.005f, wall->position().z}, {}, {width, 0.02f, 0.07f}),
-              {1, 0.25f, 0.45f, 1}, {0, 0, 1.5f, static_cast<float>(Style::Glow)}, view);
+  if (const GameObject* wall = scene.Find("Wall")) {
+    // A cube within a row of the line makes it pulse, wider and hotter, as a warning.
+    const float wallZ = wall->position().z;
+    bounds.zLine = std::min(zNear, wallZ);
+    const bool danger = anyCube_ && nearestCubeZ_ >= wallZ - kWarningRows - 0.5f;
+    const float pulse = danger ? 0.5f + 0.5f * std::sin(view->time * kWarningPulse) : 0.0f;
+    const glm::vec4 colour =
+        danger ? glm::mix(glm::vec4(1, 0.2f, 0.25f, 1), glm::vec4(1, 0.75f, 0.3f, 1), pulse)
+               : glm::vec4(1, 0.25f, 0.45f, 1);
+    const float depth = danger ? 0.1f + 0.12f * pulse : 0.07f;
+    PushSolid(Prim::Cube, Place({mid, top + 0.005f, wallZ}, {}, {width, 0.02f, depth}), colour,
+              {0, 0, danger ? 2.5f + 2 * pulse : 1.5f, static_cast<float>(Style::Glow)}, view);
+  }
+  return bounds;
+}
+
+namespace {
+
+// The part of the segment a-b over the rectangle of the floor (x and z), as fractions of the
+// way from a to b; false when none of it is.
+bool ClipToFloor(glm::vec3 a, glm::vec3 b, float xMin, float xMax, float zMin, float zMax,
+                 float* t0, float* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  const glm::vec3 d = b - a;
+  const float p[4] = {-d.x, d.x, -d.z, d.z};
+  const float q[4] = {a.x - xMin, xMax - a.x, a.z - zMin, zMax - a.z};
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(p[i]) < 1e-9f) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float r = q[i] / p[i];
+    if (p[i] < 0)
+      *t0 = std::max(*t0, r);
+    else
+      *t1 = std::min(*t1, r);
+  }
+  return *t0 < *t1;
+}
+
+}  // namespace
+
+// The aim lines keep their points as the game sets them; only what lies over the floor is drawn,
+// so a rebound never runs out through the turret and the joystick.
+void SceneLook::AddAimLine(const LineRenderer& line, const FieldBounds& field,
+                           FrameView* view) const {
+  if (!field.known) {
+    AddLine(line.positions, line.width, line.color, view);
+    return;
+  }
+  std::vector<glm::vec3> shown;
+  for (size_t i = 0; i + 1 < line.positions.size(); ++i) {
+    const glm::vec3 a = line.positions[i], b = line.positions[i + 1];
+    float t0 = 0, t1 = 1;
+    if (!ClipToFloor(a, b, field.xMin, field.xMax, field.zFar, field.zLine, &t0, &t1)) continue;
+    const glm::vec3 from = glm::mix(a, b, t0), to = glm::mix(a, b, t1);
+    if (shown.empty() || glm::length(shown.back() - from) > 1e-4f) {
+      if (shown.size() >= 2) AddLine(shown, line.width, line.color, view);
+      shown = {from};
+    }
+    shown.push_back(to);
+  }
+  if (shown.size() >= 2) AddLine(shown, line.width, line.color, view);
 }
 
 void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameView* view) {

@@ -19,6 +19,7 @@ namespace gf {
 class Scene;
 class GameObject;
 class MeshRenderer;
+class LineRenderer;
 class TextMesh;
 }  // namespace gf
 
@@ -129,7 +130,14 @@ class SceneLook {
   void AddObject(const GameObject& object, FrameView* view);
   void AddRenderer(const GameObject& object, const MeshRenderer& renderer, FrameView* view);
   void AddText(const GameObject& object, const TextMesh& text, FrameView* view) const;
-  void AddField(const Scene& scene, FrameView* view) const;
+  // The floor's inner edges, where the aim lines end: across between the side walls, along
+  // from the far wall to the red line.
+  struct FieldBounds {
+    bool known = false;
+    float xMin = 0, xMax = 0, zFar = 0, zLine = 0;
+  };
+  FieldBounds AddField(const Scene& scene, FrameView* view) const;
+  void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view) const;
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
                 FrameView* view) const;
   void AddSpaceship(const GameObject& object, FrameView* view);
@@ -150,6 +158,9 @@ class SceneLook {
   bool haveGameTime_ = false;
   float warp_ = 0;
   bool warpActive_ = false;
+  std::vector<const LineRenderer*> aimLines_;  // drawn once the field is known
+  float nearestCubeZ_ = 0;  // z of the cube nearest the turret this frame (cubes come in along +z)
+  bool anyCube_ = false;
   float shipAway_ = 0;  // 0 hovering at home, 1 gone
   bool shipHome_ = true;
   uint32_t random_ = 0x9e3779b9u;

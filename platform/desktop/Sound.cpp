@@ -167,6 +167,14 @@ std::vector<float> Effect(Cue cue, int rate) {
       Tone(out, rate, 0, 0.45f, 2210, 190, 5, 0.2f, 0.0f);
       return out;
     }
+    case Cue::HeadShot: {
+      // A bright rising ping with a crack at its start: the shot found the weak spot.
+      auto out = Buffer(0.22f, rate);
+      Tone(out, rate, 0, 0.22f, 1560, 3120, 14, 0.4f, 0.4f);
+      Tone(out, rate, 0, 0.22f, 2340, 4680, 18, 0.18f);
+      Rumble(out, rate, 0, 0.025f, 0.95f, 0.7f, 120, 0.35f, noise);
+      return out;
+    }
     case Cue::MissileLaunch: {
       auto out = Buffer(0.9f, rate);
       Rumble(out, rate, 0, 0.9f, 0.05f, 0.45f, 2.2f, 1.0f, noise);
@@ -306,6 +314,7 @@ Cue CueForClip(std::string_view clip, std::string_view role) {
       {"ui_click", Cue::Click},
       {"laser_beam", Cue::Laser},
       {"missile_launch", Cue::MissileLaunch},
+      {"head_shot", Cue::HeadShot},
       {"music_play", Cue::PlayStart},
       {"music_main", Cue::Music},
   };

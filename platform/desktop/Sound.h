@@ -33,9 +33,10 @@ enum class Cue {
   Laser,
   MissileLaunch,
   PlayStart,
+  HeadShot,
   Music
 };
-inline constexpr int kCueCount = 13;
+inline constexpr int kCueCount = 14;
 // Mixer channels that belong to sources; a few more take one-shots.
 inline constexpr int kSourceChannels = 12;
 

@@ -1,0 +1,25 @@
+#include "presentation/GameOverSummary.h"
+
+#include <string>
+
+#include "game/DataManager.h"
+#include "game/SceneObjects.h"
+
+void GameOverSummary::Start() {
+  const GameData& data = DataManager::Instance().gameData();
+  bestBefore_ = data.BestScore;
+  lastWave_ = data.currentWave;
+}
+
+void GameOverSummary::Update() {
+  const GameData& data = DataManager::Instance().gameData();
+  // A game begins from the home screen or by a restart, which takes the wave back down.
+  if ((home && home->activeInHierarchy()) || data.currentWave < lastWave_)
+    bestBefore_ = data.BestScore;
+  lastWave_ = data.currentWave;
+  if (!panel || !panel->activeInHierarchy()) return;
+  SetText(waveText, "WAVE " + std::to_string(data.currentWave));
+  SetText(bestText, "BEST " + std::to_string(data.BestScore));
+  const bool isNewBest = data.BestScore > bestBefore_;
+  if (newBest && newBest->activeSelf() != isNewBest) newBest->SetActive(isNewBest);
+}

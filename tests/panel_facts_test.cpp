@@ -1,0 +1,90 @@
+// What the game-over panel and the load question say about the game: the wave, the best, and
+// whether this game set a new best.
+#include <gtest/gtest.h>
+
+#include "game/GameManager.h"
+#include "test_game.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string TextOf(const json& state, const std::string& name) {
+  return state["ui"].contains(name) ? state["ui"][name].value("text", "") : "";
+}
+
+void Stage(TestGame& game, const char* field, int value) {
+  game.Do({{"do", "set"}, {"path", std::string("record.") + field}, {"value", value}});
+}
+
+void EnterPlay(TestGame& game) {
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(0.5);
+}
+
+TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) {
+  TempDir dir;
+  TestGame game(dir.path());
+  Stage(game, "BestScore", 9);  // a best from an earlier game
+  game.Frames(1);
+  EnterPlay(game);
+  struct Case {
+    int wave;
+    bool newBest;
+    const char* best;
+  };
+  // Below the old best, equal to it, then above it: only the last is a new best. Each game
+  // ends, restarts, and plays on to the staged wave.
+  for (const Case& c :
+       {Case{4, false, "BEST 9"}, Case{9, false, "BEST 9"}, Case{12, true, "BEST 12"}}) {
+    SCOPED_TRACE(c.wave);
+    Stage(game, "currentWave", c.wave);
+    game.Frames(3);
+    GameManager::Instance().GameOver();
+    game.Frames(2);
+    const json state = game.State();
+    EXPECT_EQ(TextOf(state, "GameOverWave"), "WAVE " + std::to_string(c.wave));
+    EXPECT_EQ(TextOf(state, "GameOverBest"), c.best);
+    EXPECT_EQ(game.Visible(state, "GameOverNewBest"), c.newBest);
+    game.Press("RestartButton");
+    game.Advance(2.8);
+    game.Do({{"do", "press"}, {"control", "SkillCard0"}}, /*expectOk=*/true);
+    game.Advance(0.3);
+  }
+  // The game after the new best starts from it: reaching it again is no new best.
+  Stage(game, "currentWave", 12);
+  game.Frames(3);
+  GameManager::Instance().GameOver();
+  game.Frames(2);
+  EXPECT_FALSE(game.Visible(game.State(), "GameOverNewBest"));
+}
+
+TEST(PanelFactsTest, TheLoadQuestionNamesTheWaveItResumesFrom) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Do({{"do", "set"}, {"path", "record.isGamePlaying"}, {"value", true}});
+  Stage(game, "saveWave", 16);
+  Stage(game, "currentWave", 17);
+  game.Press("PlayButton");
+  game.Frames(2);
+  const json state = game.State();
+  ASSERT_TRUE(game.Visible(state, "AskLoadGamePanel"));
+  EXPECT_EQ(TextOf(state, "AskLoadGameWave"), "Resume from wave 16");
+}
+
+TEST(PanelFactsTest, ThePauseHistoryNamesEachSkillTakenWithItsLevel) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Do({{"do", "set"},
+           {"path", "record.upgradeHistory"},
+           {"value", {"laser", "ballHP", "laser", "notASkill"}}});
+  game.Press("PauseButton");
+  game.Frames(2);
+  // Repeats make levels, in the order first taken; a name the game does not know shows as it is.
+  EXPECT_EQ(TextOf(game.State(), "HistorySummary"), "Laser Lv 2   Ball HP Lv 1   notASkill Lv 1");
+}
+
+}  // namespace
