@@ -470,9 +470,6 @@ constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
 constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
 constexpr int kSkyBands = 8;       // a still sky is repainted a band of rows a frame
-// On a software renderer every pixel of the 3D scene costs its shaders on the processor: there
-// the scene is drawn at this part of the frame's size on each side and stretched over it.
-constexpr float kSoftwareSceneScale = 0.75f;
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
 // pass: there the frame is drawn in one target without multisampling.
@@ -499,9 +496,8 @@ struct Renderer::Gpu {
   GLuint spriteVao = 0, spriteBuffer = 0;
   GLuint ribbonVao = 0, ribbonBuffer = 0;
   GLuint textVao = 0, textBuffer = 0;
-  // The scene is drawn into `sceneFbo` and copied into `frameFbo`: with multisampling it is
-  // resolved there; without (a software renderer), it is drawn smaller and stretched. The
-  // interface goes over it in `frameFbo`.
+  // With multisampling the scene is drawn into `sceneFbo` and resolved into `frameFbo`; without,
+  // straight into `frameFbo`, which has a depth buffer then. The interface goes over it there.
   GLuint sceneFbo = 0, sceneColor = 0, depth = 0;
   GLuint frameFbo = 0, frameColor = 0;
   // Without multisampling the sky is painted at half size into a picture of its own, which is
@@ -513,7 +509,8 @@ struct Renderer::Gpu {
   glm::vec3 skyEye{0};
   float skyRotation = 0;
   int skyBand = 0;
-  GLuint frameStencil = 0;  // depth and stencil of `frameFbo`: the interface's masks
+  GLuint frameStencil = 0;  // depth and stencil of `frameFbo`: the interface's masks, the scene's
+                            // depth without multisampling
 
   ~Gpu() {
     for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake})
@@ -643,22 +640,21 @@ void Renderer::Resize(int width, int height) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Warning("front end: the frame's framebuffer is incomplete");
 
-  const int samples = g.multisample ? kSamples : 0;
-  glGenRenderbuffers(1, &g.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, SceneWidth(),
-                                   SceneHeight());
-  glGenRenderbuffers(1, &g.sceneColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, SceneWidth(), SceneHeight());
-  glGenFramebuffers(1, &g.sceneFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Warning("front end: the scene's framebuffer is incomplete");
-
-  if (!g.multisample) {
+  if (g.multisample) {
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glGenRenderbuffers(1, &g.sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &g.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Warning("front end: the multisampled framebuffer is incomplete");
+  } else {
     glGenTextures(1, &g.skyTexture);
     glBindTexture(GL_TEXTURE_2D, g.skyTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SkyWidth(), SkyHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -678,17 +674,17 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   if (!g.skyCube) PaintSkyBackdrop();
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
-  glViewport(0, 0, SceneWidth(), SceneHeight());
+  glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   if (g.skyFbo) {
     UpdateSkyPicture(view, viewProj);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.skyFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
-    glBlitFramebuffer(0, 0, SkyWidth(), SkyHeight(), 0, 0, SceneWidth(), SceneHeight(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
-    glViewport(0, 0, SceneWidth(), SceneHeight());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
+    glBlitFramebuffer(0, 0, SkyWidth(), SkyHeight(), 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+    glViewport(0, 0, width_, height_);
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
@@ -730,23 +726,13 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
 
 void Renderer::ResolveScene() {
   Gpu& g = *gpu_;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
-  const bool sameSize = SceneWidth() == width_ && SceneHeight() == height_;
-  glBlitFramebuffer(0, 0, SceneWidth(), SceneHeight(), 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
+  if (g.multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
-  glViewport(0, 0, width_, height_);
-}
-
-int Renderer::SceneWidth() const {
-  if (gpu_->multisample) return width_;
-  return std::max(1, static_cast<int>(std::lround(width_ * kSoftwareSceneScale)));
-}
-
-int Renderer::SceneHeight() const {
-  if (gpu_->multisample) return height_;
-  return std::max(1, static_cast<int>(std::lround(height_ * kSoftwareSceneScale)));
 }
 
 void Renderer::UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj) {

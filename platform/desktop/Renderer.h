@@ -70,10 +70,6 @@ class Renderer {
   // The size of the sky's own picture: half the frame's on each side.
   int SkyWidth() const { return std::max(1, width_ / 2); }
   int SkyHeight() const { return std::max(1, height_ / 2); }
-  // The size the 3D scene is drawn at: the frame's, or smaller on a software renderer (the
-  // interface is drawn over it at the frame's size either way).
-  int SceneWidth() const;
-  int SceneHeight() const;
 
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;
