@@ -347,6 +347,59 @@ TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   EXPECT_EQ(look.particleCount(), static_cast<size_t>(effect->count));
 }
 
+TEST_F(LookScene, TheRedLineGlowsHarderWhileACubeIsWithinARowOfIt) {
+  for (float side : {-1.0f, 1.0f}) {
+    gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
+    wall->SetPosition({side * 3.8f, 1, -9.5f});
+    wall->SetLocalScale({0.2f, 1, 23});
+    wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
+  }
+  scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  // The line is the thin bar lying across the field at the wall.
+  auto lineGlow = [&] {
+    for (const gf::desktop::SolidInstance& s :
+         view.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
+      if (std::fabs(s.model[3].z - 1) < 1e-3f && glm::length(glm::vec3(s.model[1])) < 0.05f)
+        return s.params.z;
+    return -1.0f;
+  };
+  gf::GameObject* cube = Cube("Cube", {0, 1, -6}, "3");
+  Frame();
+  const float calm = lineGlow();
+  ASSERT_GT(calm, 0);
+  cube->SetPosition({0, 1, -0.4f});  // its front face within a row of the line
+  Frame();
+  EXPECT_GT(lineGlow(), calm);
+  cube->SetActive(false);
+  Frame();
+  EXPECT_FLOAT_EQ(lineGlow(), calm);
+}
+
+TEST_F(LookScene, ABurstWithoutAColourTakesThatOfTheCubeThatDiedThere) {
+  gf::GameObject* dying = Cube("Cube", {2, 1, -5}, "1");
+  dying->GetComponentInChildren<gf::MeshRenderer>()->material->color = {1, 0, 0, 1};
+  Frame();
+  dying->SetActive(false);
+  // The death burst is a separate white effect, spawned where the cube was; another far away.
+  auto burstAt = [&](glm::vec3 at) {
+    gf::GameObject* burst = scene().CreateObject("CubeExplosion");
+    burst->SetPosition(at);
+    auto* effect = burst->AddComponent<gf::ParticleEffect>();
+    effect->lifetime = 1;
+    effect->Play();
+  };
+  burstAt({2, 1, -5});
+  burstAt({-3, 1, -15});
+  Frame();
+  int red = 0, white = 0;
+  for (const gf::desktop::Sprite& p : view.sprites) {
+    if (p.color.r > 2 * p.color.g + 0.05f) ++red;
+    if (std::fabs(p.color.r - p.color.g) < 0.02f && p.color.g > 0.05f) ++white;
+  }
+  EXPECT_GT(red, 0) << "the cube's own colour";
+  EXPECT_GT(white, 0) << "no cube there: the burst keeps its white";
+}
+
 // ---- Layout, icons, sound ----
 
 TEST(DesktopCanvas, ScalesTheReferenceLayoutAndStretchesToTheAnchoredEdges) {

@@ -20,6 +20,7 @@ constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play 
 // A cube's number: its line height and its widest, as parts of the cube's size.
 constexpr float kLabelHeight = 0.9f;
 constexpr float kLabelWidth = 0.7f;
+constexpr float kBurstPickup = 0.8f;    // how near a burst must go off to a cube to take its colour
 constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
 constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
 constexpr double kTrailJump = 3.0;      // a jump this long in one frame is a respawn, not a flight
@@ -230,6 +231,8 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
   warpActive_ = false;
   anyCube_ = false;
   aimLines_.clear();
+  cubesSeenBefore_.swap(cubesSeen_);
+  cubesSeen_.clear();
   shipHome_ = true;
   scene.ForEachObject([&](const GameObject& o) {
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
@@ -286,9 +289,12 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
     AddSpaceship(o, view);
   }
   if (o.name == "Warp") warpActive_ = true;
-  if (renderer && IsPlayCube(o.tag)) {
-    nearestCubeZ_ = anyCube_ ? std::max(nearestCubeZ_, o.position().z) : o.position().z;
+  // A cube's mesh hangs under its tagged root.
+  if (renderer && IsPlayCube(Body(o).tag)) {
+    const glm::vec3 at = Body(o).position();
+    nearestCubeZ_ = anyCube_ ? std::max(nearestCubeZ_, at.z) : at.z;
     anyCube_ = true;
+    cubesSeen_.push_back({at, ShownColor(o, *renderer)});
   }
 
   if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled) {
@@ -563,6 +569,20 @@ void SceneLook::AddLine(const std::vector<glm::vec3>& points, float width, glm::
   }
 }
 
+// The colour of the cube seen last frame within a cube's width of `at`, or `otherwise`.
+glm::vec4 SceneLook::DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const {
+  float nearest = kBurstPickup * kBurstPickup;
+  glm::vec4 color = otherwise;
+  for (const CubeSeen& cube : cubesSeenBefore_) {
+    const glm::vec3 d = cube.position - at;
+    if (const float d2 = glm::dot(d, d); d2 < nearest) {
+      nearest = d2;
+      color = glm::vec4(glm::vec3(cube.color), 1);
+    }
+  }
+  return color;
+}
+
 void SceneLook::AddParticles(const GameObject& o, FrameView* view) {
   const auto* effect = o.GetComponent<ParticleEffect>();
   Burst& burst = bursts_[o.id()];
@@ -572,8 +592,12 @@ void SceneLook::AddParticles(const GameObject& o, FrameView* view) {
   burst.playCount = effect->playCount();
   if (!played) return;
   glm::vec4 color = effect->color;
-  if (IsWhite(color))
-    if (const MeshRenderer* r = RendererOf(o)) color = ShownColor(o, *r);
+  if (IsWhite(color)) {
+    if (const MeshRenderer* r = RendererOf(o))
+      color = ShownColor(o, *r);
+    else
+      color = DeadCubeColour(o.position(), color);
+  }
   const glm::vec3 origin = o.position();
   const int count = std::clamp(effect->count, 0, 400);
   for (int i = 0; i < count; ++i) {

@@ -137,6 +137,7 @@ class SceneLook {
     float xMin = 0, xMax = 0, zFar = 0, zLine = 0;
   };
   FieldBounds AddField(const Scene& scene, FrameView* view) const;
+  glm::vec4 DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const;
   void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view) const;
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
                 FrameView* view) const;
@@ -161,6 +162,13 @@ class SceneLook {
   std::vector<const LineRenderer*> aimLines_;  // drawn once the field is known
   float nearestCubeZ_ = 0;  // z of the cube nearest the turret this frame (cubes come in along +z)
   bool anyCube_ = false;
+  // Where each cube stood and how it looked, this frame and the one before: a burst that has no
+  // colour of its own takes that of the cube that just died where it goes off.
+  struct CubeSeen {
+    glm::vec3 position;
+    glm::vec4 color;
+  };
+  std::vector<CubeSeen> cubesSeen_, cubesSeenBefore_;
   float shipAway_ = 0;  // 0 hovering at home, 1 gone
   bool shipHome_ = true;
   uint32_t random_ = 0x9e3779b9u;
