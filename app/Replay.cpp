@@ -67,11 +67,12 @@ std::string Checkpoint(gf::Engine& engine) {
   return d.Hex();
 }
 
-// The final state as the runner reports it, real time aside (it is all that differs between two
-// runs of the same game).
+// The final state as the runner reports it, without real time, the log and the services.
 std::string FinalDigest(gf::Engine& engine) {
   ordered_json state = DumpState(engine);
-  state.erase("realTime");
+  // What the world around the game says is not the game: the front end logs its own lines in a
+  // window (the renderer, the sound device), and the cloud folder is not part of the file.
+  for (const char* outside : {"realTime", "log", "services"}) state.erase(outside);
   Digest d;
   d.Add(state.dump(-1, ' ', false, json::error_handler_t::replace));
   return d.Hex();
@@ -144,7 +145,10 @@ void ReplayRecorder::OnFrame(double realSeconds) {
     Write({{"f", f}, {"input", {lastTouch_, lastStickX_, lastStickY_}}});
   }
   if (input.backPressed) Write({{"f", f}, {"back", true}});
-  if (f % kFramesPerCheck == 0) Write({{"f", f}, {"check", Checkpoint(engine_)}});
+  if (f % kFramesPerCheck == 0) {
+    Write({{"f", f}, {"check", Checkpoint(engine_)}});
+    out_.flush();  // a run killed early still leaves what it had recorded
+  }
 }
 
 void ReplayRecorder::OnClick(const gf::GameObject& control) {

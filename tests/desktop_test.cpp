@@ -648,8 +648,12 @@ TEST(DesktopWindow, ScriptedRunShowsHomeAndPlayScreens) {
   const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
                              (HaveDisplay() ? "" : kXvfb);
   const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
-                             "/window_home_play.jsonl --data-dir data 2>&1");
+                             "/window_home_play.jsonl --data-dir data --record play.rep 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
+  // A run recorded in a window plays back the same without one.
+  const ShellRun replay = Shell(std::string("cd '") + dir.path().string() + "' && " + GF_BINARY +
+                                " --headless --replay play.rep 2>&1");
+  EXPECT_EQ(replay.status, 0) << replay.out;
   std::vector<std::string> answers;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);)
