@@ -23,6 +23,7 @@
 #include "platform/storage.h"
 #include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
+#include "services/LocalAds.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       std::filesystem::remove_all(*dataDir, ec);
       return 2;
     }
+    // Played back, headless or not, the advertisements end as the recorded ones did.
+    if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = header->adsOnScreen;
     if (!header->logCaptured) {
       // As in the run recorded: neither the log nor the sounds were kept.
       gf::Log::TakeCaptured();
@@ -206,7 +209,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
     const bool logKept = !interactive && !o.bot;
-    recorder = ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, &error);
+    recorder =
+        ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, !o.headless, &error);
     if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;

@@ -88,17 +88,21 @@ const char* ReplayVersion() {
 std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& file, gf::Engine& engine,
                                                       uint64_t seed,
                                                       const std::optional<std::string>& saveAtStart,
-                                                      bool logCaptured, std::string* error) {
+                                                      bool logCaptured, bool adsOnScreen,
+                                                      std::string* error) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
     *error = "cannot write the replay file " + file;
     return nullptr;
   }
   std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(engine, std::move(out)));
-  ordered_json header = {
-      {"replay", kFormat},  {"version", ReplayVersion()},
-      {"seed", seed},       {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
-      {"log", logCaptured}, {"reducedMotion", CameraController::Instance().reducedMotion}};
+  ordered_json header = {{"replay", kFormat},
+                         {"version", ReplayVersion()},
+                         {"seed", seed},
+                         {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
+                         {"log", logCaptured},
+                         {"reducedMotion", CameraController::Instance().reducedMotion},
+                         {"adsOnScreen", adsOnScreen}};
   recorder->Write(header);
   gf::SetJournalListener({
       [r = recorder.get()](const gf::GameObject& c) { r->OnClick(c); },
@@ -203,6 +207,8 @@ ReplayHeader HeaderFrom(const json& line) {
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())
     header.reducedMotion = line["reducedMotion"].get<bool>();
+  if (line.contains("adsOnScreen") && line["adsOnScreen"].is_boolean())
+    header.adsOnScreen = line["adsOnScreen"].get<bool>();
   return header;
 }
 

@@ -31,7 +31,8 @@ class ReplayRecorder {
   static std::unique_ptr<ReplayRecorder> Start(const std::string& file, gf::Engine& engine,
                                                uint64_t seed,
                                                const std::optional<std::string>& saveAtStart,
-                                               bool logCaptured, std::string* error);
+                                               bool logCaptured, bool adsOnScreen,
+                                               std::string* error);
   ~ReplayRecorder();
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -70,6 +71,9 @@ struct ReplayHeader {
   std::optional<std::string> saveAtStart;
   bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
   bool reducedMotion = false;
+  // Recorded in a window: rewarded advertisements played on the stand-in's screen, which the
+  // player watched, skipped or closed, rather than ending by themselves at the next frame.
+  bool adsOnScreen = false;
 };
 
 // Reads and checks the header of `file`; nullopt with a one-line reason for a file that is not a

@@ -7,7 +7,15 @@ JournalListener& Listener() {
   static JournalListener listener;
   return listener;
 }
+int quietApp = 0;
 }  // namespace
+
+JournalAppQuiet::JournalAppQuiet() {
+  ++quietApp;
+}
+JournalAppQuiet::~JournalAppQuiet() {
+  --quietApp;
+}
 
 void SetJournalListener(JournalListener listener) {
   Listener() = std::move(listener);
@@ -18,7 +26,7 @@ void JournalClick(const GameObject& control) {
 }
 
 void JournalApp(std::string_view event) {
-  if (Listener().app) Listener().app(event);
+  if (Listener().app && (quietApp == 0 || event == "quit")) Listener().app(event);
 }
 
 void JournalFrame(double realSeconds) {

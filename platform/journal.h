@@ -24,4 +24,14 @@ void JournalClick(const GameObject& control);
 void JournalApp(std::string_view event);
 void JournalFrame(double realSeconds);
 
+// While one lives, the app's pause and return are not journalled: the game sends them itself
+// (as a full-screen advertisement does), and a run played back sends them again on its own.
+class JournalAppQuiet {
+ public:
+  JournalAppQuiet();
+  ~JournalAppQuiet();
+  JournalAppQuiet(const JournalAppQuiet&) = delete;
+  JournalAppQuiet& operator=(const JournalAppQuiet&) = delete;
+};
+
 }  // namespace gf

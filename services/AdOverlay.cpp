@@ -7,6 +7,7 @@
 #include "game/SceneObjects.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/journal.h"
 
 void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   onClosed_ = std::move(onClosed);
@@ -16,7 +17,10 @@ void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   heldTimeScale_ = clock.timeScale;
   heldAudioPaused_ = scene().audio().paused();
   // The game goes to the background the moment the advertisement takes the screen.
-  gf::Engine::Current().SendApplicationPause(true);
+  {
+    gf::JournalAppQuiet quiet;
+    gf::Engine::Current().SendApplicationPause(true);
+  }
   clock.timeScale = 0;
   scene().audio().SetPaused(true);
   gameObject().SetActive(true);
@@ -49,7 +53,10 @@ void AdOverlay::Close(AdShowResult result) {
   gameObject().SetActive(false);
   scene().clock().timeScale = heldTimeScale_;
   scene().audio().SetPaused(heldAudioPaused_);
-  gf::Engine::Current().SendApplicationPause(false);
+  {
+    gf::JournalAppQuiet quiet;
+    gf::Engine::Current().SendApplicationPause(false);
+  }
   std::function<void(AdShowResult)> onClosed = std::move(onClosed_);
   onClosed_ = nullptr;
   if (onClosed) onClosed(result);

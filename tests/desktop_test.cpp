@@ -972,8 +972,11 @@ TEST(DesktopWindow, ASkinIsUnlockedThroughTheAdvertisementScreen) {
   const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
                              (HaveDisplay() ? "" : kXvfb);
   const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
-                             "/window_skins_ad.jsonl --data-dir data 2>&1");
+                             "/window_skins_ad.jsonl --data-dir data --record ad.rep 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
+  // Played back, the advertisement opens on its screen again and is closed there as recorded.
+  const ShellRun replay = Shell(prefix + GF_BINARY + " --replay ad.rep 2>&1");
+  EXPECT_EQ(replay.status, 0) << replay.out;
   EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
 
   const Image locked = Image::Load(dir.path() / "locked.png");
