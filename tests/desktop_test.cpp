@@ -212,6 +212,16 @@ class LookScene : public ::testing::Test {
     look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, std::make_shared<gf::Material>("b"));
     return ball;
   }
+  // Side walls at x = +-3.8 (inner faces at +-3.7), the red line at z = 1.
+  void Field() {
+    for (float side : {-1.0f, 1.0f}) {
+      gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
+      wall->SetPosition({side * 3.8f, 1, -9.5f});
+      wall->SetLocalScale({0.2f, 1, 23});
+      wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
+    }
+    scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  }
   void Frame() {
     engine.RunFrame(1.0 / 60);
     look.Gather(scene(), 1.0 / 60, &view);
@@ -295,14 +305,7 @@ TEST_F(LookScene, TrailsFollowBallsAndClearWhenTheGameSaysSo) {
 }
 
 TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
-  // Side walls at x = +-3.8 (inner faces at +-3.7), the red line at z = 1.
-  for (float side : {-1.0f, 1.0f}) {
-    gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
-    wall->SetPosition({side * 3.8f, 1, -9.5f});
-    wall->SetLocalScale({0.2f, 1, 23});
-    wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
-  }
-  scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  Field();
   // A rebound from the right wall that would run back past the turret and out of the field.
   gf::GameObject* aim = scene().CreateObject("Line2");
   auto* line = aim->AddComponent<gf::LineRenderer>();
@@ -348,13 +351,7 @@ TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
 }
 
 TEST_F(LookScene, TheRedLineGlowsHarderWhileACubeIsWithinARowOfIt) {
-  for (float side : {-1.0f, 1.0f}) {
-    gf::GameObject* wall = scene().CreateObject(side < 0 ? "SideWallLeft" : "SideWallRight");
-    wall->SetPosition({side * 3.8f, 1, -9.5f});
-    wall->SetLocalScale({0.2f, 1, 23});
-    wall->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube);
-  }
-  scene().CreateObject("Wall")->SetPosition({0, 1, 1});
+  Field();
   // The line is the thin bar lying across the field at the wall.
   auto lineGlow = [&] {
     for (const gf::desktop::SolidInstance& s :
