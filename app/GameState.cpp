@@ -21,7 +21,7 @@
 #include "platform/ui.h"
 #include "shooting/Tracing.h"
 #include "stage/CubeBase.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

@@ -15,7 +15,7 @@
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/LevelDesign.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/saturating.h"
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "presentation/SoundManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 #include "test_game.h"
 
 using nlohmann::json;

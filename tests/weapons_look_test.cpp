@@ -6,7 +6,7 @@
 
 #include "field_fixture.h"
 #include "platform/desktop/SceneLook.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "stage/Barrier.h"
 #include "stage/CubeBase.h"
 #include "stage/Explosion.h"
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stage/SpecialCubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
