@@ -40,6 +40,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scene/GameScene.h"
+#include "shell_run.h"
 
 namespace {
 
@@ -63,22 +64,6 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
-
-struct ShellRun {
-  int status = -1;
-  std::string out;
-};
-
-ShellRun ShellOnce(const std::string& command) {
-  ShellRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
 
 // Runs a shell command, keeping its standard output. Virtual displays started side by side by
 // parallel tests can collide on a display number; such a run is tried again.

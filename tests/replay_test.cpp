@@ -12,27 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "shell_run.h"
 #include "test_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-GameRun Game(const std::string& args) {
-  GameRun run;
-  const std::string command = std::string(GF_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+// The game with `args`, its standard output and error together.
+ShellRun Game(const std::string& args) {
+  return ShellOnce(std::string(GF_BINARY) + " " + args + " 2>&1");
 }
 
 std::vector<std::string> Lines(const fs::path& file) {
@@ -63,12 +52,12 @@ class ReplayTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ReplayTest, RecordedBotGamesPlayBackToTheSameState) {
-  const GameRun recorded = Game("--headless --bot --games 2 --seed 11 --data-dir " +
-                                Quoted("data") + " --record " + Quoted("bot.jsonl"));
-  ASSERT_EQ(recorded.status, 0) << recorded.output;
-  const GameRun replayed = Game("--headless --replay " + Quoted("bot.jsonl"));
-  EXPECT_EQ(replayed.status, 0) << replayed.output;
-  EXPECT_NE(replayed.output.find("ran as recorded"), std::string::npos) << replayed.output;
+  const ShellRun recorded = Game("--headless --bot --games 2 --seed 11 --data-dir " +
+                                 Quoted("data") + " --record " + Quoted("bot.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
+  const ShellRun replayed = Game("--headless --replay " + Quoted("bot.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
 }
 
 TEST_F(ReplayTest, AScriptedRunFromASaveFilePlaysBackWithoutTouchingThePlayersSave) {
@@ -82,13 +71,13 @@ TEST_F(ReplayTest, AScriptedRunFromASaveFilePlaysBackWithoutTouchingThePlayersSa
        R"({"do":"advance","seconds":4})", R"({"do":"set","path":"record.currentWave","value":9})",
        R"({"do":"state"})", R"({"do":"release"})", R"({"do":"app","event":"pause"})",
        R"({"do":"advance","seconds":1})"});
-  const GameRun recorded = Game("--headless --seed 4 --data-dir " + Quoted("data") + " --script " +
-                                Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"));
-  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const ShellRun recorded = Game("--headless --seed 4 --data-dir " + Quoted("data") + " --script " +
+                                 Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
   const std::string saveAfterRun = ReadFile(At("data") / "m_Glimmerfort_data.json");
 
-  const GameRun replayed = Game("--headless --replay " + Quoted("run.jsonl"));
-  EXPECT_EQ(replayed.status, 0) << replayed.output;
+  const ShellRun replayed = Game("--headless --replay " + Quoted("run.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
   EXPECT_EQ(ReadFile(At("data") / "m_Glimmerfort_data.json"), saveAfterRun);
 }
 
@@ -105,11 +94,11 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   std::erase_if(lines,
                 [](const std::string& l) { return l.find("SkillCard0") != std::string::npos; });
   WriteLines(At("edited.jsonl"), lines);
-  const GameRun replayed = Game("--headless --replay " + Quoted("edited.jsonl"));
-  EXPECT_EQ(replayed.status, 1) << replayed.output;
-  EXPECT_NE(replayed.output.find("parts from its recording at frame "), std::string::npos)
-      << replayed.output;
-  EXPECT_EQ(std::count(replayed.output.begin(), replayed.output.end(), '\n'), 1) << replayed.output;
+  const ShellRun replayed = Game("--headless --replay " + Quoted("edited.jsonl"));
+  EXPECT_EQ(replayed.status, 1) << replayed.out;
+  EXPECT_NE(replayed.out.find("parts from its recording at frame "), std::string::npos)
+      << replayed.out;
+  EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
 }
 
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
@@ -138,9 +127,9 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
   };
   for (const Case& c : cases) {
     WriteLines(At("case.jsonl"), c.lines);
-    const GameRun run = Game("--headless --replay " + Quoted("case.jsonl"));
-    EXPECT_EQ(run.status, 2) << c.name << ": " << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output;
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.name;
+    const ShellRun run = Game("--headless --replay " + Quoted("case.jsonl"));
+    EXPECT_EQ(run.status, 2) << c.name << ": " << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.name;
   }
 }
