@@ -114,8 +114,10 @@ void PhysicsWorld::Impl::SweepBall(uint32_t slot, float dt) {
 // A ball already deeper than the skin in a solid is left for the push-out after the sweep;
 // one just touching and moving in rebounds at once. Triggers are set aside on the way, to be
 // tested once the length of this piece of path is known.
-void PhysicsWorld::Impl::FindEarliestHit(BallAt ball, vec2 p, vec2 v, float t0, float tMax,
-                                         BallHit& best, bool& startsInside) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::FindEarliestHit(BallAt ball, vec2 p, vec2 v,
+                                                                       float t0, float tMax,
+                                                                       BallHit& best,
+                                                                       bool& startsInside) {
   triggerCandidates_.clear();
   for (uint32_t si : candidates_) {
     const Shape& s = shapes_[si];
@@ -141,8 +143,9 @@ void PhysicsWorld::Impl::FindEarliestHit(BallAt ball, vec2 p, vec2 v, float t0, 
   }
 }
 
-void PhysicsWorld::Impl::NoteTriggersAlong(uint32_t slot, BallAt ball, vec2 p, vec2 v, float t0,
-                                           float travel) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::NoteTriggersAlong(uint32_t slot, BallAt ball,
+                                                                         vec2 p, vec2 v, float t0,
+                                                                         float travel) {
   for (uint32_t si : triggerCandidates_) {
     const Shape& s = shapes_[si];
     if (PathTouches(ball, s, p, v, t0, travel)) {
@@ -153,8 +156,9 @@ void PhysicsWorld::Impl::NoteTriggersAlong(uint32_t slot, BallAt ball, vec2 p, v
 
 // Whether the ball touches the shape anywhere on the piece of path [t0, t0 + travel], so a fast
 // ball cannot cross a thin trigger between two steps unseen.
-bool PhysicsWorld::Impl::PathTouches(BallAt ball, const Shape& s, vec2 p, vec2 v, float t0,
-                                     float travel) const {
+[[gnu::always_inline]] inline bool PhysicsWorld::Impl::PathTouches(BallAt ball, const Shape& s,
+                                                                   vec2 p, vec2 v, float t0,
+                                                                   float travel) const {
   const float reach = PlanarReach(ball, s);
   if (reach < 0) return false;
   const vec2 rel = p - (s.start + s.vel * t0);

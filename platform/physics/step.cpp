@@ -76,14 +76,8 @@ void PhysicsWorld::Impl::IntegrateFreeBodies(float dt) {
   }
 }
 
-void PhysicsWorld::Impl::BuildShapes(float dt) {
-  shapes_.clear();
-  for (uint32_t slot : gridBodies_) shapes_.push_back(MakeShape(bodies_[slot], slot, dt));
-  grid_.Build(shapes_, settings.cellSize);
-}
-
-PhysicsWorld::Impl::Shape PhysicsWorld::Impl::MakeShape(const Body& body, uint32_t slot,
-                                                        float dt) const {
+[[gnu::always_inline]] inline PhysicsWorld::Impl::Shape PhysicsWorld::Impl::MakeShape(
+    const Body& body, uint32_t slot, float dt) const {
   const vec3 half = body.IsBoxShaped() ? body.halfExtents : vec3(body.radius);
   const vec3 lo = glm::min(body.stepStart, body.position) - half;
   const vec3 hi = glm::max(body.stepStart, body.position) + half;
@@ -107,6 +101,12 @@ PhysicsWorld::Impl::Shape PhysicsWorld::Impl::MakeShape(const Body& body, uint32
   if (body.IsMover()) s.flags |= kMovingShape;
   if (body.IsKinematicSolidBox()) s.flags |= kKinematicBox;
   return s;
+}
+
+void PhysicsWorld::Impl::BuildShapes(float dt) {
+  shapes_.clear();
+  for (uint32_t slot : gridBodies_) shapes_.push_back(MakeShape(bodies_[slot], slot, dt));
+  grid_.Build(shapes_, settings.cellSize);
 }
 
 }  // namespace gf

@@ -46,7 +46,9 @@ struct PhysicsWorld::Impl {
   void AdvanceKinematics(float dt);
   void IntegrateFreeBodies(float dt);
   void BuildShapes(float dt);
-  Shape MakeShape(const Body& body, uint32_t slot, float dt) const;
+  // The helpers declared inline here are defined in the one file that calls them, and forced
+  // inline there: they run for every body or every ball of every step.
+  inline Shape MakeShape(const Body& body, uint32_t slot, float dt) const;
 
   // Balls.
   struct BallHit {
@@ -58,10 +60,11 @@ struct PhysicsWorld::Impl {
   BallAt BallAtOf(const Body& ball) const {
     return {ball.position.y, ball.radius, collideMask_[ball.layer]};
   }
-  void FindEarliestHit(BallAt ball, vec2 p, vec2 v, float t0, float tMax, BallHit& best,
-                       bool& startsInside);
-  void NoteTriggersAlong(uint32_t slot, BallAt ball, vec2 p, vec2 v, float t0, float travel);
-  bool PathTouches(BallAt ball, const Shape& s, vec2 p, vec2 v, float t0, float travel) const;
+  inline void FindEarliestHit(BallAt ball, vec2 p, vec2 v, float t0, float tMax, BallHit& best,
+                              bool& startsInside);
+  inline void NoteTriggersAlong(uint32_t slot, BallAt ball, vec2 p, vec2 v, float t0, float travel);
+  inline bool PathTouches(BallAt ball, const Shape& s, vec2 p, vec2 v, float t0,
+                          float travel) const;
   void Rebound(uint32_t slot, const Shape& s, float t, vec2 normal, vec2& p, vec2& v);
   void PushOut(uint32_t slot, float dt);
 
