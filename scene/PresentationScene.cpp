@@ -15,7 +15,7 @@
 #include "presentation/FrameCheck.h"
 #include "presentation/GameOverSummary.h"
 #include "presentation/InvertedMask.h"
-#include "presentation/PlayOnlyHint.h"
+#include "presentation/PlayOnlyLook.h"
 #include "presentation/RotateCube.h"
 #include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
@@ -120,8 +120,10 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
-    hint->AddComponent<PlayOnlyHint>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
+    hint->AddComponent<PlayOnlyLook>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
                                                    gm.GameOverPannel};
+  // At game over the pause button does nothing: it goes with the panel that holds the game.
+  gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
 
   // The turret on the field flashes its head as the play control is pressed.
   std::vector<BounceEffect*> flashes;
