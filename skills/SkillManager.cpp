@@ -227,7 +227,7 @@ void SkillManager::TempShow3Skills() {
   gm.isMissileSound = false;
   gm.skillPannelOnCheck = true;
   const std::vector<std::string> offers = PickThreeSkill();
-  if (!ShowCardsFor(offers)) return;
+  if (!ShowCardsFor(offers)) return GoOnWithoutChoice();
 
   const GameData& data = Record();
   const int wave = data.currentWave;
@@ -253,6 +253,14 @@ void SkillManager::TempShow3Skills() {
     StartTask(CloseSkillPanelCo());
     SoundManager::Instance().PlayUIClick();
   });
+}
+
+// Every skill at its top level, or a pool emptied by a damaged save: no panel opens, and the game
+// goes on as after a pick, so neither a continue nor the next wave waits for one.
+void SkillManager::GoOnWithoutChoice() {
+  Log::Warning("no skill is left to offer: the game goes on without a skill choice");
+  Record().isFirstUpgrade = false;  // as after the first pick
+  GameManager::Instance().GoOnWithoutSkillChoice();
 }
 
 void SkillManager::TempShow3Skills_Reset() {
@@ -312,7 +320,10 @@ void SkillManager::OneMoreSkill() {
 
 void SkillManager::NoThanks() {
   Record().oneMoreSkill = true;
-  GameManager::Instance().skillPannelOnCheck = false;
+  GameManager& gm = GameManager::Instance();
+  gm.skillPannelOnCheck = false;
+  // The offer is over, and with it the advertisement's flow, whatever the advertisement did.
+  gm.isADPlaying = false;
   BallPoolManager->GetComponent<::BallPoolManager>()->ShootBallStart();
 }
 
