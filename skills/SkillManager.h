@@ -12,6 +12,9 @@
 
 #include "platform/scene.h"
 
+// The child of a history thumbnail that names how many times its skill was taken.
+inline constexpr const char* kThumbnailLevelName = "SkillThumbLevel";
+
 class CubeProducer;
 
 class SkillManager : public gf::Behaviour {

@@ -608,6 +608,26 @@ TEST_F(SkillTest, ThumbnailsReuseThePoolAndKeepTheHistoryOrder) {
             shown[2]->GetComponent<gf::UiRect>()->Box().min.x);
 }
 
+// A skill taken again takes no new place: its thumbnail goes over the earlier one and counts.
+TEST_F(SkillTest, ARepeatedSkillKeepsItsPlaceAndCountsItsTimes) {
+  skills().UpgradeBallHP();
+  skills().UpgradeLaser();
+  skills().UpgradeBallHP();
+  const std::vector<gf::GameObject*> shown = thumbnails();
+  ASSERT_EQ(shown.size(), 3u);
+  auto box = [](const gf::GameObject* thumb) { return thumb->GetComponent<gf::UiRect>()->Box(); };
+  auto level = [](const gf::GameObject* thumb) {
+    return thumb->FindChild(kThumbnailLevelName)->GetComponent<gf::UiText>()->text;
+  };
+  EXPECT_EQ(box(shown[2]).min, box(shown[0]).min);
+  EXPECT_LT(box(shown[0]).min.x, box(shown[1]).min.x);
+  EXPECT_EQ(level(shown[0]), "Lv 1");
+  EXPECT_EQ(level(shown[1]), "Lv 1");
+  EXPECT_EQ(level(shown[2]), "Lv 2");
+  // Drawn last, the newest copy is the one on top.
+  EXPECT_EQ(skills().Content->children().back(), shown[2]);
+}
+
 TEST_F(SkillTest, ALoadedGameGetsItsProtectorAndThumbnailsBack) {
   data().protectorLv = 2;
   data().laserLv = 2;
