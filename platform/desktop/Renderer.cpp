@@ -52,8 +52,9 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vScale;
-out vec4 vColor;
+// What is the same all over an instance is passed flat: nothing to interpolate per pixel.
+flat out vec3 vScale;
+flat out vec4 vColor;
 flat out vec4 vParams;
 flat out mat3 vNormalMatrix;
 void main() {
@@ -77,15 +78,23 @@ constexpr const char* kSolidFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vScale;
-in vec4 vColor;
+flat in vec3 vScale;
+flat in vec4 vColor;
 flat in vec4 vParams;
 flat in mat3 vNormalMatrix;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;  // unit length
 uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform float uTime;
 out vec4 fragColor;
+
+// Powers by multiplying: a software renderer's pow is a logarithm and an exponential, costly on
+// every pixel.
+float Cube(float x) { return x * x * x; }
+float Pow40(float x) {
+  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+  return x16 * x16 * x8;
+}
 
 // A play cube's face: a bevel along the edges, bent normals on it and a thin bright rim.
 vec3 BlockFace(vec3 n, inout vec3 base, inout float rim) {
@@ -150,12 +159,12 @@ void main() {
     float rim = 0.0;
     if (style == 1) n = BlockFace(n, base, rim);
     if (style == 2) base = FloorTop(base, n);
-    vec3 l = -normalize(uLightDir);
+    vec3 l = uToLight;
     float diffuse = max(dot(n, l), 0.0);
     vec3 ambient = mix(vec3(0.16, 0.15, 0.26), vec3(0.42, 0.45, 0.6), n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float shine = pow(max(dot(n, h), 0.0), 40.0) * (style == 2 ? 0.15 : 0.45);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    float shine = Pow40(max(dot(n, h), 0.0)) * (style == 2 ? 0.15 : 0.45);
+    float fresnel = Cube(1.0 - max(dot(n, v), 0.0));
     c = base * (ambient + diffuse * uLightColor * 0.8) + shine * uLightColor;
     c += fresnel * 0.22 * mix(base, vec3(0.55, 0.75, 1.0), 0.6);
     c += rim * mix(base, vec3(1.0), 0.55) * 0.6;
@@ -880,7 +889,7 @@ void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool
       current = program;
       glUseProgram(program);
       SetMat4(program, "uViewProj", viewProj);
-      SetVec3(program, "uLightDir", view.lightDirection);
+      SetVec3(program, "uToLight", -glm::normalize(view.lightDirection));
       SetVec3(program, "uLightColor", view.lightColor);
       SetVec3(program, "uEye", camera.position);
       SetFloat(program, "uTime", view.time);
