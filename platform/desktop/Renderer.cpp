@@ -384,6 +384,19 @@ void main() {
 }
 )";
 
+// Copies a picture over the whole target (drawn with the sky's full-frame triangle): texel for
+// texel at the same size, else filtered.
+constexpr const char* kCopyFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uPicture;
+uniform bool uExact;
+out vec4 fragColor;
+void main() {
+  fragColor = uExact ? texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0)
+                     : texture(uPicture, vNdc * 0.5 + 0.5);
+}
+)";
+
 // ---- GL helpers ----
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
@@ -488,7 +501,7 @@ bool SoftwareRenderer() {
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0;
+  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
   std::array<MeshGpu, kPrimCount> meshes;
@@ -513,7 +526,7 @@ struct Renderer::Gpu {
                             // depth without multisampling
 
   ~Gpu() {
-    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake})
+    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
     for (MeshGpu& m : meshes) {
@@ -562,7 +575,8 @@ bool Renderer::Init(std::string* error) {
   if (g.skyBake) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
   if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
   if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (!g.text) return false;
+  if (g.text) g.copy = Program(kSkyVertex, kCopyFragment, error);
+  if (!g.copy) return false;
 
   for (int i = 0; i < kPrimCount; ++i) {
     const MeshData data = BuildMesh(static_cast<Prim>(i));
@@ -679,12 +693,9 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glDepthMask(GL_TRUE);
   if (g.skyFbo) {
     UpdateSkyPicture(view, viewProj);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.skyFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
-    glBlitFramebuffer(0, 0, SkyWidth(), SkyHeight(), 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
     glViewport(0, 0, width_, height_);
+    CopyPicture(g.skyTexture, false);
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
@@ -901,13 +912,31 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
 
 void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& g = *gpu_;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // A copy of the same size needs no filtering, and a driver may then copy it as it is.
-  const bool sameSize = windowWidth == width_ && windowHeight == height_;
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
+  CopyPicture(g.frameColor, windowWidth == width_ && windowHeight == height_);
+}
+
+// A draw of our own rather than glBlitFramebuffer: a software renderer compiles its blit's
+// shader anew in every run, where ours comes from the driver's shader cache.
+void Renderer::CopyPicture(unsigned texture, bool exact) {
+  Gpu& g = *gpu_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glUseProgram(g.copy);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // As a blit does: the picture's edge is not blended with its opposite edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glUniform1i(Uniform(g.copy, "uPicture"), 0);
+  glUniform1i(Uniform(g.copy, "uExact"), exact ? 1 : 0);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {

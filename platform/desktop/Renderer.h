@@ -66,6 +66,7 @@ class Renderer {
   void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
   void ResolveScene();
+  void CopyPicture(unsigned texture, bool exact);
 
   // The size of the sky's own picture: half the frame's on each side.
   int SkyWidth() const { return std::max(1, width_ / 2); }
