@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/Meshes.h"
+#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/log.h"
 
@@ -416,13 +417,16 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   return shader;
 }
 
-GLuint Program(const char* vertex, const char* fragment, std::string* error,
+GLuint Program(ProgramCache& cache, const char* vertex, const char* fragment, std::string* error,
                const char* shared = "") {
-  const std::string header = std::string("#version 330 core\n") + kNoise + shared;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + std::string(vertex), error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, error) : 0;
+  const std::string vertexText = "#version 330 core\n" + std::string(vertex);
+  const std::string fragmentText = std::string("#version 330 core\n") + kNoise + shared + fragment;
+  if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
+  cache.Prepare(program);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -437,6 +441,7 @@ GLuint Program(const char* vertex, const char* fragment, std::string* error,
     glDeleteProgram(program);
     return 0;
   }
+  cache.Store(vertexText, fragmentText, program);
   return program;
 }
 
@@ -502,6 +507,7 @@ bool SoftwareRenderer() {
 
 struct Renderer::Gpu {
   GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, copy = 0;
+  ProgramCache programs;
   bool multisample = true;  // chosen at start: off on a software renderer
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
   std::array<MeshGpu, kPrimCount> meshes;
@@ -557,7 +563,7 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string* error) {
+bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -565,17 +571,19 @@ bool Renderer::Init(std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
+  g.programs = ProgramCache(programCacheFile);
+  g.programs.Load();
   g.multisample = !SoftwareRenderer();
   if (!g.multisample)
     Log::Info(std::string("front end: ") + RendererName() +
               ", a software renderer: drawing without multisampling");
-  g.solid = Program(kSolidVertex, kSolidFragment, error);
-  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyCommon);
-  if (g.sky) g.skyBake = Program(kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
-  if (g.skyBake) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(kSkyVertex, kCopyFragment, error);
+  g.solid = Program(g.programs, kSolidVertex, kSolidFragment, error);
+  if (g.solid) g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyCommon);
+  if (g.sky) g.skyBake = Program(g.programs, kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
+  if (g.skyBake) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
+  if (g.text) g.copy = Program(g.programs, kSkyVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
   for (int i = 0; i < kPrimCount; ++i) {
@@ -937,6 +945,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(g.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+void Renderer::KeepPrograms() {
+  if (gpu_) gpu_->programs.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {
