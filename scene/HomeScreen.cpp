@@ -10,7 +10,8 @@ void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   b.Label("Title", gm.HomePanel, {kTop, {0, 220}, {640, 120}}, "GLIMMERFORT", 84);
   b.Button("PlayButton", gm.HomePanel, {kBottom, {0, -300}, {360, 120}}, "PLAY",
            {[&gm] { gm.Play(); }});
-  b.Button("QuitButton", gm.HomePanel, {kBottom, {0, -150}, {240, 80}}, "QUIT",
+  // High enough to leave the sound switches in the corner clear.
+  b.Button("QuitButton", gm.HomePanel, {kBottom, {0, -178}, {240, 80}}, "QUIT",
            {[&gm] { gm.Quit(); }});
 
   gm.AskLoadGamePanel = b.Panel("AskLoadGamePanel", canvas, {kCentre, {0, 0}, {600, 420}}, false);

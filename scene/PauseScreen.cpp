@@ -38,15 +38,16 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   // Tall enough to hold RESUME above the two ways out.
   gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, 20}, {640, 1000}}, false);
   b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
-  b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 170}, {260, 50}}, "Ball power", 30);
-  gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 220}, {260, 60}}, "1", 44);
-  b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 170}, {260, 50}}, "Ball HP", 30);
-  gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 220}, {260, 60}}, "20", 44);
+  b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 168}, {260, 50}}, "Ball power", 30);
+  gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 222}, {260, 56}}, "1", 44);
+  b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 168}, {260, 50}}, "Ball HP", 30);
+  gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 222}, {260, 56}}, "20", 44);
+  // Two rows of thumbnails, one a skill, between the ball figures and the views.
   gm.HistoryPanel =
-      b.Panel("HistoryPanel", gm.PausePanel, {kTop, {0, 390}, {600, 200}}, true, {0, 0, 0, 0.3f});
+      b.Panel("HistoryPanel", gm.PausePanel, {kTop, {0, 385}, {600, 240}}, true, {0, 0, 0, 0.3f});
   gm.HistoryPanel->AddComponent<gf::Animator>();
-  // Under the row of thumbnails: the same skills in words, with their levels.
-  b.Label("HistorySummary", gm.HistoryPanel, {kBottom, {0, -50}, {580, 90}}, "", 24);
+  // Under the thumbnails: the same skills in words, with their levels.
+  b.Label("HistorySummary", gm.HistoryPanel, {kBottom, {0, -58}, {580, 108}}, "", 20);
   BuildViewButtons(b, gm.PausePanel, gm);
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);

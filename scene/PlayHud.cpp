@@ -12,9 +12,10 @@ void BuildHud(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
       b.Panel("BestScoreText", canvas, {kTopLeft, {110, 86}, {200, 56}}, false, {0, 0, 0, 0});
   gm.BestScore = b.Label("BestScore", gm.BestScoreText, {kCentre, {0, 0}, {200, 56}}, "0", 44);
   // The HUD keeps to the top 125 pixels: the far end of the field starts below it.
-  gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 38}, {240, 40}}, "WAVE", 28, false);
-  gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 88}, {240, 60}}, false, {0, 0, 0, 0});
-  gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {240, 60}}, "1", 52);
+  // Narrow enough to leave the switches on the right clear.
+  gm.WaveTitle = b.Label("WaveTitle", canvas, {kTop, {0, 38}, {190, 40}}, "WAVE", 28, false);
+  gm.WaveText = b.Panel("WaveText", canvas, {kTop, {0, 88}, {190, 60}}, false, {0, 0, 0, 0});
+  gm.Wave = b.Label("Wave", gm.WaveText, {kCentre, {0, 0}, {190, 60}}, "1", 52);
   gm.PauseButton = b.Button("PauseButton", canvas, {kTopRight, {-58, 76}, {76, 76}}, "II",
                             {[&gm] { gm.CallPauseMenu(); }}, false);
   gm.Joystick =

@@ -8,6 +8,11 @@ class GameManager;
 
 namespace SceneBuild {
 
+// Where the two alert panels stand, y down from the top of the reference layout: in play under
+// the HUD, at home between the turret and the play control.
+inline constexpr float kPlayAlertY = 200, kPlayAlert2Y = 300;
+inline constexpr float kHomeAlertY = 762, kHomeAlert2Y = 858;
+
 // Home, and the question whether to resume the saved game.
 void BuildHome(SceneBuilder& b, GameObject* canvas, GameManager& gm);
 // Play: best and wave, the pause button, the joystick.
