@@ -62,6 +62,8 @@ class Renderer {
   void UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj);
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
+  // The solids' program `index` (see SolidBatches.h), made on first use; 0 if it cannot be.
+  unsigned SolidProgram(int index);
   void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
   void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
