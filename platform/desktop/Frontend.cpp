@@ -126,6 +126,7 @@ struct Frontend::Impl {
   ~Impl() {
     sound.Detach();
     ui.reset();
+    if (renderer) renderer->KeepPrograms();
     renderer.reset();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     if (gl) SDL_GL_DeleteContext(gl);
