@@ -35,6 +35,7 @@
 #include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
+#include "platform/desktop/TextWrap.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -471,6 +472,28 @@ TEST(DesktopText, CodePointsSkipBrokenBytes) {
   EXPECT_EQ(gf::desktop::CodePoints("\xFF"
                                     "b\xEC\xB9"),
             (std::vector<uint32_t>{'b'}));
+}
+
+// One unit a letter: where lines break in a box so many letters wide.
+TEST(DesktopText, LinesBreakBetweenListItemsBeforeInsideThem) {
+  const auto letters = [](const std::string& s) { return static_cast<float>(s.size()); };
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {
+           Case{"Laser Lv 2   Ball HP Lv 1", 16, {"Laser Lv 2", "Ball HP Lv 1"}},
+           Case{"Laser Lv 2   Ball HP Lv 1", 30, {"Laser Lv 2   Ball HP Lv 1"}},
+           // An item wider than a line breaks at its words; plain text breaks at spaces.
+           Case{"Shoot Speed Lv 1   Ball HP Lv 1", 12, {"Shoot Speed", "Lv 1", "Ball HP Lv 1"}},
+           Case{"drag to aim", 8, {"drag to", "aim"}},
+           Case{"You got\na new ball", 40, {"You got", "a new ball"}},
+           Case{"Unbreakable", 4, {"Unbreakable"}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(gf::desktop::WrapLines(c.text, c.width, letters), c.lines);
+  }
 }
 
 TEST(DesktopSound, ClipNamesFindTheirSounds) {
