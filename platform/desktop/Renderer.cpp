@@ -9,7 +9,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/Meshes.h"
+#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
+#include "platform/desktop/SolidBatches.h"
 #include "platform/log.h"
 
 namespace gf::desktop {
@@ -44,6 +46,9 @@ layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iParams;
+layout(location = 8) in vec4 iN0;
+layout(location = 9) in vec4 iN1;
+layout(location = 10) in vec4 iN2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -56,16 +61,19 @@ void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormalMatrix = transpose(inverse(mat3(m)));
+  vNormalMatrix = mat3(iN0.xyz, iN1.xyz, iN2.xyz);
   vNormal = vNormalMatrix * aNormal;
   vLocal = aPos;
-  vScale = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+  vScale = vec3(iN0.w, iN1.w, iN2.w);
   vColor = iColor;
   vParams = iParams;
   gl_Position = uViewProj * w;
 }
 )";
 
+// Built once per style (STYLE is defined ahead of it) so that each program carries only its own
+// work, and once for any style with the dissolve (STYLE -1). Only that one discards pixels, so
+// the others let a software renderer test depth before it shades.
 constexpr const char* kSolidFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -119,14 +127,20 @@ void main() {
   float flash = vParams.x;
   float dissolve = vParams.y;
   float emission = vParams.z;
+#if STYLE < 0
   int style = int(vParams.w + 0.5);
+#else
+  const int style = STYLE;
+#endif
   vec3 base = vColor.rgb;
   float burn = 0.0;
+#if STYLE < 0
   if (dissolve > 0.001) {
     float d = noise3(vLocal * 5.0 + 3.0) * 0.7 + noise3(vLocal * 13.0) * 0.3;
     if (d < dissolve * 1.02) discard;
     burn = 1.0 - smoothstep(0.0, 0.09, d - dissolve);
   }
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uEye - vWorld);
@@ -416,13 +430,16 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   return shader;
 }
 
-GLuint Program(const char* vertex, const char* fragment, std::string* error,
+GLuint Program(ProgramCache& cache, const char* vertex, const char* fragment, std::string* error,
                const char* shared = "") {
-  const std::string header = std::string("#version 330 core\n") + kNoise + shared;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + std::string(vertex), error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, error) : 0;
+  const std::string vertexText = "#version 330 core\n" + std::string(vertex);
+  const std::string fragmentText = std::string("#version 330 core\n") + kNoise + shared + fragment;
+  if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
+  cache.Prepare(program);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -437,6 +454,7 @@ GLuint Program(const char* vertex, const char* fragment, std::string* error,
     glDeleteProgram(program);
     return 0;
   }
+  cache.Store(vertexText, fragmentText, program);
   return program;
 }
 
@@ -471,12 +489,30 @@ void FloatAttribute(GLuint index, int components, int strideFloats, int offsetFl
   glVertexAttribDivisor(index, instanced ? 1 : 0);
 }
 
+constexpr int kInstanceFloats = 36;  // model (16), colour (4), params (4), normals (12)
+
+// Points the bound mesh's instance attributes at its instance buffer, from instance `first` on.
+void InstanceAttributes(int first) {
+  const int base = first * kInstanceFloats;
+  for (int column = 0; column < 4; ++column)
+    FloatAttribute(2 + column, 4, kInstanceFloats, base + column * 4, true);
+  FloatAttribute(6, 4, kInstanceFloats, base + 16, true);
+  FloatAttribute(7, 4, kInstanceFloats, base + 20, true);
+  for (int column = 0; column < 3; ++column)
+    FloatAttribute(8 + column, 4, kInstanceFloats, base + 24 + column * 4, true);
+}
+
+GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
+  const int style = program == kDissolveProgram ? -1 : program;
+  const std::string define = "#define STYLE " + std::to_string(style) + "\n";
+  return Program(cache, kSolidVertex, kSolidFragment, error, define.c_str());
+}
+
 struct MeshGpu {
   GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
   GLsizei indexCount = 0;
 };
 
-constexpr int kInstanceFloats = 24;  // model (16), colour (4), params (4)
 constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
@@ -501,10 +537,16 @@ bool SoftwareRenderer() {
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, copy = 0;
+  ProgramCache programs;
+  // The solids' programs, each made when first drawn with (all but one are compiled before the
+  // first frame for nothing); one that failed is not tried again.
+  std::array<GLuint, kSolidProgramCount> solid{};
+  std::array<bool, kSolidProgramCount> solidFailed{};
+  GLuint sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
-  std::array<MeshGpu, kPrimCount> meshes;
+  std::array<MeshGpu, kSolidMeshCount> meshes;
+  SolidPlan solidPlan;  // this pass's solids, kept to reuse its lists' room
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteBuffer = 0;
   GLuint ribbonVao = 0, ribbonBuffer = 0;
@@ -526,7 +568,9 @@ struct Renderer::Gpu {
                             // depth without multisampling
 
   ~Gpu() {
-    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, copy})
+    for (GLuint p : solid)
+      if (p) glDeleteProgram(p);
+    for (GLuint p : {sky, sprite, ribbon, text, skyBake, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
     for (MeshGpu& m : meshes) {
@@ -557,7 +601,7 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string* error) {
+bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -565,21 +609,25 @@ bool Renderer::Init(std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
+  g.programs = ProgramCache(programCacheFile);
+  g.programs.Load();
   g.multisample = !SoftwareRenderer();
   if (!g.multisample)
     Log::Info(std::string("front end: ") + RendererName() +
               ", a software renderer: drawing without multisampling");
-  g.solid = Program(kSolidVertex, kSolidFragment, error);
-  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyCommon);
-  if (g.sky) g.skyBake = Program(kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
-  if (g.skyBake) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(kSkyVertex, kCopyFragment, error);
+  // One of the solids' programs now, to find a driver that cannot build them.
+  const int lit = SolidProgramFor(Style::Lit, false);
+  if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
+  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyCommon);
+  if (g.sky) g.skyBake = Program(g.programs, kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
+  if (g.skyBake) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
+  if (g.text) g.copy = Program(g.programs, kSkyVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
-  for (int i = 0; i < kPrimCount; ++i) {
-    const MeshData data = BuildMesh(static_cast<Prim>(i));
+  for (int i = 0; i < kSolidMeshCount; ++i) {
+    const MeshData data = i < kPrimCount ? BuildMesh(static_cast<Prim>(i)) : BuildCoarseSphere();
     MeshGpu& m = g.meshes[i];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -597,10 +645,7 @@ bool Renderer::Init(std::string* error) {
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    for (int column = 0; column < 4; ++column)
-      FloatAttribute(2 + column, 4, kInstanceFloats, column * 4, true);
-    FloatAttribute(6, 4, kInstanceFloats, 16, true);
-    FloatAttribute(7, 4, kInstanceFloats, 20, true);
+    InstanceAttributes(0);
   }
   glGenVertexArrays(1, &g.emptyVao);
 
@@ -821,24 +866,51 @@ void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
 
 void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent) {
   Gpu& g = *gpu_;
-  glUseProgram(g.solid);
-  SetMat4(g.solid, "uViewProj", viewProj);
-  SetVec3(g.solid, "uLightDir", view.lightDirection);
-  SetVec3(g.solid, "uLightColor", view.lightColor);
-  SetVec3(g.solid, "uEye", view.camera.position);
-  SetFloat(g.solid, "uTime", view.time);
-  const auto& batches = translucent ? view.translucent : view.opaque;
-  for (int i = 0; i < kPrimCount; ++i) {
-    const auto& batch = batches[i];
-    if (batch.empty()) continue;
-    static_assert(sizeof(SolidInstance) == kInstanceFloats * sizeof(float));
-    MeshGpu& m = g.meshes[i];
+  const CameraView& camera = view.camera;
+  const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+  const SolidViewpoint at{camera.position, camera.forward(),
+                          static_cast<float>(height_) / (2 * std::tan(fov / 2))};
+  SolidPlan& plan = g.solidPlan;
+  if (translucent)
+    PlanTranslucent(view.translucent, at, &plan);
+  else
+    PlanOpaque(view.opaque, at, &plan);
+  static_assert(sizeof(SolidInstanceData) == kInstanceFloats * sizeof(float));
+  for (int mesh = 0; mesh < kSolidMeshCount; ++mesh)
+    if (const auto& list = plan.instances[mesh]; !list.empty())
+      Stream(GL_ARRAY_BUFFER, g.meshes[mesh].instances, list.data(),
+             list.size() * sizeof(SolidInstanceData));
+  GLuint current = 0;
+  for (const SolidRun& run : plan.runs) {
+    const GLuint program = SolidProgram(run.program);
+    if (!program) continue;
+    if (program != current) {
+      current = program;
+      glUseProgram(program);
+      SetMat4(program, "uViewProj", viewProj);
+      SetVec3(program, "uLightDir", view.lightDirection);
+      SetVec3(program, "uLightColor", view.lightColor);
+      SetVec3(program, "uEye", camera.position);
+      SetFloat(program, "uTime", view.time);
+    }
+    const MeshGpu& m = g.meshes[run.mesh];
     glBindVertexArray(m.vao);
-    Stream(GL_ARRAY_BUFFER, m.instances, batch.data(), batch.size() * sizeof(SolidInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    InstanceAttributes(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++drawCalls_;
   }
+}
+
+GLuint Renderer::SolidProgram(int index) {
+  Gpu& g = *gpu_;
+  if (!g.solid[index] && !g.solidFailed[index]) {
+    std::string error;
+    g.solid[index] = CompileSolidProgram(g.programs, index, &error);
+    g.solidFailed[index] = !g.solid[index];
+    if (!g.solid[index]) Log::Warning("front end: solids left out: " + error);
+  }
+  return g.solid[index];
 }
 
 void Renderer::DrawRibbons(const FrameView& view, const glm::mat4& viewProj) {
@@ -937,6 +1009,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(g.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+void Renderer::KeepPrograms() {
+  if (gpu_) gpu_->programs.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {
