@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/Meshes.h"
+#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/SolidBatches.h"
 #include "platform/log.h"
@@ -438,13 +439,16 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   return shader;
 }
 
-GLuint Program(const char* vertex, const char* fragment, std::string* error,
+GLuint Program(ProgramCache& cache, const char* vertex, const char* fragment, std::string* error,
                const char* shared = "") {
-  const std::string header = std::string("#version 330 core\n") + kNoise + shared;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + std::string(vertex), error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, error) : 0;
+  const std::string vertexText = "#version 330 core\n" + std::string(vertex);
+  const std::string fragmentText = std::string("#version 330 core\n") + kNoise + shared + fragment;
+  if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
+  cache.Prepare(program);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -459,6 +463,7 @@ GLuint Program(const char* vertex, const char* fragment, std::string* error,
     glDeleteProgram(program);
     return 0;
   }
+  cache.Store(vertexText, fragmentText, program);
   return program;
 }
 
@@ -506,10 +511,10 @@ void InstanceAttributes(int first) {
     FloatAttribute(8 + column, 4, kInstanceFloats, base + 24 + column * 4, true);
 }
 
-GLuint CompileSolidProgram(int program, std::string* error) {
+GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
   const int style = program == kDissolveProgram ? -1 : program;
   const std::string define = "#define STYLE " + std::to_string(style) + "\n";
-  return Program(kSolidVertex, kSolidFragment, error, define.c_str());
+  return Program(cache, kSolidVertex, kSolidFragment, error, define.c_str());
 }
 
 struct MeshGpu {
@@ -541,6 +546,7 @@ bool SoftwareRenderer() {
 }  // namespace
 
 struct Renderer::Gpu {
+  ProgramCache programs;
   // The solids' programs, each made when first drawn with (all but one are compiled before the
   // first frame for nothing); one that failed is not tried again.
   std::array<GLuint, kSolidProgramCount> solid{};
@@ -604,7 +610,7 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string* error) {
+bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -612,19 +618,21 @@ bool Renderer::Init(std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
+  g.programs = ProgramCache(programCacheFile);
+  g.programs.Load();
   g.multisample = !SoftwareRenderer();
   if (!g.multisample)
     Log::Info(std::string("front end: ") + RendererName() +
               ", a software renderer: drawing without multisampling");
   // One of the solids' programs now, to find a driver that cannot build them.
   const int lit = SolidProgramFor(Style::Lit, false);
-  if (!(g.solid[lit] = CompileSolidProgram(lit, error))) return false;
-  g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyCommon);
-  if (g.sky) g.skyBake = Program(kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
-  if (g.skyBake) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(kSkyVertex, kCopyFragment, error);
+  if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
+  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyCommon);
+  if (g.sky) g.skyBake = Program(g.programs, kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
+  if (g.skyBake) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
+  if (g.text) g.copy = Program(g.programs, kSkyVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
   for (int i = 0; i < kSolidMeshCount; ++i) {
@@ -907,7 +915,7 @@ GLuint Renderer::SolidProgram(int index) {
   Gpu& g = *gpu_;
   if (!g.solid[index] && !g.solidFailed[index]) {
     std::string error;
-    g.solid[index] = CompileSolidProgram(index, &error);
+    g.solid[index] = CompileSolidProgram(g.programs, index, &error);
     g.solidFailed[index] = !g.solid[index];
     if (!g.solid[index]) Log::Warning("front end: solids left out: " + error);
   }
@@ -1010,6 +1018,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(g.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+void Renderer::KeepPrograms() {
+  if (gpu_) gpu_->programs.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {

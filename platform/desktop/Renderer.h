@@ -40,8 +40,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Compiles the shaders and uploads the meshes; false with a reason when the GL is unfit.
-  bool Init(std::string* error);
+  // Compiles the shaders (or takes them from the cache file, when one is named and the driver
+  // can) and uploads the meshes; false with a reason when the GL is unfit.
+  bool Init(const std::string& programCacheFile, std::string* error);
+  // Writes the cache file if programs were compiled since: once the first frame is shown, so
+  // that the disk does not hold it up, and when the window closes, for those made on the way.
+  void KeepPrograms();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
