@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/desktop/Renderer.h"
+#include "platform/desktop/UiPainter.h"
 #include "platform/ui.h"
 
 struct SDL_Window;
@@ -106,6 +107,8 @@ class Interface : public GlyphSource {
   void Draw(Scene& scene);
   // Draws the interface into the bound framebuffer; returns its draw calls.
   int Render();
+  // Draws the last rendered interface again, as it was.
+  int RenderAgain();
 
   // The pointer (mouse or finger), in window points. A press on a control clicks it when
   // released over it; a press on the joystick drags it until released, and so does a press on
@@ -154,6 +157,7 @@ class Interface : public GlyphSource {
   bool fontsDirty_ = true;
   uint64_t frame_ = 0;
   bool initialised_ = false;
+  UiPainter painter_;
 };
 
 }  // namespace gf::desktop
