@@ -40,7 +40,7 @@ std::string Fixed(double v, int decimals) {
 class Bot {
  public:
   Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out)
-      : engine_(engine), scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
+      : scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
 
   void Run() {
     while (!runner_.stopped() && !LimitReached()) {
@@ -160,7 +160,6 @@ class Bot {
     out_.flush();
   }
 
-  gf::Engine& engine_;
   gf::Scene& scene_;
   ScenarioRunner& runner_;
   BotLimits limits_;

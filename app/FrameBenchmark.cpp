@@ -13,13 +13,11 @@
 
 #include "app/ScenarioRunner.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/startup_trace.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Set while the program is loaded, before `main` runs.
-const Clock::time_point g_programStart = Clock::now();
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -41,10 +39,6 @@ double Percentile(const std::vector<double>& sorted, double share) {
 
 }  // namespace
 
-double MillisecondsSinceProgramStart() {
-  return Milliseconds(Clock::now() - g_programStart);
-}
-
 int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& runner,
                       gf::desktop::Frontend& window, std::ostream& out, std::ostream& err) {
   std::ifstream file(script);
@@ -55,7 +49,8 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
   // The first frame the player would see: drawn once before the scene is set up.
   window.Present(0);
   window.Finish();
-  const double firstFrameMs = MillisecondsSinceProgramStart();
+  const double firstFrameMs = gf::MillisecondsSinceProgramStart();
+  gf::StartupMark("first frame shown");
 
   // Setting the scene up draws nothing (a long script would otherwise take minutes), but the
   // window follows it, so that its own animations are where they would be.

@@ -10,9 +10,6 @@ namespace gf::desktop {
 class Frontend;
 }
 
-// Milliseconds since the program was loaded (its static data set up, before `main`).
-double MillisecondsSinceProgramStart();
-
 // Runs every command of `script` with the window showing nothing, then `frames` frames drawn at
 // the simulated clock, each timed from its start until the window has shown it. Writes one JSON
 // line: the frame count, the median and 99th-percentile frame times in milliseconds, the frames

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/startup_trace.h"
 #include "platform/storage.h"
 #include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
@@ -84,8 +85,11 @@ bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint6
   gf::Rng().Seed(seed);
   engine.persistentDataPath = dataDir;
   BuildGameScene(engine.scene());
+  gf::StartupMark("scene built");
   if (!beforeStart()) return false;
+  gf::StartupMark("games service set up");
   engine.StartScene();
+  gf::StartupMark("scene started");
   return true;
 }
 
@@ -168,6 +172,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return parsed.exitCode;
   }
   const Options& o = *parsed.options;
+  gf::StartupMark("options read");
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.headless) gf::desktop::BeginLoadingGraphics();

@@ -169,6 +169,8 @@ class GameManager : public gf::Behaviour {
   void WarpControl(bool isWarp);
   // The skill-choice view from the top level on, where no skill is offered.
   void WarpControlMaxLv();
+  // A between-wave choice with nothing to offer: play goes on at once, with no warp view.
+  void GoOnWithoutSkillChoice();
 
   // ---- Skins and turrets (collection/CollectionControls.cpp) ----
   void SelectBallSkin(int index);

@@ -4,6 +4,8 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/saturating.h"
+#include "services/ADManager.h"
+#include "stage/CubeProducer.h"
 
 namespace {
 
@@ -54,4 +56,18 @@ void GameManager::WarpControl(bool isWarp) {
 
 void GameManager::WarpControlMaxLv() {
   StartTask(RotateCamera6());
+}
+
+// What the glide back to play does after a pick, without the glide: production goes on, and a
+// continue waiting behind the choice resumes the game.
+void GameManager::GoOnWithoutSkillChoice() {
+  skillPannelOnCheck = false;
+  isMissileSound = true;
+  DataManager::Instance().gameData().isCubeProduce = true;
+  continuegameControl = false;
+  if (ADManager::Instance().isADContinue) {
+    StartTask(ContinueGame(0.2f));
+    return;
+  }
+  cubeProducer->CubeProduceStart();
 }

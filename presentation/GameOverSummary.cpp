@@ -13,8 +13,11 @@ void GameOverSummary::Start() {
 
 void GameOverSummary::Update() {
   const GameData& data = DataManager::Instance().gameData();
-  // A game begins from the home screen or by a restart, which takes the wave back down.
-  if ((home && home->activeInHierarchy()) || data.currentWave < lastWave_)
+  // A game begins from the home screen or by a restart, which takes the wave back down. A best
+  // above the wave this game is at was not set by it: it came from elsewhere after the game
+  // began (the cloud copy arriving late), and this game has it yet to beat.
+  if ((home && home->activeInHierarchy()) || data.currentWave < lastWave_ ||
+      data.BestScore > data.currentWave)
     bestBefore_ = data.BestScore;
   lastWave_ = data.currentWave;
   if (!panel || !panel->activeInHierarchy()) return;

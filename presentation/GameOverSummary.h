@@ -18,6 +18,6 @@ class GameOverSummary : public gf::Behaviour {
   void Update() override;
 
  private:
-  int bestBefore_ = 0;  // the best wave when the current game began
+  int bestBefore_ = 0;  // the best this game has to beat
   int lastWave_ = 0;
 };

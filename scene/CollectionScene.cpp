@@ -171,16 +171,17 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   GameObject* canvas = Require(scene, "Canvas");
   GameObject* home = Require(scene, "HomePanel");
   Button(scene, "SkinPanelButton", home, kTopLeft, {190, -360}, {220, 90}, "SKINS", kSelectColour);
-  // The new-skin marks sit on the corner of the skins button.
+  // The new-skin marks: red badges by the skins button's top right corner, beside it rather than
+  // on it, as the button is drawn over what home holds before it.
   for (GameObject* mark : {gm.AlertSkin, gm.AlertSkin2})
     if (auto* rect = mark ? mark->GetComponent<gf::UiRect>() : nullptr) {
       rect->anchor = kTopLeft;
-      rect->offset = {296, -320};
-      rect->size = {48, 48};
-      if (auto* text = mark->GetComponent<gf::UiText>()) {
-        text->color = {1.0f, 0.35f, 0.3f, 1};
-        text->fontSize = 52;
-      }
+      rect->offset = {324, -312};
+      rect->size = {40, 40};
+      if (auto* text = mark->GetComponent<gf::UiText>()) text->fontSize = 30;
+      auto* badge = mark->AddComponent<gf::UiImage>();
+      badge->color = {0.92f, 0.22f, 0.3f, 1};
+      badge->raycastTarget = false;  // a tap by the corner goes to what is under it
     }
   BuildSkinPanel(scene, canvas, gm);
   BuildTurretPanel(scene, canvas, gm);

@@ -1,6 +1,7 @@
 #include "scene/PresentationScene.h"
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,12 +16,14 @@
 #include "presentation/FrameCheck.h"
 #include "presentation/GameOverSummary.h"
 #include "presentation/InvertedMask.h"
-#include "presentation/PlayOnlyHint.h"
+#include "presentation/PlaceWithScreen.h"
+#include "presentation/PlayOnlyLook.h"
 #include "presentation/RotateCube.h"
 #include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
+#include "scene/Screens.h"
 
 namespace {
 
@@ -120,8 +123,22 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
-    hint->AddComponent<PlayOnlyHint>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
+    hint->AddComponent<PlayOnlyLook>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
                                                    gm.GameOverPannel};
+  // At game over the pause button does nothing: it goes with the panel that holds the game.
+  gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
+  // The UI model measures y up, the layout's places are y down.
+  for (auto [alert, playY, homeY] :
+       {std::tuple{gm.AlertPanel, SceneBuild::kPlayAlertY, SceneBuild::kHomeAlertY},
+        std::tuple{gm.AlertPanel2, SceneBuild::kPlayAlert2Y, SceneBuild::kHomeAlert2Y}}) {
+    auto* place = alert->AddComponent<PlaceWithScreen>();
+    place->screen = gm.HomePanel;
+    place->onScreen = {0, -homeY};
+    place->elsewhere = {0, -playY};
+    // In play they wait under the panels that stop the game rather than cover them.
+    alert->AddComponent<PlayOnlyLook>()->screens = {gm.PausePanel, gm.GameOverPannel,
+                                                    gm.SkillPanel};
+  }
 
   // The turret on the field flashes its head as the play control is pressed.
   std::vector<BounceEffect*> flashes;

@@ -67,12 +67,16 @@ GameObject* BuildCard(gf::Scene& scene, GameObject* panel, int index) {
 }
 
 void BuildThumbnailTemplate(SkillManager& skills) {
-  skills.SkillThumb = {"SkillThumb", [](GameObject& thumb) {
-                         thumb.AddComponent<gf::UiRect>(glm::vec2(0, 1), glm::vec2(0),
-                                                        glm::vec2(36, 36));
-                         auto* widget = thumb.AddComponent<SetSkillImage>();
-                         widget->SkillImage = thumb.AddComponent<gf::UiImage>();
-                       }};
+  skills.SkillThumb = {
+      "SkillThumb", [](GameObject& thumb) {
+        thumb.AddComponent<gf::UiRect>(glm::vec2(0, 1), glm::vec2(0), glm::vec2(52, 52));
+        auto* widget = thumb.AddComponent<SetSkillImage>();
+        widget->SkillImage = thumb.AddComponent<gf::UiImage>();
+        // How many times the skill was taken, on a dark tag in the corner.
+        GameObject* level = SceneUi::Label(thumb.scene(), kThumbnailLevelName, &thumb, {1, 0},
+                                           {-15, 9}, {44, 24}, "", 18);
+        level->AddComponent<gf::UiImage>()->color = {0.03f, 0.04f, 0.1f, 0.85f};
+      }};
 }
 
 void BuildDeclineControl(gf::Scene& scene, GameObject* askPanel, SkillManager& skills) {

@@ -39,14 +39,18 @@ void ADManager::ShowBanner() {
 }
 
 gf::Task ADManager::ShowBannerWhenReady() {
-  while (!Ads().IsReady(placementId)) co_await gf::WaitSeconds{0.5f};
+  const unsigned run = bannerRun_;
+  while (!Ads().IsReady(placementId)) {
+    co_await gf::WaitSeconds{0.5f};
+    if (run != bannerRun_) co_return;  // stopped while waiting: the banner must not come back
+  }
   Log::Info("배너광고 보여줘!!");
   Ads().SetBannerPosition(BannerPosition::BottomCenter);
   Ads().ShowBanner(placementId);
 }
 
 void ADManager::StopBanner() {
-  // A poll still waiting goes on: the banner shows once it finds the placement ready.
+  ++bannerRun_;
   Ads().HideBanner();
 }
 

@@ -50,4 +50,6 @@ class ADManager : public gf::Behaviour {
 
  private:
   AdsService& Ads();
+
+  unsigned bannerRun_ = 0;  // raised by every stop: the polls started before it end
 };

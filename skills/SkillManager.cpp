@@ -87,6 +87,11 @@ float ValueAtLevel(const std::array<float, N>& valueByLevel, int level) {
 constexpr std::array<float, 4> kShootWaitByLevel{0.6f, 0.4f, 0.3f, 0.2f};
 constexpr std::array<float, 5> kBallSpeedByLevel{12, 16, 20, 24, 28};
 
+std::string PictureOf(const gf::GameObject& thumb) {
+  const auto* widget = thumb.GetComponent<SetSkillImage>();
+  return widget && widget->SkillImage ? widget->SkillImage->sprite : "";
+}
+
 // The pooled copy of a thumbnail may already sit anywhere among Content's children; the history
 // reads left to right, so the newest goes last.
 void MoveToLastChild(gf::GameObject& child) {
@@ -95,23 +100,34 @@ void MoveToLastChild(gf::GameObject& child) {
   child.SetParent(parent, /*keepWorld=*/false);
 }
 
-// Thumbnails fill the history panel in rows from the top left, in the order taken.
+// Thumbnails fill the history panel in rows from the top left, one place for each skill in the
+// order first taken: a repeat goes over the skill's earlier thumbnail and names how many times
+// the skill has been taken.
 void PlaceThumbnail(gf::GameObject& thumb) {
-  // Fourteen by five: room for the sixty picks that take every skill to its highest level.
-  constexpr int kPerRow = 14;
-  constexpr float kStep = 40;
-  constexpr float kMargin = 10;
+  // Ten by two: room for all twenty skills.
+  constexpr int kPerRow = 10;
+  constexpr float kStep = 58;
+  constexpr glm::vec2 kMargin{13, 8};
   auto* rect = thumb.GetComponent<gf::UiRect>();
   if (!rect || !thumb.parent()) return;
-  int index = 0;
+  const std::string picture = PictureOf(thumb);
+  std::vector<std::string> places;  // the skills' pictures, in the order first taken
+  int taken = 1;
   for (gf::GameObject* sibling : thumb.parent()->children()) {
     if (sibling == &thumb) break;
-    if (sibling->activeSelf()) ++index;
+    if (!sibling->activeSelf()) continue;
+    const std::string earlier = PictureOf(*sibling);
+    if (earlier == picture) ++taken;
+    if (std::find(places.begin(), places.end(), earlier) == places.end()) places.push_back(earlier);
   }
+  const auto place =
+      static_cast<int>(std::find(places.begin(), places.end(), picture) - places.begin());
   rect->anchor = {0, 1};
   rect->pivot = {0, 1};
-  rect->offset = {kMargin + kStep * static_cast<float>(index % kPerRow),
-                  -(kMargin + kStep * static_cast<float>(index / kPerRow))};
+  rect->offset = {kMargin.x + kStep * static_cast<float>(place % kPerRow),
+                  -(kMargin.y + kStep * static_cast<float>(place / kPerRow))};
+  if (gf::GameObject* level = thumb.FindChild(kThumbnailLevelName))
+    if (auto* text = level->GetComponent<gf::UiText>()) text->text = "Lv " + std::to_string(taken);
 }
 
 }  // namespace
@@ -211,7 +227,7 @@ void SkillManager::TempShow3Skills() {
   gm.isMissileSound = false;
   gm.skillPannelOnCheck = true;
   const std::vector<std::string> offers = PickThreeSkill();
-  if (!ShowCardsFor(offers)) return;
+  if (!ShowCardsFor(offers)) return GoOnWithoutChoice();
 
   const GameData& data = Record();
   const int wave = data.currentWave;
@@ -237,6 +253,14 @@ void SkillManager::TempShow3Skills() {
     StartTask(CloseSkillPanelCo());
     SoundManager::Instance().PlayUIClick();
   });
+}
+
+// Every skill at its top level, or a pool emptied by a damaged save: no panel opens, and the game
+// goes on as after a pick, so neither a continue nor the next wave waits for one.
+void SkillManager::GoOnWithoutChoice() {
+  Log::Warning("no skill is left to offer: the game goes on without a skill choice");
+  Record().isFirstUpgrade = false;  // as after the first pick
+  GameManager::Instance().GoOnWithoutSkillChoice();
 }
 
 void SkillManager::TempShow3Skills_Reset() {
@@ -296,7 +320,10 @@ void SkillManager::OneMoreSkill() {
 
 void SkillManager::NoThanks() {
   Record().oneMoreSkill = true;
-  GameManager::Instance().skillPannelOnCheck = false;
+  GameManager& gm = GameManager::Instance();
+  gm.skillPannelOnCheck = false;
+  // The offer is over, and with it the advertisement's flow, whatever the advertisement did.
+  gm.isADPlaying = false;
   BallPoolManager->GetComponent<::BallPoolManager>()->ShootBallStart();
 }
 
@@ -345,11 +372,11 @@ void SkillManager::SpawnThumbnail(const std::string& skillName) {
   assert(thumb && "a spawned object is active");
   MoveToLastChild(*thumb);
   thumb->SetLocalScale(glm::vec3(1));
-  PlaceThumbnail(*thumb);
   if (auto* widget = thumb->GetComponent<SetSkillImage>())
     widget->SettingSkill(GetSpriteFromSkillName(skillName));
   else
     Log::Warning("skill thumbnail without SetSkillImage: " + thumb->name);
+  PlaceThumbnail(*thumb);  // after its picture, which says which skill's place it takes
 }
 
 std::string SkillManager::GetSpriteFromSkillName(std::string_view skillName) const {

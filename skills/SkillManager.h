@@ -12,6 +12,9 @@
 
 #include "platform/scene.h"
 
+// The child of a history thumbnail that names how many times its skill was taken.
+inline constexpr const char* kThumbnailLevelName = "SkillThumbLevel";
+
 class CubeProducer;
 
 class SkillManager : public gf::Behaviour {
@@ -120,6 +123,7 @@ class SkillManager : public gf::Behaviour {
  private:
   // Shows as many cards as there are offers; false (after the log line) when there is none.
   bool ShowCardsFor(const std::vector<std::string>& offers);
+  void GoOnWithoutChoice();
   // Each offered card runs its skill's upgrade, then `close`.
   void WireCards(const std::vector<std::string>& offers, const std::function<void()>& close);
   void SpawnThumbnail(const std::string& skillName);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -59,6 +62,62 @@ TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) 
   GameManager::Instance().GameOver();
   game.Frames(2);
   EXPECT_FALSE(game.Visible(game.State(), "GameOverNewBest"));
+}
+
+// A best that comes in while a game runs (the cloud copy arriving after the game began; staged
+// here) is one this game has yet to beat: ending below it is no new best, passing it is.
+TEST(PanelFactsTest, ABestArrivingDuringTheGameIsNoNewBestUntilPassed) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  Stage(game, "currentWave", 3);
+  game.Frames(3);
+  Stage(game, "BestScore", 41);
+  game.Frames(3);
+  GameManager::Instance().GameOver();
+  game.Frames(2);
+  json state = game.State();
+  EXPECT_EQ(TextOf(state, "GameOverBest"), "BEST 41");
+  EXPECT_FALSE(game.Visible(state, "GameOverNewBest"));
+  game.Press("RestartButton");
+  game.Advance(2.8);
+  game.Do({{"do", "press"}, {"control", "SkillCard0"}}, /*expectOk=*/true);
+  game.Advance(0.3);
+  Stage(game, "BestScore", 41);
+  game.Frames(3);
+  Stage(game, "currentWave", 42);
+  game.Frames(3);
+  GameManager::Instance().GameOver();
+  game.Frames(2);
+  state = game.State();
+  EXPECT_EQ(TextOf(state, "GameOverBest"), "BEST 42");
+  EXPECT_TRUE(game.Visible(state, "GameOverNewBest"));
+}
+
+// Whether the pause button is drawn: shown, with its face and its label not faded out.
+bool PauseButtonDrawn() {
+  const gf::GameObject* button = gf::Engine::Current().scene().FindAny("PauseButton");
+  const gf::GameObject* label = button ? button->FindChild("PauseButtonLabel") : nullptr;
+  return button && label && button->activeInHierarchy() &&
+         button->GetComponent<gf::UiImage>()->color.a > 0 &&
+         label->GetComponent<gf::UiText>()->color.a > 0;
+}
+
+// The pause button does nothing at game over, so it is not drawn there; the next game has it.
+TEST(PanelFactsTest, ThePauseButtonGoesWithTheGameOverPanelAndComesBackWithPlay) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Frames(2);
+  EXPECT_TRUE(PauseButtonDrawn()) << "in play";
+  GameManager::Instance().GameOver();
+  game.Frames(2);
+  EXPECT_FALSE(PauseButtonDrawn()) << "at game over";
+  game.Press("RestartButton");
+  game.Advance(2.8);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  EXPECT_TRUE(PauseButtonDrawn()) << "after a restart";
 }
 
 TEST(PanelFactsTest, TheLoadQuestionNamesTheWaveItResumesFrom) {

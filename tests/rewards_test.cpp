@@ -122,6 +122,37 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   EXPECT_EQ(game.State()["record"]["ADBonusballPower"], 0);
 }
 
+int CountWarnings(const json& state) {
+  int n = 0;
+  for (const auto& line : state["log"])
+    if (line["level"] == "warning") ++n;
+  return n;
+}
+
+// A pool emptied by a damaged save has nothing to offer: the continue goes on without a choice
+// instead of waiting for a panel that never opens.
+TEST(ContinueTest, BelowTheTopLevelAContinueWithNothingLeftToOfferGoesOnWithoutAChoice) {
+  TempDir dir;
+  TestGame game(dir.path());
+  StartGameAndPickFirstSkill(game);
+  game.Do({{"do", "set"}, {"path", "record.skillList"}, {"value", json::array()}});
+  LoseAtWave(game, 30);
+  const int warningsBefore = CountWarnings(game.State());
+  game.Press("ContinueButton");
+  game.Advance(1);
+  const json state = game.State();
+  EXPECT_EQ(CountLog(state, "업그레이드가 모두 다됐음."), 1);
+  EXPECT_EQ(CountWarnings(state), warningsBefore + 1);
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
+  EXPECT_FALSE(ADManager::Instance().isADContinue);
+  EXPECT_FALSE(state["game"]["continuegameControl"]);
+  EXPECT_FALSE(state["game"]["skillPannelOnCheck"]);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_TRUE(game.Visible(state, "Joystick"));
+  EXPECT_TRUE(state["record"]["isContinued"]);
+  EXPECT_TRUE(state["record"]["isCubeProduce"]);
+}
+
 TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertisement) {
   TempDir dir;
   TestGame game(dir.path());
@@ -207,6 +238,32 @@ TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQue
   }
 }
 
+// Declining ends the advertisement's flow, whatever the advertisement did before: returning
+// from the background pauses the game again afterwards.
+TEST(OneMoreSkillTest, ADeclineEndsTheAdvertisementFlow) {
+  for (const json& ads :
+       {json{{"do", "ads"}, {"result", "skipped"}}, json{{"do", "ads"}, {"ready", false}}}) {
+    SCOPED_TRACE(ads.dump());
+    TempDir dir;
+    TestGame game(dir.path());
+    AskForOneMoreSkill(game);
+    game.Do(ads);
+    game.Press("OneMoreSkillButton");
+    game.Frames(2);
+    ASSERT_TRUE(game.State()["game"]["isADPlaying"]);
+    game.Press("NoThanksButton");
+    EXPECT_FALSE(game.State()["game"]["isADPlaying"]);
+    game.Advance(3);  // back in play
+    json state = game.State();
+    ASSERT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+    game.Do({{"do", "app"}, {"event", "pause"}});
+    game.Do({{"do", "app"}, {"event", "resume"}});
+    state = game.State();
+    EXPECT_TRUE(state["game"]["GameIsPaused"]);
+    EXPECT_TRUE(game.Visible(state, "PausePanel"));
+  }
+}
+
 TEST(BannerTest, ShowsDuringPlayOnceReadyAndHidesAtHome) {
   TempDir dir;
   TestGame game(dir.path());
@@ -232,6 +289,30 @@ TEST(BannerTest, ShowsDuringPlayOnceReadyAndHidesAtHome) {
   game.Frames(2);
   game.Press("HomeButton");
   EXPECT_FALSE(game.State()["services"]["banner"]);
+}
+
+TEST(BannerTest, AStopCancelsThePollsStillWaiting) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Do({{"do", "ads"}, {"ready", false}});
+  game.State();
+  game.Press("PlayButton");
+  ADManager::Instance().ShowBanner();
+  game.Advance(1);
+  ADManager::Instance().StopBanner();
+  game.Do({{"do", "ads"}, {"ready", true}});
+  game.Advance(1.5);
+  json state = game.State();
+  EXPECT_FALSE(state["services"]["banner"]);
+  EXPECT_FALSE(game.Visible(state, "Banner"));
+  EXPECT_EQ(CountLog(state, "배너광고 보여줘!!"), 0);
+
+  // A banner asked for after the stop still comes.
+  ADManager::Instance().ShowBanner();
+  game.Frames(1);
+  state = game.State();
+  EXPECT_TRUE(state["services"]["banner"]);
+  EXPECT_EQ(CountLog(state, "배너광고 보여줘!!"), 1);
 }
 
 TEST(AdsCommandTest, RejectsBadArgumentsAndChangesNothing) {

@@ -142,26 +142,45 @@ TEST_F(SkillTest, ShortPoolsHideTheCardsBeyondTheOffers) {
   }
 }
 
-TEST_F(SkillTest, AnEmptyPoolOnlyLogs) {
+TEST_F(SkillTest, AnEmptyPoolOpensNoPanelAndPlayGoesOnAsAfterAPick) {
   data().skillList.clear();
   data().isFirstUpgrade = true;
+  TakeLog();
   skills().TempShow3Skills();
-  EXPECT_EQ(TakeLog(), Names{"업그레이드가 모두 다됐음."});
+  const Names expected{"업그레이드가 모두 다됐음.",
+                       "no skill is left to offer: the game goes on without a skill choice"};
+  const Names firstLog = TakeLog();
+  for (const std::string& line : expected) EXPECT_TRUE(Contains(firstLog, line)) << line;
   EXPECT_FALSE(skills().SkillPanel->activeSelf());
+  EXPECT_FALSE(gm().skillPannelOnCheck);
+  EXPECT_FALSE(data().isFirstUpgrade);
   EXPECT_EQ(timeScale(), 1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(card(i).activeSelf());
     EXPECT_EQ(button(i).handlerCount(), 0);
   }
 
-  // Between waves nothing moves either: no warp, no clearing, no volley stop.
-  PlayBetweenWaves(10);
-  skills().Frame->SetActive(true);
-  skills().TempShow3Skills();
-  Advance(3);
-  EXPECT_TRUE(gm().isAlreadyBallProduce);
-  EXPECT_TRUE(skills().Frame->activeSelf());
-  EXPECT_FALSE(data().isWarpStart);
+  // Between waves (a boss died and stopped production) nothing moves either: no warp, no
+  // clearing, no volley stop; production goes on at once, as the glide back to play would.
+  for (int wave : {10, 80}) {
+    SCOPED_TRACE(wave);
+    PlayBetweenWaves(wave);
+    data().isCubeProduce = false;
+    gm().isAlreadyCubeProduce = false;
+    skills().Frame->SetActive(true);
+    TakeLog();
+    skills().TempShow3Skills();
+    const Names log = TakeLog();
+    for (const std::string& line : expected) EXPECT_TRUE(Contains(log, line)) << line;
+    EXPECT_FALSE(gm().skillPannelOnCheck);
+    EXPECT_TRUE(data().isCubeProduce);
+    EXPECT_TRUE(gm().isAlreadyCubeProduce);
+    Advance(3);
+    EXPECT_TRUE(gm().isAlreadyBallProduce);
+    EXPECT_TRUE(skills().Frame->activeSelf());
+    EXPECT_FALSE(data().isWarpStart);
+    EXPECT_FALSE(gm().AskOneMoreSkillPanel->activeSelf());
+  }
 }
 
 TEST_F(SkillTest, CardsShowTheOfferedSkillAndItsPicture) {
@@ -587,6 +606,26 @@ TEST_F(SkillTest, ThumbnailsReuseThePoolAndKeepTheHistoryOrder) {
             shown[1]->GetComponent<gf::UiRect>()->Box().min.x);
   EXPECT_LT(shown[1]->GetComponent<gf::UiRect>()->Box().min.x,
             shown[2]->GetComponent<gf::UiRect>()->Box().min.x);
+}
+
+// A skill taken again takes no new place: its thumbnail goes over the earlier one and counts.
+TEST_F(SkillTest, ARepeatedSkillKeepsItsPlaceAndCountsItsTimes) {
+  skills().UpgradeBallHP();
+  skills().UpgradeLaser();
+  skills().UpgradeBallHP();
+  const std::vector<gf::GameObject*> shown = thumbnails();
+  ASSERT_EQ(shown.size(), 3u);
+  auto box = [](const gf::GameObject* thumb) { return thumb->GetComponent<gf::UiRect>()->Box(); };
+  auto level = [](const gf::GameObject* thumb) {
+    return thumb->FindChild(kThumbnailLevelName)->GetComponent<gf::UiText>()->text;
+  };
+  EXPECT_EQ(box(shown[2]).min, box(shown[0]).min);
+  EXPECT_LT(box(shown[0]).min.x, box(shown[1]).min.x);
+  EXPECT_EQ(level(shown[0]), "Lv 1");
+  EXPECT_EQ(level(shown[1]), "Lv 1");
+  EXPECT_EQ(level(shown[2]), "Lv 2");
+  // Drawn last, the newest copy is the one on top.
+  EXPECT_EQ(skills().Content->children().back(), shown[2]);
 }
 
 TEST_F(SkillTest, ALoadedGameGetsItsProtectorAndThumbnailsBack) {

@@ -638,10 +638,13 @@ TEST_F(StageTest, TheBossDeathClearsTheFieldAndAsksForTheSkillChoiceOnceASecondL
   EXPECT_EQ(data().saveWave, saveWave + 5);
 
   Advance(0.9);
-  EXPECT_FALSE(gm().skillPannelOnCheck);
+  EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 0);
   EXPECT_GE(ActiveEffects(Cube(boss).ps.name), 1);  // the death shows where the boss was
   Advance(0.2);
-  EXPECT_TRUE(gm().skillPannelOnCheck);
+  // The choice finds nothing to offer here, and the next wave comes without one.
+  EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 1);
+  EXPECT_FALSE(gm().skillPannelOnCheck);
+  EXPECT_TRUE(gm().isAlreadyCubeProduce);
   Advance(1.5);
   EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 1);
   // The boss alert outlives the boss that started it and takes its tip away at its end.

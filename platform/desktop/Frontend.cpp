@@ -21,6 +21,7 @@
 #include "platform/links.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/startup_trace.h"
 #include "platform/ui.h"
 
 namespace gf::desktop {
@@ -42,6 +43,14 @@ void FitToScreen(int* width, int* height) {
                               static_cast<float>(usable.h) / static_cast<float>(*height)});
   *width = std::max(90, static_cast<int>(static_cast<float>(*width) * fit));
   *height = std::max(160, static_cast<int>(static_cast<float>(*height) * fit));
+}
+
+// A step of the first frame; when traced, the GL's work in flight is waited for, so that it counts
+// where it was asked for.
+void FrameMark(const char* what) {
+  if (!StartupTraced()) return;
+  glFinish();
+  StartupMark(what);
 }
 
 }  // namespace
@@ -84,6 +93,7 @@ void BeginLoadingGraphics() {
     const auto driver =
         std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
     if (std::filesystem::exists(driver, ec)) dlopen(driver.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    StartupMark("graphics libraries loaded");
   });
 }
 
@@ -134,12 +144,15 @@ struct Frontend::Impl {
 
 bool Frontend::Impl::Open(std::string* error) {
   FinishLoadingGraphics();
+  StartupMark("window: opening");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  StartupMark("window: video started");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("front end: game controllers are unavailable: ") + SDL_GetError());
+  StartupMark("window: game controllers started");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -159,6 +172,7 @@ bool Frontend::Impl::Open(std::string* error) {
       *error = std::string("cannot open a window: ") + SDL_GetError();
       continue;
     }
+    StartupMark("window: created");
     gl = SDL_GL_CreateContext(window);
     if (gl) break;
     *error = std::string("cannot get OpenGL 3.3: ") + SDL_GetError();
@@ -169,13 +183,17 @@ bool Frontend::Impl::Open(std::string* error) {
   error->clear();
   SDL_GL_MakeCurrent(window, gl);
   SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
+  StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
   if (!renderer->Init(error)) return false;
+  StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, error)) return false;
+  StartupMark("window: interface ready");
   sound.Open();
   sound.Attach(scene.audio());
+  StartupMark("window: sound opened");
   return true;
 }
 
@@ -359,14 +377,19 @@ void Frontend::Present(double frameSeconds) {
   Impl& m = *impl_;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(m.window, &width, &height);
+  const bool first = !m.hasFrame;
   m.renderer->Resize(width, height);
   m.ui->BeginFrame(m.scene);
   m.look.Gather(m.scene, frameSeconds, &m.view);
   m.ui->Draw(m.scene);
+  if (first) FrameMark("first frame: laid out");
   m.renderer->DrawScene(m.view, m.ui.get());
+  if (first) FrameMark("first frame: scene drawn");
   m.renderer->CountDrawCalls(m.ui->Render());
+  if (first) FrameMark("first frame: interface drawn");
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
+  if (first) FrameMark("first frame: swapped");
   m.sound.Update(m.scene);
   m.hasFrame = true;
 }

@@ -189,8 +189,9 @@ vec3 SkyBackdrop(vec3 dir) {
 }
 )";
 
-// A triangle over the whole target, for painting the faces of the backdrop.
-constexpr const char* kSkyBakeVertex = R"(
+// A triangle over the whole target, for painting the faces of the backdrop and for copying a
+// picture.
+constexpr const char* kFullTargetVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -438,6 +439,18 @@ void main() {
 }
 )";
 
+// Copies a picture over the whole target: texel for texel at the same size, else filtered.
+constexpr const char* kCopyFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uPicture;
+uniform bool uExact;
+out vec4 fragColor;
+void main() {
+  fragColor = uExact ? texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0)
+                     : texture(uPicture, vNdc * 0.5 + 0.5);
+}
+)";
+
 // ---- GL helpers ----
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
@@ -559,7 +572,8 @@ glm::mat3 SkyTurn(float degrees) {
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0;
+  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0,
+         copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
   bool direct = false;      // the frame is drawn straight into the window's buffer
   bool sized = false;       // the targets are made for the current size
@@ -580,7 +594,7 @@ struct Renderer::Gpu {
                             // depth without multisampling
 
   ~Gpu() {
-    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, star, planet})
+    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, star, planet, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
     glDeleteVertexArrays(1, &starVao);
@@ -631,13 +645,14 @@ bool Renderer::Init(std::string* error) {
   if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyPlace);
   if (g.sky)
     g.skyBake =
-        Program(kSkyBakeVertex, std::string(kSkyCommon) + kSkyBakeFragment, error, kSkyPlace);
+        Program(kFullTargetVertex, std::string(kSkyCommon) + kSkyBakeFragment, error, kSkyPlace);
   if (g.skyBake) g.star = Program(kStarVertex, kStarFragment, error, kSkyPlace);
   if (g.star) g.planet = Program(kPlanetVertex, kPlanetFragment, error, kSkyPlace);
   if (g.planet) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
   if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
   if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (!g.text) return false;
+  if (g.text) g.copy = Program(kFullTargetVertex, kCopyFragment, error);
+  if (!g.copy) return false;
 
   for (int i = 0; i < kPrimCount; ++i) {
     const MeshData data = BuildMesh(static_cast<Prim>(i));
@@ -978,13 +993,31 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
 void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& g = *gpu_;
   if (g.direct) return;  // the frame is already there
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // A copy of the same size needs no filtering, and a driver may then copy it as it is.
-  const bool sameSize = windowWidth == width_ && windowHeight == height_;
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
+  CopyPicture(g.frameColor, windowWidth == width_ && windowHeight == height_);
+}
+
+// A draw of our own rather than glBlitFramebuffer: a software renderer compiles its blit's
+// shader anew in every run, where ours comes from the driver's shader cache.
+void Renderer::CopyPicture(unsigned texture, bool exact) {
+  Gpu& g = *gpu_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glUseProgram(g.copy);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // As a blit does: the picture's edge is not blended with its opposite edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glUniform1i(Uniform(g.copy, "uPicture"), 0);
+  glUniform1i(Uniform(g.copy, "uExact"), exact ? 1 : 0);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {

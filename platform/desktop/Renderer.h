@@ -65,6 +65,7 @@ class Renderer {
   void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
   void ResolveScene();
+  void CopyPicture(unsigned texture, bool exact);
 
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;

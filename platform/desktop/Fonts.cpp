@@ -1,0 +1,146 @@
+#include "platform/desktop/Fonts.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "platform/desktop/Canvas.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace gf::desktop {
+
+namespace {
+
+constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kHangulFont = "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
+constexpr float kAtlasReferencePixels = 72;  // letters are drawn from this size, scaled down
+constexpr int kTextScanInterval = 15;        // frames between looks for letters not in the atlas
+
+// The atlas's letter size for a window: the reference size scaled as the layout is.
+float PixelsFor(glm::vec2 windowSize) {
+  return std::clamp(std::round(kAtlasReferencePixels * Canvas::For(windowSize).scale), 20.0f,
+                    128.0f);
+}
+
+}  // namespace
+
+std::vector<uint32_t> CodePoints(std::string_view s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+      ++i;
+      continue;
+    }
+    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      if ((next >> 6) != 2) ok = false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (ok) out.push_back(cp);
+    i += ok ? static_cast<size_t>(extra) + 1 : 1;
+  }
+  return out;
+}
+
+void FontAtlas::Start(const Scene& scene, glm::vec2 windowSize) {
+  ScanTexts(scene);
+  Build(PixelsFor(windowSize));
+}
+
+void FontAtlas::Refresh(const Scene& scene, glm::vec2 windowSize) {
+  bool dirty = ++frame_ % kTextScanInterval == 0 && ScanTexts(scene);
+  const float wanted = PixelsFor(windowSize);
+  if (windowSize.x > 0 && std::fabs(wanted - pixels_) > pixels_ * 0.25f) dirty = true;
+  if (!dirty) return;
+  Build(windowSize.x > 0 ? wanted : pixels_);
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+bool FontAtlas::ScanTexts(const Scene& scene) {
+  const size_t before = codePoints_.size();
+  auto add = [this](const std::string& text) {
+    for (uint32_t cp : CodePoints(text))
+      if (cp >= 0x80 && cp <= 0xFFFF) codePoints_.insert(cp);
+  };
+  for (const UiText* t : scene.FindComponents<UiText>(true)) add(t->text);
+  for (const ImmediateLabel* l : scene.FindComponents<ImmediateLabel>(true)) add(l->text);
+  for (const TextMesh* t : scene.FindComponents<TextMesh>(true)) add(t->text);
+  return codePoints_.size() != before;
+}
+
+void FontAtlas::Build(float pixelSize) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  pixels_ = pixelSize;
+  // Only the letters in use go into the atlas: all of Hangul at this size would not fit.
+  glyphRanges_.clear();
+  glyphRanges_.insert(glyphRanges_.end(), {0x0020, 0x00FF});
+  for (uint32_t cp : codePoints_)
+    if (cp > 0xFF)
+      glyphRanges_.insert(glyphRanges_.end(),
+                          {static_cast<uint16_t>(cp), static_cast<uint16_t>(cp)});
+  glyphRanges_.push_back(0);
+  static bool warned = false;
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  ImFont* font = nullptr;
+  if (std::filesystem::exists(kLatinFont))
+    font = io.Fonts->AddFontFromFileTTF(kLatinFont, pixelSize, &config, glyphRanges_.data());
+  if (font && std::filesystem::exists(kHangulFont)) {
+    ImFontConfig merge = config;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF(kHangulFont, pixelSize, &merge, glyphRanges_.data());
+  }
+  if (!font) {
+    if (!warned)
+      Log::Warning(std::string("front end: font ") + kLatinFont +
+                   " is missing; using the built-in one");
+    warned = true;
+    ImFontConfig fallback;
+    fallback.SizePixels = pixelSize;
+    io.Fonts->AddFontDefault(&fallback);
+  }
+  io.Fonts->Build();
+}
+
+float FontAtlas::Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const {
+  ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+  if (!font) return 0;
+  const float scale = height / font->FontSize;
+  float x = 0;
+  for (uint32_t cp : CodePoints(utf8)) {
+    if (cp > 0xFFFF) continue;
+    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp));
+    if (!g) continue;
+    if (g->Visible) {
+      GlyphQuad q;
+      q.min = {x + g->X0 * scale, height - g->Y1 * scale};
+      q.max = {x + g->X1 * scale, height - g->Y0 * scale};
+      q.uvTopLeft = {g->U0, g->V0};
+      q.uvBottomRight = {g->U1, g->V1};
+      out->push_back(q);
+    }
+    x += g->AdvanceX * scale;
+  }
+  return x;
+}
+
+unsigned FontAtlas::texture() const {
+  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(ImGui::GetIO().Fonts->TexID));
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,115 @@
+#include "platform/desktop/PointerInput.h"
+
+#include <algorithm>
+
+#include "platform/scene.h"
+
+namespace gf::desktop {
+
+namespace {
+
+// A press on nothing below this fraction of the window's height aims.
+constexpr float kDragAimFromHeight = 0.55f;
+
+}  // namespace
+
+bool HasControl(const GameObject& o) {
+  return o.GetComponent<UiButton>() || o.GetComponent<UiToggle>();
+}
+
+void PointerInput::StartFrame() {
+  drawing_.clear();
+  joystickDrawing_ = false;
+}
+
+void PointerInput::AddTarget(const UiBox& box, uint32_t object) {
+  drawing_.push_back({box, object, false});
+}
+
+void PointerInput::AddJoystick(const UiBox& box, uint32_t object) {
+  drawing_.push_back({box, object, true});
+  joystickBox_ = box;
+  joystickDrawing_ = true;
+}
+
+void PointerInput::EndFrame() {
+  hits_.swap(drawing_);
+  joystickShown_ = joystickDrawing_;
+  if (!joystickShown_) dragging_ = false;
+}
+
+bool PointerInput::LooksPressed(const Scene& scene, uint32_t control) const {
+  const Hit* hit = HitAt(pointer_);
+  return pressed_ == control && hit && ControlOf(scene, hit->object) == control;
+}
+
+glm::vec2 PointerInput::JoystickShift(const UiBox& box) const {
+  return dragging_ && floating_ ? dragOrigin_ - box.center() : glm::vec2(0);
+}
+
+const PointerInput::Hit* PointerInput::HitAt(glm::vec2 at) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->box.Contains(at)) return &*it;
+  return nullptr;
+}
+
+uint32_t PointerInput::ControlOf(const Scene& scene, uint32_t object) const {
+  for (const GameObject* o = scene.Resolve(object); o; o = o->parent())
+    if (HasControl(*o)) return o->id();
+  return 0;
+}
+
+void PointerInput::Down(Scene& scene, glm::vec2 at, float windowHeight) {
+  pointer_ = at;
+  const Hit* hit = HitAt(at);
+  if (!hit) {
+    // Players of the genre aim by dragging anywhere low on the screen, not only on the stick.
+    const float lowerPart = windowHeight * kDragAimFromHeight;
+    if (joystickShown_ && at.y >= lowerPart) {
+      dragging_ = true;
+      floating_ = true;
+      dragOrigin_ = at;
+    }
+    return;
+  }
+  if (hit->joystick) {
+    dragging_ = true;
+    floating_ = false;
+    dragOrigin_ = joystickBox_.center();
+    return;
+  }
+  pressed_ = ControlOf(scene, hit->object);
+}
+
+void PointerInput::Move(glm::vec2 at) {
+  pointer_ = at;
+}
+
+void PointerInput::Up(Scene& scene, glm::vec2 at) {
+  pointer_ = at;
+  dragging_ = false;
+  const uint32_t pressed = pressed_;
+  pressed_ = 0;
+  if (!pressed) return;
+  const Hit* hit = HitAt(at);
+  if (!hit || ControlOf(scene, hit->object) != pressed) return;
+  GameObject* control = scene.Resolve(pressed);
+  if (!control) return;
+  if (auto* button = control->GetComponent<UiButton>())
+    button->Click();
+  else if (auto* toggle = control->GetComponent<UiToggle>())
+    toggle->Click();
+}
+
+std::optional<glm::vec2> PointerInput::stick() const {
+  if (!dragging_) return std::nullopt;
+  const glm::vec2 centre = dragOrigin_;
+  const float radius =
+      std::max(1.0f, 0.5f * std::min(joystickBox_.size().x, joystickBox_.size().y));
+  glm::vec2 d = (pointer_ - centre) / radius;
+  d.y = -d.y;  // window points grow downwards, the stick's y grows up
+  const float len = glm::length(d);
+  return len > 1 ? d / len : d;
+}
+
+}  // namespace gf::desktop

@@ -1,0 +1,23 @@
+#include "presentation/PlayOnlyLook.h"
+
+#include <algorithm>
+
+#include "platform/ui.h"
+
+void PlayOnlyLook::Start() {
+  Collect(gameObject());
+}
+
+void PlayOnlyLook::Collect(gf::GameObject& object) {
+  if (auto* text = object.GetComponent<gf::UiText>()) texts_.emplace_back(text, text->color.a);
+  if (auto* image = object.GetComponent<gf::UiImage>()) images_.emplace_back(image, image->color.a);
+  for (gf::GameObject* child : object.children()) Collect(*child);
+}
+
+void PlayOnlyLook::Update() {
+  const bool covered = std::any_of(screens.begin(), screens.end(), [](const gf::GameObject* s) {
+    return s && s->activeInHierarchy();
+  });
+  for (auto& [text, shown] : texts_) text->color.a = covered ? 0.0f : shown;
+  for (auto& [image, shown] : images_) image->color.a = covered ? 0.0f : shown;
+}

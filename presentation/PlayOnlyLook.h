@@ -1,0 +1,31 @@
+// Keeps a piece of the play screen (the aiming arrows and words, the pause button) out of sight
+// while a screen that is not play covers the field — home, the load question, pause, game over —
+// without hiding the object the game shows and hides: only its texts and pictures, its own and
+// its children's, fade out, and back in when play returns.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace gf {
+class UiImage;
+class UiText;
+}  // namespace gf
+
+class PlayOnlyLook : public gf::Behaviour {
+ public:
+  // ---- Set by the scene ----
+  std::vector<gf::GameObject*> screens;  // while any of these is shown the object is not drawn
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Collect(gf::GameObject& object);
+
+  // Each text and picture with the opacity it has when shown.
+  std::vector<std::pair<gf::UiText*, float>> texts_;
+  std::vector<std::pair<gf::UiImage*, float>> images_;
+};

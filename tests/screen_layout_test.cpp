@@ -1,0 +1,165 @@
+// The screens' layout: what a screen shows at once sits side by side, never one over another,
+// on the 720 x 1280 reference layout (a 540 x 960 window is the same layout scaled).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "test_game.h"
+
+namespace {
+
+struct Placed {
+  std::string name;
+  gf::UiBox box;
+};
+
+gf::GameObject* Find(const std::string& name, gf::GameObject* within = nullptr) {
+  gf::GameObject* o =
+      within ? within->FindChild(name) : gf::Engine::Current().scene().FindAny(name);
+  EXPECT_NE(o, nullptr) << name;
+  return o;
+}
+
+Placed Place(gf::GameObject* o) {
+  return {o->name, o->GetComponent<gf::UiRect>()->Box()};
+}
+
+bool Overlap(const gf::UiBox& a, const gf::UiBox& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Every pair of `group` apart, each one shown and on the screen.
+void ExpectApart(const std::vector<Placed>& group) {
+  const gf::UiBox screen{{0, 0}, {gf::kUiReferenceWidth, gf::kUiReferenceHeight}};
+  for (size_t i = 0; i < group.size(); ++i) {
+    EXPECT_TRUE(group[i].box.min.x >= screen.min.x && group[i].box.max.x <= screen.max.x &&
+                group[i].box.min.y >= screen.min.y && group[i].box.max.y <= screen.max.y)
+        << group[i].name << " leaves the screen";
+    for (size_t j = i + 1; j < group.size(); ++j)
+      EXPECT_FALSE(Overlap(group[i].box, group[j].box))
+          << group[i].name << " overlaps " << group[j].name;
+  }
+}
+
+std::vector<Placed> Hud(GameManager& gm) {
+  gf::GameObject* sound = gm.SoundButton;
+  return {Place(gm.BestScoreTitle),
+          Place(gm.BestScoreText),
+          Place(gm.WaveTitle),
+          Place(gm.WaveText),
+          Place(gm.PauseButton),
+          Place(sound),
+          Place(Find("MusicButton", sound))};
+}
+
+// Play, past the first skill choice.
+void EnterPlay(TestGame& game) {
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(1);
+}
+
+void Show(std::initializer_list<gf::GameObject*> objects) {
+  for (gf::GameObject* o : objects) o->SetActive(true);
+}
+
+TEST(ScreenLayoutTest, HomeKeepsItsControlsClearOfTheNewSkinAlerts) {
+  TempDir dir;
+  TestGame game(dir.path());
+  GameManager& gm = GameManager::Instance();
+  Show({gm.AlertPanel, gm.AlertPanel2, gm.AlertSkin});
+  game.Frames(2);
+  std::vector<Placed> home;
+  for (gf::GameObject* control : gm.HomePanel->children())
+    if (control->activeSelf() && control->GetComponent<gf::UiRect>())
+      home.push_back(Place(control));
+  home.push_back(Place(Find("TurretPanelButton")));
+  home.push_back(Place(gm.AlertPanel));
+  home.push_back(Place(gm.AlertPanel2));
+  ExpectApart(home);
+}
+
+TEST(ScreenLayoutTest, PlayStacksItsAlertsTheBossLabelAndTheHudApart) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  GameManager& gm = GameManager::Instance();
+  // A milestone wave that brings a boss: everything that may come up at once.
+  Show({gm.AlertPanel, gm.AlertPanel2, gm.textBossAlert, gm.KillBossTip});
+  game.Frames(2);
+  std::vector<Placed> play = Hud(gm);
+  for (gf::GameObject* o :
+       {gm.AlertPanel, gm.AlertPanel2, gm.textBossAlert, gm.KillBossTip, gm.Joystick})
+    play.push_back(Place(o));
+  ExpectApart(play);
+}
+
+TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  GameManager& gm = GameManager::Instance();
+  ASSERT_TRUE(gm.SkillPanel->activeInHierarchy());
+  Show({gm.ResetSkillBtn, gm.RefreshTip});
+  game.Frames(2);
+  // The panel beside what stays around it; inside it, its parts beside each other.
+  std::vector<Placed> around = Hud(gm);
+  for (gf::GameObject* o :
+       {gm.SkillPanel, gm.PauseTip, gm.Joystick, gm.Arrow1, gm.Arrow2, gm.Arrow3})
+    around.push_back(Place(o));
+  ExpectApart(around);
+  std::vector<Placed> inside;
+  for (const char* name : {"SkillPanelTitle", "SkillCard0", "SkillCard1", "SkillCard2"})
+    inside.push_back(Place(Find(name, gm.SkillPanel)));
+  for (gf::GameObject* o : {gm.SkillTip, gm.RefreshTip, gm.ResetSkillBtn})
+    inside.push_back(Place(o));
+  ExpectApart(inside);
+  const gf::UiBox panel = gm.SkillPanel->GetComponent<gf::UiRect>()->Box();
+  for (const Placed& part : inside)
+    EXPECT_TRUE(panel.Contains(part.box.min) && panel.Contains(part.box.max)) << part.name;
+}
+
+// The parts shown on a panel, apart and inside it; `extra` are shown over it from elsewhere.
+void ExpectPanelHoldsItsParts(gf::GameObject* panel, std::vector<gf::GameObject*> extra = {}) {
+  std::vector<Placed> parts;
+  for (gf::GameObject* part : panel->children())
+    if (part->activeSelf() && part->GetComponent<gf::UiRect>()) parts.push_back(Place(part));
+  for (gf::GameObject* o : extra) parts.push_back(Place(o));
+  ExpectApart(parts);
+  const gf::UiBox box = panel->GetComponent<gf::UiRect>()->Box();
+  for (const Placed& part : parts)
+    EXPECT_TRUE(box.Contains(part.box.min) && box.Contains(part.box.max))
+        << part.name << " hangs out of " << panel->name;
+}
+
+TEST(ScreenLayoutTest, ThePauseAndGameOverPanelsHoldTheirPartsApart) {
+  TempDir dir;
+  TestGame game(dir.path());
+  EnterPlay(game);
+  game.Press("PauseButton");
+  game.Frames(2);
+  GameManager& gm = GameManager::Instance();
+  ExpectPanelHoldsItsParts(gm.PausePanel, {gm.ResumeButton});
+  game.Press("ResumeButton");
+  game.Frames(2);
+  gm.GameOver();
+  game.Frames(2);
+  // With the mark of a new best and the continue offer, the fullest it gets.
+  Show({Find("GameOverNewBest"), gm.ContinueButton});
+  ExpectPanelHoldsItsParts(gm.GameOverPannel);
+  // The review prompt of the first game over comes up between the HUD and the panel.
+  ASSERT_TRUE(gm.AskReviewPannel->activeInHierarchy());
+  std::vector<Placed> over = Hud(gm);
+  over.push_back(Place(gm.AskReviewPannel));
+  over.push_back(Place(gm.GameOverPannel));
+  ExpectApart(over);
+}
+
+}  // namespace
