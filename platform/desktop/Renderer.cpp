@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/GlShaders.h"
 #include "platform/desktop/Meshes.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/StarField.h"
@@ -454,20 +455,7 @@ void main() {
 // ---- GL helpers ----
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string("shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return CompileShader(type, source, error);
 }
 
 // `shared` goes before both stages; the fragment stage also has the noise functions.
@@ -478,21 +466,7 @@ GLuint Program(const std::string& vertex, const std::string& fragment, std::stri
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + kNoise + fragment, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    *error = std::string("shader link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return LinkShaders(program, vs, fs, error) ? program : 0;
 }
 
 GLint Uniform(GLuint program, const char* name) {

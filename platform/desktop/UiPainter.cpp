@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/desktop/GlShaders.h"
+
 namespace gf::desktop {
 
 namespace {
@@ -43,43 +45,15 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum stage, const char* source, std::string* error) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string("interface shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint LinkProgram(const char* fragment, std::string* error) {
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, kVertex, error);
-  const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, fragment, error) : 0;
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertex, error);
+  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment, error) : 0;
   if (!fs) {
     if (vs) glDeleteShader(vs);
     return 0;
   }
   const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    *error = "interface shader: the program does not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return LinkShaders(program, vs, fs, error) ? program : 0;
 }
 
 // A triangle drawn in flat colour: all three corners at the font texture's white pixel.
