@@ -158,11 +158,13 @@ void main() {
 }
 )";
 
-// The sky is a far backdrop that only turns about the vertical, drawn after the opaque solids
-// at the far end of the depth range, so that only the pixels they leave open pay for it. Its
-// costly part (the colour gradient, two layers of nebula and the planet's halo) is painted once
-// into a cube map, which each open pixel reads. The stars, which twinkle, are points worked out
-// once on the processor; the planet's disc and ring are drawn on a quad around them only.
+// The sky is a far backdrop that only turns about the vertical, drawn first, under everything.
+// Its costly part (the colour gradient, two layers of nebula and the planet's halo) is painted
+// once into a cube map. That holds only soft shapes, a texel of it spanning several pixels, so
+// it is read at the corners of a grid of small cells over the frame and blended across each
+// cell: a software renderer pays for a texture read per pixel what it pays for the rest of the
+// sky. The stars, which twinkle, are points worked out once on the processor; the planet's disc
+// and ring are drawn on a quad around them only.
 constexpr const char* kSkyPlace = R"(
 const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
 const float kPlanetRadius = 0.11;
@@ -219,27 +221,30 @@ void main() {
 }
 )";
 
-// A triangle over the whole frame. On the far plane the direction from the eye changes
-// linearly across the screen, so each pixel's is the blend of the three corners'.
+// A corner of the sky's grid, numbered row by row from the bottom left; the last row and column
+// end at the frame's edge.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-uniform mat3 uTurn;  // from the world's directions to the turned sky's
-out vec3 vDir;
+uniform mat3 uTurn;     // from the world's directions to the turned sky's
+uniform int uColumns;   // cells across
+uniform vec2 uCellSize; // in clip space
+uniform samplerCube uBackdrop;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec2 corner = vec2(gl_VertexID % (uColumns + 1), gl_VertexID / (uColumns + 1));
+  vec2 p = min(corner * uCellSize - 1.0, vec2(1.0));
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vDir = uTurn * (far.xyz / far.w - uEye);
+  vColor = textureLod(uBackdrop, uTurn * (far.xyz / far.w - uEye), 0.0).rgb;
   gl_Position = vec4(p, kSkyDepth, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec3 vDir;
-uniform samplerCube uBackdrop;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(texture(uBackdrop, vDir).rgb, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -510,7 +515,8 @@ constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
-constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
+constexpr int kSkyFaceSize = 256;   // the backdrop only holds soft shapes
+constexpr int kSkyCellPixels = 24;  // a few of the backdrop's texels across, at the usual view
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
 // pass: there the frame is drawn without multisampling, straight into the window's buffer.
@@ -554,6 +560,9 @@ struct Renderer::Gpu {
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
   GLuint starVao = 0, starBuffer = 0;
   GLsizei starCount = 0;
+  GLuint skyVao = 0, skyIndices = 0;  // the sky's grid, made for the frame's size
+  GLsizei skyIndexCount = 0;
+  int skyColumns = 0;
   std::array<MeshGpu, kPrimCount> meshes;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteBuffer = 0;
@@ -571,8 +580,10 @@ struct Renderer::Gpu {
     for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, star, planet, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
-    glDeleteVertexArrays(1, &starVao);
-    glDeleteBuffers(1, &starBuffer);
+    const GLuint skyArrays[] = {starVao, skyVao};
+    glDeleteVertexArrays(2, skyArrays);
+    const GLuint skyBuffers[] = {starBuffer, skyIndices};
+    glDeleteBuffers(2, skyBuffers);
     for (MeshGpu& m : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       const GLuint buffers[] = {m.vertices, m.indices, m.instances};
@@ -689,6 +700,7 @@ void Renderer::Resize(int width, int height) {
   height_ = height;
   g.DeleteTargets();
   g.sized = true;
+  LayOutSkyGrid();
   // The window's buffer follows the window by itself.
   if (g.direct) return;
   glGenTextures(1, &g.frameColor);
@@ -734,18 +746,16 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  if (g.multisample) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
-    glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    // The sky covers every pixel the solids leave open, so the colour needs no clearing; depth
-    // and stencil are cleared together, as one buffer.
-    glBindFramebuffer(GL_FRAMEBUFFER, g.FrameTarget());
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
+  // The sky covers every pixel, so the colour needs no clearing; depth and stencil are cleared
+  // together, as one buffer where they are one.
+  glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  DrawSky(view, viewProj);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -753,15 +763,10 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   // Meshes are wound with their edge cross product pointing out; in this left-handed view
   // that is clockwise on screen.
   glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
   DrawSolids(view, viewProj, false);
-  // The sky goes behind the solids, so only the pixels they leave open pay for it.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  DrawSky(view, viewProj);
-  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
   DrawSolids(view, viewProj, true);
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -831,6 +836,30 @@ void Renderer::MakeSky() {
   g.starCount = static_cast<GLsizei>(stars.size());
 }
 
+// The cells of the sky's grid over a frame of this size, two triangles each.
+void Renderer::LayOutSkyGrid() {
+  Gpu& g = *gpu_;
+  const int columns = (width_ + kSkyCellPixels - 1) / kSkyCellPixels;
+  const int rows = (height_ + kSkyCellPixels - 1) / kSkyCellPixels;
+  std::vector<uint32_t> indices;
+  indices.reserve(static_cast<size_t>(columns) * rows * 6);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const auto corner = static_cast<uint32_t>(row * (columns + 1) + column);
+      const uint32_t right = corner + 1, up = corner + columns + 1, across = up + 1;
+      indices.insert(indices.end(), {corner, right, across, corner, across, up});
+    }
+  if (!g.skyVao) glGenVertexArrays(1, &g.skyVao);
+  if (!g.skyIndices) glGenBuffers(1, &g.skyIndices);
+  glBindVertexArray(g.skyVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.skyIndexCount = static_cast<GLsizei>(indices.size());
+  g.skyColumns = columns;
+}
+
 // The backdrop, then the stars added onto it, then the planet laid over both.
 void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   Gpu& g = *gpu_;
@@ -842,8 +871,11 @@ void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
   SetVec3(g.sky, "uEye", view.camera.position);
   glUniformMatrix3fv(Uniform(g.sky, "uTurn"), 1, GL_FALSE, glm::value_ptr(turn));
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUniform1i(Uniform(g.sky, "uColumns"), g.skyColumns);
+  glUniform2f(Uniform(g.sky, "uCellSize"), 2.0f * kSkyCellPixels / static_cast<float>(width_),
+              2.0f * kSkyCellPixels / static_cast<float>(height_));
+  glBindVertexArray(g.skyVao);
+  glDrawElements(GL_TRIANGLES, g.skyIndexCount, GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
 
   // A direction of the turned sky back to the world's, then to the screen.

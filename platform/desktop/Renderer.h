@@ -59,6 +59,7 @@ class Renderer {
  private:
   struct Gpu;
   void MakeSky();
+  void LayOutSkyGrid();
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
   void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
