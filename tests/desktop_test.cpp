@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -31,8 +32,10 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
+#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
+#include "platform/desktop/TextWrap.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -74,6 +77,11 @@ ShellRun Shell(const std::string& command) {
     if (run.out.find("Xvfb failed to start") == std::string::npos) break;
   }
   return run;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool HaveDisplay() {
@@ -313,6 +321,33 @@ TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
   EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
 }
 
+// The game leaves the lines as they last were when it stops aiming; they are not drawn at game
+// over (the turret hidden) or while game time is held (the pause menu, a skill panel).
+TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
+  Field();
+  gf::GameObject* turret = scene().CreateObject("StartCube");
+  auto* line = scene().CreateObject("Line")->AddComponent<gf::LineRenderer>();
+  line->positions = {{0, 1, 0}, {0, 1, -10}};
+  float& timeScale = scene().clock().timeScale;
+  const struct {
+    const char* when;
+    bool turretShown;
+    float timeScale;
+    bool drawn;
+  } cases[] = {
+      {"in play", true, 1, true},
+      {"at game over", false, 1, false},
+      {"in the pause menu", true, 0, false},
+      {"back in play", true, 1, true},
+  };
+  for (const auto& c : cases) {
+    turret->SetActive(c.turretShown);
+    timeScale = c.timeScale;
+    Frame();
+    EXPECT_EQ(!view.ribbons.empty(), c.drawn) << c.when;
+  }
+}
+
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();
@@ -464,6 +499,28 @@ TEST(DesktopText, CodePointsSkipBrokenBytes) {
   EXPECT_EQ(gf::desktop::CodePoints("\xFF"
                                     "b\xEC\xB9"),
             (std::vector<uint32_t>{'b'}));
+}
+
+// One unit a letter: where lines break in a box so many letters wide.
+TEST(DesktopText, LinesBreakBetweenListItemsBeforeInsideThem) {
+  const auto letters = [](const std::string& s) { return static_cast<float>(s.size()); };
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {
+           Case{"Laser Lv 2   Ball HP Lv 1", 16, {"Laser Lv 2", "Ball HP Lv 1"}},
+           Case{"Laser Lv 2   Ball HP Lv 1", 30, {"Laser Lv 2   Ball HP Lv 1"}},
+           // An item wider than a line breaks at its words; plain text breaks at spaces.
+           Case{"Shoot Speed Lv 1   Ball HP Lv 1", 12, {"Shoot Speed", "Lv 1", "Ball HP Lv 1"}},
+           Case{"drag to aim", 8, {"drag to", "aim"}},
+           Case{"You got\na new ball", 40, {"You got", "a new ball"}},
+           Case{"Unbreakable", 4, {"Unbreakable"}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(gf::desktop::WrapLines(c.text, c.width, letters), c.lines);
+  }
 }
 
 TEST(DesktopSound, ClipNamesFindTheirSounds) {
@@ -761,6 +818,46 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
       Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
+}
+
+// The compiled shaders are kept in the data directory: a later start takes them from there and
+// draws the same frame; a damaged cache is reported, passed over and made anew.
+TEST(DesktopWindow, KeptShadersDrawTheSameFrameAndADamagedCacheIsMadeAnew) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             (HaveDisplay() ? "" : kXvfb);
+  auto run = [&](const std::string& data, const std::string& shot) {
+    return Shell(prefix + GF_BINARY + " --seed 3 --frames 2 --screenshot " + shot + " --data-dir " +
+                 data + " 2>&1");
+  };
+  const auto cache = [&](const std::string& data) {
+    return dir.path() / data / "shader-cache.bin";
+  };
+  const ShellRun cold = run("cold", "cold.png");
+  ASSERT_EQ(cold.status, 0) << cold.out;
+  if (!std::filesystem::exists(cache("cold")))
+    GTEST_SKIP() << "this GL driver hands out no compiled programs";
+  // Each start on a data directory of its own, so that only the kept shaders differ.
+  std::filesystem::create_directories(dir.path() / "warm");
+  std::filesystem::copy_file(cache("cold"), cache("warm"));
+  const ShellRun warm = run("warm", "warm.png");
+  ASSERT_EQ(warm.status, 0) << warm.out;
+  EXPECT_EQ(warm.out.find("shader cache"), std::string::npos) << warm.out;
+  EXPECT_EQ(Image::Load(dir.path() / "warm.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
+
+  std::filesystem::create_directories(dir.path() / "damaged");
+  std::string bytes = ReadFile(cache("cold"));
+  bytes.replace(bytes.size() / 2, 8, "damaged!");
+  std::ofstream(cache("damaged"), std::ios::binary) << bytes;
+  const ShellRun damaged = run("damaged", "damaged.png");
+  ASSERT_EQ(damaged.status, 0) << damaged.out;
+  EXPECT_NE(damaged.out.find("the shader cache"), std::string::npos) << damaged.out;
+  EXPECT_NE(damaged.out.find("is damaged"), std::string::npos) << damaged.out;
+  EXPECT_EQ(Image::Load(dir.path() / "damaged.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
+  bool stillDamaged = true;
+  gf::desktop::ParseProgramCache(ReadFile(cache("damaged")), "", &stillDamaged);
+  EXPECT_FALSE(stillDamaged) << "made anew";
 }
 
 TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {

@@ -59,23 +59,22 @@ MeshData Cube() {
   return b.Take();
 }
 
-MeshData Sphere() {
+MeshData Sphere(int rings, int segments) {
   MeshBuilder b;
-  constexpr int kRings = 16, kSegments = 24;
-  for (int r = 0; r <= kRings; ++r) {
-    const float phi = kPi * static_cast<float>(r) / kRings;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int r = 0; r <= rings; ++r) {
+    const float phi = kPi * static_cast<float>(r) / rings;
+    for (int s = 0; s <= segments; ++s) {
+      const float theta = 2 * kPi * static_cast<float>(s) / segments;
       const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
                         std::sin(phi) * std::sin(theta));
       b.Add(n * 0.5f, n);
     }
   }
-  for (int r = 0; r < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      const uint32_t a = r * (kSegments + 1) + s, c = a + kSegments + 1;
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const uint32_t a = r * (segments + 1) + s, c = a + segments + 1;
       if (r > 0) b.Triangle(a, a + 1, c);
-      if (r < kRings - 1) b.Triangle(a + 1, c + 1, c);
+      if (r < rings - 1) b.Triangle(a + 1, c + 1, c);
     }
   return b.Take();
 }
@@ -312,7 +311,7 @@ MeshData BuildMesh(Prim prim) {
     case Prim::Cube:
       return Cube();
     case Prim::Sphere:
-      return Sphere();
+      return Sphere(16, 24);
     case Prim::Cylinder:
       return Lathe(0.5f, 0.5f, 1.0f, true);
     case Prim::Quad:
@@ -323,6 +322,10 @@ MeshData BuildMesh(Prim prim) {
       return Torus();
   }
   return Cube();
+}
+
+MeshData BuildCoarseSphere() {
+  return Sphere(8, 12);
 }
 
 const Shape* FindShape(std::string_view name) {

@@ -27,6 +27,8 @@ struct MeshData {
 };
 
 MeshData BuildMesh(Prim prim);
+// The sphere with fewer rings and segments, for spheres drawn a few pixels across.
+MeshData BuildCoarseSphere();
 
 // How the lit shader treats a surface.
 enum class Style : int {

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,9 @@
 
 #include "platform/desktop/GlShaders.h"
 #include "platform/desktop/Meshes.h"
+#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
+#include "platform/desktop/SolidBatches.h"
 #include "platform/desktop/StarField.h"
 #include "platform/log.h"
 
@@ -46,41 +49,56 @@ layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iParams;
+layout(location = 8) in vec4 iN0;
+layout(location = 9) in vec4 iN1;
+layout(location = 10) in vec4 iN2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vScale;
-out vec4 vColor;
+// What is the same all over an instance is passed flat: nothing to interpolate per pixel.
+flat out vec3 vScale;
+flat out vec4 vColor;
 flat out vec4 vParams;
 flat out mat3 vNormalMatrix;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormalMatrix = transpose(inverse(mat3(m)));
+  vNormalMatrix = mat3(iN0.xyz, iN1.xyz, iN2.xyz);
   vNormal = vNormalMatrix * aNormal;
   vLocal = aPos;
-  vScale = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+  vScale = vec3(iN0.w, iN1.w, iN2.w);
   vColor = iColor;
   vParams = iParams;
   gl_Position = uViewProj * w;
 }
 )";
 
+// Built once per style (STYLE is defined ahead of it) so that each program carries only its own
+// work, and once for any style with the dissolve (STYLE -1). Only that one discards pixels, so
+// the others let a software renderer test depth before it shades.
 constexpr const char* kSolidFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vScale;
-in vec4 vColor;
+flat in vec3 vScale;
+flat in vec4 vColor;
 flat in vec4 vParams;
 flat in mat3 vNormalMatrix;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;  // unit length
 uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform float uTime;
 out vec4 fragColor;
+
+// Powers by multiplying: a software renderer's pow is a logarithm and an exponential, costly on
+// every pixel.
+float Cube(float x) { return x * x * x; }
+float Pow40(float x) {
+  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+  return x16 * x16 * x8;
+}
 
 // A play cube's face: a bevel along the edges, bent normals on it and a thin bright rim.
 vec3 BlockFace(vec3 n, inout vec3 base, inout float rim) {
@@ -121,14 +139,20 @@ void main() {
   float flash = vParams.x;
   float dissolve = vParams.y;
   float emission = vParams.z;
+#if STYLE < 0
   int style = int(vParams.w + 0.5);
+#else
+  const int style = STYLE;
+#endif
   vec3 base = vColor.rgb;
   float burn = 0.0;
+#if STYLE < 0
   if (dissolve > 0.001) {
     float d = noise3(vLocal * 5.0 + 3.0) * 0.7 + noise3(vLocal * 13.0) * 0.3;
     if (d < dissolve * 1.02) discard;
     burn = 1.0 - smoothstep(0.0, 0.09, d - dissolve);
   }
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uEye - vWorld);
@@ -139,12 +163,12 @@ void main() {
     float rim = 0.0;
     if (style == 1) n = BlockFace(n, base, rim);
     if (style == 2) base = FloorTop(base, n);
-    vec3 l = -normalize(uLightDir);
+    vec3 l = uToLight;
     float diffuse = max(dot(n, l), 0.0);
     vec3 ambient = mix(vec3(0.16, 0.15, 0.26), vec3(0.42, 0.45, 0.6), n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float shine = pow(max(dot(n, h), 0.0), 40.0) * (style == 2 ? 0.15 : 0.45);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    float shine = Pow40(max(dot(n, h), 0.0)) * (style == 2 ? 0.15 : 0.45);
+    float fresnel = Cube(1.0 - max(dot(n, v), 0.0));
     c = base * (ambient + diffuse * uLightColor * 0.8) + shine * uLightColor;
     c += fresnel * 0.22 * mix(base, vec3(0.55, 0.75, 1.0), 0.6);
     c += rim * mix(base, vec3(1.0), 0.55) * 0.6;
@@ -464,14 +488,20 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
 }
 
 // `shared` goes before both stages; the fragment stage also has the noise functions.
-GLuint Program(const std::string& vertex, const std::string& fragment, std::string* error,
-               const std::string& shared = "") {
+GLuint Program(ProgramCache& cache, const std::string& vertex, const std::string& fragment,
+               std::string* error, const std::string& shared = "") {
   const std::string header = "#version 330 core\n" + shared;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex, error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + kNoise + fragment, error) : 0;
+  const std::string vertexText = header + vertex;
+  const std::string fragmentText = header + kNoise + fragment;
+  if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
-  return LinkShaders(program, vs, fs, error) ? program : 0;
+  cache.Prepare(program);
+  if (!LinkShaders(program, vs, fs, error)) return 0;
+  cache.Store(vertexText, fragmentText, program);
+  return program;
 }
 
 GLint Uniform(GLuint program, const char* name) {
@@ -505,12 +535,30 @@ void FloatAttribute(GLuint index, int components, int strideFloats, int offsetFl
   glVertexAttribDivisor(index, instanced ? 1 : 0);
 }
 
+constexpr int kInstanceFloats = 36;  // model (16), colour (4), params (4), normals (12)
+
+// Points the bound mesh's instance attributes at its instance buffer, from instance `first` on.
+void InstanceAttributes(int first) {
+  const int base = first * kInstanceFloats;
+  for (int column = 0; column < 4; ++column)
+    FloatAttribute(2 + column, 4, kInstanceFloats, base + column * 4, true);
+  FloatAttribute(6, 4, kInstanceFloats, base + 16, true);
+  FloatAttribute(7, 4, kInstanceFloats, base + 20, true);
+  for (int column = 0; column < 3; ++column)
+    FloatAttribute(8 + column, 4, kInstanceFloats, base + 24 + column * 4, true);
+}
+
+GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
+  const int style = program == kDissolveProgram ? -1 : program;
+  const std::string define = "#define STYLE " + std::to_string(style) + "\n";
+  return Program(cache, kSolidVertex, kSolidFragment, error, define.c_str());
+}
+
 struct MeshGpu {
   GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
   GLsizei indexCount = 0;
 };
 
-constexpr int kInstanceFloats = 24;  // model (16), colour (4), params (4)
 constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
@@ -552,8 +600,12 @@ glm::mat3 SkyTurn(float degrees) {
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint solid = 0, sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0,
-         copy = 0;
+  ProgramCache programs;
+  // The solids' programs, each made when first drawn with (all but one are compiled before the
+  // first frame for nothing); one that failed is not tried again.
+  std::array<GLuint, kSolidProgramCount> solid{};
+  std::array<bool, kSolidProgramCount> solidFailed{};
+  GLuint sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0, copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
   bool direct = false;      // the frame is drawn straight into the window's buffer
   bool sized = false;       // the targets are made for the current size
@@ -563,7 +615,8 @@ struct Renderer::Gpu {
   GLuint skyVao = 0, skyIndices = 0;  // the sky's grid, made for the frame's size
   GLsizei skyIndexCount = 0;
   int skyColumns = 0;
-  std::array<MeshGpu, kPrimCount> meshes;
+  std::array<MeshGpu, kSolidMeshCount> meshes;
+  SolidPlan solidPlan;  // this pass's solids, kept to reuse its lists' room
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteBuffer = 0;
   GLuint ribbonVao = 0, ribbonBuffer = 0;
@@ -577,7 +630,9 @@ struct Renderer::Gpu {
                             // depth without multisampling
 
   ~Gpu() {
-    for (GLuint p : {solid, sky, sprite, ribbon, text, skyBake, star, planet, copy})
+    for (GLuint p : solid)
+      if (p) glDeleteProgram(p);
+    for (GLuint p : {sky, sprite, ribbon, text, skyBake, star, planet, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
     const GLuint skyArrays[] = {starVao, skyVao};
@@ -612,7 +667,7 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string* error) {
+bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -620,27 +675,31 @@ bool Renderer::Init(std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
+  g.programs = ProgramCache(programCacheFile);
+  g.programs.Load();
   g.multisample = !SoftwareRenderer();
   g.direct = !g.multisample && WindowHasDepthAndStencil();
   if (!g.multisample)
     Log::Info(std::string("front end: ") + RendererName() +
               ", a software renderer: drawing without multisampling" +
               (g.direct ? ", straight into the window" : ""));
-  g.solid = Program(kSolidVertex, kSolidFragment, error);
-  if (g.solid) g.sky = Program(kSkyVertex, kSkyFragment, error, kSkyPlace);
+  // One of the solids' programs now, to find a driver that cannot build them.
+  const int lit = SolidProgramFor(Style::Lit, false);
+  if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
+  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyPlace);
   if (g.sky)
-    g.skyBake =
-        Program(kFullTargetVertex, std::string(kSkyCommon) + kSkyBakeFragment, error, kSkyPlace);
-  if (g.skyBake) g.star = Program(kStarVertex, kStarFragment, error, kSkyPlace);
-  if (g.star) g.planet = Program(kPlanetVertex, kPlanetFragment, error, kSkyPlace);
-  if (g.planet) g.sprite = Program(kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = Program(kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = Program(kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(kFullTargetVertex, kCopyFragment, error);
+    g.skyBake = Program(g.programs, kFullTargetVertex, std::string(kSkyCommon) + kSkyBakeFragment,
+                        error, kSkyPlace);
+  if (g.skyBake) g.star = Program(g.programs, kStarVertex, kStarFragment, error, kSkyPlace);
+  if (g.star) g.planet = Program(g.programs, kPlanetVertex, kPlanetFragment, error, kSkyPlace);
+  if (g.planet) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
+  if (g.text) g.copy = Program(g.programs, kFullTargetVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
-  for (int i = 0; i < kPrimCount; ++i) {
-    const MeshData data = BuildMesh(static_cast<Prim>(i));
+  for (int i = 0; i < kSolidMeshCount; ++i) {
+    const MeshData data = i < kPrimCount ? BuildMesh(static_cast<Prim>(i)) : BuildCoarseSphere();
     MeshGpu& m = g.meshes[i];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -658,10 +717,7 @@ bool Renderer::Init(std::string* error) {
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    for (int column = 0; column < 4; ++column)
-      FloatAttribute(2 + column, 4, kInstanceFloats, column * 4, true);
-    FloatAttribute(6, 4, kInstanceFloats, 16, true);
-    FloatAttribute(7, 4, kInstanceFloats, 20, true);
+    InstanceAttributes(0);
   }
   glGenVertexArrays(1, &g.emptyVao);
 
@@ -907,24 +963,51 @@ void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
 
 void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent) {
   Gpu& g = *gpu_;
-  glUseProgram(g.solid);
-  SetMat4(g.solid, "uViewProj", viewProj);
-  SetVec3(g.solid, "uLightDir", view.lightDirection);
-  SetVec3(g.solid, "uLightColor", view.lightColor);
-  SetVec3(g.solid, "uEye", view.camera.position);
-  SetFloat(g.solid, "uTime", view.time);
-  const auto& batches = translucent ? view.translucent : view.opaque;
-  for (int i = 0; i < kPrimCount; ++i) {
-    const auto& batch = batches[i];
-    if (batch.empty()) continue;
-    static_assert(sizeof(SolidInstance) == kInstanceFloats * sizeof(float));
-    MeshGpu& m = g.meshes[i];
+  const CameraView& camera = view.camera;
+  const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+  const SolidViewpoint at{camera.position, camera.forward(),
+                          static_cast<float>(height_) / (2 * std::tan(fov / 2))};
+  SolidPlan& plan = g.solidPlan;
+  if (translucent)
+    PlanTranslucent(view.translucent, at, &plan);
+  else
+    PlanOpaque(view.opaque, at, &plan);
+  static_assert(sizeof(SolidInstanceData) == kInstanceFloats * sizeof(float));
+  for (int mesh = 0; mesh < kSolidMeshCount; ++mesh)
+    if (const auto& list = plan.instances[mesh]; !list.empty())
+      Stream(GL_ARRAY_BUFFER, g.meshes[mesh].instances, list.data(),
+             list.size() * sizeof(SolidInstanceData));
+  GLuint current = 0;
+  for (const SolidRun& run : plan.runs) {
+    const GLuint program = SolidProgram(run.program);
+    if (!program) continue;
+    if (program != current) {
+      current = program;
+      glUseProgram(program);
+      SetMat4(program, "uViewProj", viewProj);
+      SetVec3(program, "uToLight", -glm::normalize(view.lightDirection));
+      SetVec3(program, "uLightColor", view.lightColor);
+      SetVec3(program, "uEye", camera.position);
+      SetFloat(program, "uTime", view.time);
+    }
+    const MeshGpu& m = g.meshes[run.mesh];
     glBindVertexArray(m.vao);
-    Stream(GL_ARRAY_BUFFER, m.instances, batch.data(), batch.size() * sizeof(SolidInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    InstanceAttributes(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++drawCalls_;
   }
+}
+
+GLuint Renderer::SolidProgram(int index) {
+  Gpu& g = *gpu_;
+  if (!g.solid[index] && !g.solidFailed[index]) {
+    std::string error;
+    g.solid[index] = CompileSolidProgram(g.programs, index, &error);
+    g.solidFailed[index] = !g.solid[index];
+    if (!g.solid[index]) Log::Warning("front end: solids left out: " + error);
+  }
+  return g.solid[index];
 }
 
 void Renderer::DrawRibbons(const FrameView& view, const glm::mat4& viewProj) {
@@ -1024,6 +1107,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(g.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+void Renderer::KeepPrograms() {
+  if (gpu_) gpu_->programs.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {

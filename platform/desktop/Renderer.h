@@ -39,8 +39,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Compiles the shaders and uploads the meshes; false with a reason when the GL is unfit.
-  bool Init(std::string* error);
+  // Compiles the shaders (or takes them from the cache file, when one is named and the driver
+  // can) and uploads the meshes; false with a reason when the GL is unfit.
+  bool Init(const std::string& programCacheFile, std::string* error);
+  // Writes the cache file if programs were compiled since: once the first frame is shown, so
+  // that the disk does not hold it up, and when the window closes, for those made on the way.
+  void KeepPrograms();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
@@ -62,6 +66,8 @@ class Renderer {
   void LayOutSkyGrid();
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
+  // The solids' program `index` (see SolidBatches.h), made on first use; 0 if it cannot be.
+  unsigned SolidProgram(int index);
   void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
   void DrawSprites(const FrameView& view, const glm::mat4& viewProj);
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);

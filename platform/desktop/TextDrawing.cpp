@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/Paint.h"
+#include "platform/desktop/TextWrap.h"
 
 namespace gf::desktop {
 
@@ -16,30 +18,13 @@ struct TextLine {
 };
 
 std::vector<TextLine> WrapText(ImFont* font, float size, const std::string& text, float maxWidth) {
+  const auto width = [font, size](const std::string& s) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x;
+  };
   std::vector<TextLine> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string paragraph = text.substr(start, end - start);
-    std::string line;
-    size_t pos = 0;
-    while (pos <= paragraph.size()) {
-      size_t space = paragraph.find(' ', pos);
-      if (space == std::string::npos) space = paragraph.size();
-      const std::string word = paragraph.substr(pos, space - pos);
-      const std::string candidate = line.empty() ? word : line + " " + word;
-      const float w = font->CalcTextSizeA(size, FLT_MAX, 0, candidate.c_str()).x;
-      if (w > maxWidth && !line.empty()) {
-        lines.push_back({line, font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x});
-        line = word;
-      } else {
-        line = candidate;
-      }
-      pos = space + 1;
-    }
-    lines.push_back({line, font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x});
-    start = end + 1;
+  for (std::string& line : WrapLines(text, maxWidth, width)) {
+    const float w = width(line);
+    lines.push_back({std::move(line), w});
   }
   return lines;
 }

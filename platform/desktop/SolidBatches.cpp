@@ -1,0 +1,94 @@
+#include "platform/desktop/SolidBatches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gf::desktop {
+
+namespace {
+
+constexpr float kDissolving = 0.001f;  // the shader draws the dissolve above this
+
+struct Entry {
+  int group;  // the drawing order of its mesh and program
+  int mesh;
+  int program;
+  const SolidInstance* solid;
+};
+
+// The cofactor matrix is the inverse transpose times the determinant: the same directions
+// without a division, so a solid squashed flat still has its normals.
+SolidInstanceData Prepared(const SolidInstance& s) {
+  const glm::vec3 a(s.model[0]), b(s.model[1]), c(s.model[2]);
+  const float sign = glm::dot(a, glm::cross(b, c)) < 0 ? -1.0f : 1.0f;
+  SolidInstanceData d;
+  d.model = s.model;
+  d.color = s.color;
+  d.params = s.params;
+  d.normal[0] = glm::vec4(glm::cross(b, c) * sign, glm::length(a));
+  d.normal[1] = glm::vec4(glm::cross(c, a) * sign, glm::length(b));
+  d.normal[2] = glm::vec4(glm::cross(a, b) * sign, glm::length(c));
+  return d;
+}
+
+Style StyleOf(const SolidInstance& s) {
+  const int style = static_cast<int>(s.params.w + 0.5f);
+  return static_cast<Style>(std::clamp(style, 0, static_cast<int>(Style::Glow)));
+}
+
+float DepthOf(const SolidInstance& s, const SolidViewpoint& at) {
+  const float depth = glm::dot(glm::vec3(s.model[3]) - at.eye, at.forward);
+  return std::isfinite(depth) ? depth : std::numeric_limits<float>::infinity();
+}
+
+int MeshOf(int prim, const SolidInstance& s, float depth, const SolidViewpoint& at) {
+  if (prim != static_cast<int>(Prim::Sphere) || depth <= 0) return prim;
+  const float across =
+      std::max({glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
+                glm::length(glm::vec3(s.model[2]))});
+  return across * at.pixelsPerUnit / depth < kCoarseSpherePixels ? kCoarseSphere : prim;
+}
+
+void Plan(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
+          const SolidViewpoint& at, bool floorLast, SolidPlan* plan) {
+  for (auto& list : plan->instances) list.clear();
+  plan->runs.clear();
+  std::vector<Entry> entries;
+  for (int prim = 0; prim < kPrimCount; ++prim)
+    for (const SolidInstance& s : batches[prim]) {
+      const float depth = DepthOf(s, at);
+      const int mesh = MeshOf(prim, s, depth, at);
+      const Style style = StyleOf(s);
+      const int program = SolidProgramFor(style, s.params.y > kDissolving);
+      const bool last = floorLast && style == Style::Floor;
+      const int group = ((last ? 1 : 0) * kSolidMeshCount + mesh) * kSolidProgramCount + program;
+      entries.push_back({group, mesh, program, &s});
+    }
+  // Stable: coplanar faces (two cubes side by side, a cube's face and its mark) keep deciding
+  // which shows by the order the scene gave them.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& x, const Entry& y) { return x.group < y.group; });
+  for (const Entry& e : entries) {
+    auto& list = plan->instances[e.mesh];
+    if (plan->runs.empty() || plan->runs.back().mesh != e.mesh ||
+        plan->runs.back().program != e.program)
+      plan->runs.push_back({e.mesh, e.program, static_cast<int>(list.size()), 0});
+    list.push_back(Prepared(*e.solid));
+    ++plan->runs.back().count;
+  }
+}
+
+}  // namespace
+
+void PlanOpaque(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
+                const SolidViewpoint& viewpoint, SolidPlan* plan) {
+  Plan(batches, viewpoint, true, plan);
+}
+
+void PlanTranslucent(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
+                     const SolidViewpoint& viewpoint, SolidPlan* plan) {
+  Plan(batches, viewpoint, false, plan);
+}
+
+}  // namespace gf::desktop
