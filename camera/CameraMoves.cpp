@@ -19,7 +19,7 @@ using gf::Log;
 
 namespace {
 
-constexpr float kPlayFov = 60;
+constexpr float kFallbackFov = 60;  // for a reference pose without a camera of its own
 
 float Progress(float t, int curve) {
   switch (curve) {
@@ -34,7 +34,7 @@ float Progress(float t, int curve) {
 
 float FovOf(const gf::GameObject* camera) {
   const auto* c = camera->GetComponent<gf::CameraComponent>();
-  return c ? c->fieldOfView : kPlayFov;
+  return c ? c->fieldOfView : kFallbackFov;
 }
 
 void SetFov(gf::GameObject* camera, float fov) {
@@ -75,7 +75,8 @@ gf::Task GameManager::RotateCamera() {
   const unsigned move = BeginCameraMove();
   if (isHome) {
     HomePanel->SetActive(false);
-    co_await MoveCamera(move, homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+    co_await MoveCamera(move, homeCamera, playCamera, cameraSize, playFieldOfView,
+                        Curve::Logarithmic);
     if (IsOvertaken(move)) co_return;
     co_await gf::WaitSeconds{0.5f};
     if (IsOvertaken(move)) co_return;
@@ -87,7 +88,8 @@ gf::Task GameManager::RotateCamera() {
     EndCameraMove(move);
   } else {
     Log::Info("카메라 플레이 > 홈으로 이동!");
-    co_await MoveCamera(move, playCamera, homeCamera, kPlayFov, cameraSize, Curve::Logarithmic);
+    co_await MoveCamera(move, playCamera, homeCamera, playFieldOfView, cameraSize,
+                        Curve::Logarithmic);
     if (IsOvertaken(move)) co_return;
     HomePanel->SetActive(true);
     isHome = true;
@@ -98,7 +100,8 @@ gf::Task GameManager::RotateCamera() {
 gf::Task GameManager::RotateCamera2() {
   const unsigned move = BeginCameraMove();
   AskLoadGamePanel->SetActive(false);
-  co_await MoveCamera(move, homeCamera, playCamera, cameraSize, kPlayFov, Curve::Logarithmic);
+  co_await MoveCamera(move, homeCamera, playCamera, cameraSize, playFieldOfView,
+                      Curve::Logarithmic);
   if (IsOvertaken(move)) co_return;
   co_await gf::WaitSeconds{0.5f};
   if (IsOvertaken(move)) co_return;
@@ -217,21 +220,23 @@ gf::Task GameManager::RotateCamera6() {
 void GameManager::ArriveInPlayView() {
   isHome = false;
   GameData& data = DataManager::Instance().gameData();
-  // At rest in a play view the camera stays where it is: the view the player chose is kept.
-  if (!CameraBetweenScreens() && !data.isWarpStart) return;
-  EndCameraMove(BeginCameraMove());  // overtakes the glide that runs
-  data.isWarpStart = false;
-  for (gf::GameObject* o :
-       {HomePanel, AskLoadGamePanel, Warp, AskOneMoreSkillPanel, RefreshTip, ResetSkillBtn})
-    o->SetActive(false);
-  PoseCameraBetween(playCamera, playCamera, kPlayFov, kPlayFov, 1);
+  if (CameraBetweenScreens() || data.isWarpStart) {
+    EndCameraMove(BeginCameraMove());  // overtakes the glide that runs
+    data.isWarpStart = false;
+    for (gf::GameObject* o :
+         {HomePanel, AskLoadGamePanel, Warp, AskOneMoreSkillPanel, RefreshTip, ResetSkillBtn})
+      o->SetActive(false);
+    ToggleUI(true);
+  }
+  // A new game opens in the standard view, as one started from home does: its first skill
+  // choice is made there, whichever view the last game ended in.
+  PoseCameraBetween(playCamera, playCamera, playFieldOfView, playFieldOfView, 1);
   CameraController::Instance().originPos = playCamera->position();
-  ToggleUI(true);
 }
 
 void GameManager::ToggleCamera(bool home) {
   if (home) return;
   playCamera->SetPosition(playPosition);
   playCamera->SetEulerAngles(playRotation);
-  SetFov(playCamera, kPlayFov);
+  SetFov(playCamera, playFieldOfView);
 }

@@ -25,6 +25,8 @@ class GameManager : public gf::Behaviour {
   // ---- Settings (set by the scene) ----
   int stageConvertCriteria = 10;  // cube productions per wave
   float cameraSize = 120.8f;      // field of view of the home view
+  // Field of view of the play pose, which the glides between home and play end or start at.
+  float playFieldOfView = 60;
   float defaultProduceTerm = 0;
   float defaultCubeVelocity = 0;
   std::string playClip;

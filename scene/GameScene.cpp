@@ -100,6 +100,7 @@ void BuildGameScene(gf::Scene& scene) {
   GameManager& gm = *controller->AddComponent<GameManager>();
   controller->AddComponent<gf::AudioSource>("music");
   gm.cameraSize = SceneValues::cameraSize;
+  gm.playFieldOfView = SceneValues::playCamera.fov;
   gm.defaultProduceTerm = SceneValues::defaultProduceTerm;
   gm.defaultCubeVelocity = SceneValues::defaultCubeVelocity;
   // A game resumed straight after start-up sets no speed of its own: the cubes start at this one.

@@ -42,15 +42,18 @@ struct CameraPose {
   float fov;
 };
 inline constexpr CameraPose homeCamera{{0.0f, 3.0f, 12.0f}, {8.0f, 180.0f, 0.0f}, 60.0f};
-// Steeper and nearer than a chase view: the far rows start below the HUD and come out a little
-// larger, while the turret stays above the joystick.
-inline constexpr CameraPose playCamera{{0.0f, 16.5f, 8.0f}, {51.0f, 180.0f, 0.0f}, 60.0f};
+// Play, framed from the far wall just below the HUD to the red line just above the joystick.
+// A narrow field of view from further back flattens the perspective: at 60 degrees no pose
+// gives a lane of the far rows more than about 39 pixels (37 before), at 40 degrees it takes 46.
+// The glides between home and play end at this field of view too, so the picture never jumps.
+inline constexpr CameraPose playCamera{{0.0f, 16.0f, 16.6f}, {36.0f, 180.0f, 0.0f}, 40.0f};
 // Looks down past the turret, so that it stands in the upper part of the screen, over its panel.
 inline constexpr CameraPose turretCamera{{0.0f, 5.5f, 6.0f}, {48.0f, 180.0f, 0.0f}, 45.0f};
 inline constexpr CameraPose warpCamera{{0.0f, 8.0f, 12.0f}, {-12.0f, 180.0f, 0.0f}, 90.0f};
-// Views 1-4: high above the field looking almost straight down; low behind the turret; and
-// two side angles, mirrored, that look at `kSideViewTarget`.
-inline constexpr CameraPose playCamera1{{0.0f, 30.0f, -3.0f}, {82.0f, 180.0f, 0.0f}, 60.0f};
+// Views 1-4: high above the field looking almost straight down (high enough that the far wall
+// clears the HUD and the red line the joystick); low behind the turret; and two side angles,
+// mirrored, that look at `kSideViewTarget`.
+inline constexpr CameraPose playCamera1{{0.0f, 32.9f, -2.3f}, {82.0f, 180.0f, 0.0f}, 60.0f};
 inline constexpr CameraPose playCamera2{{0.0f, 9.0f, 10.0f}, {33.0f, 180.0f, 0.0f}, 68.0f};
 inline constexpr CameraPose playCamera3{{5.0f, 23.0f, 9.0f}, {57.1f, 199.7f, 0.0f}, 62.0f};
 inline constexpr CameraPose playCamera4{{-5.0f, 23.0f, 9.0f}, {57.1f, 160.3f, 0.0f}, 62.0f};

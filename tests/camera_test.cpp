@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Program.h"
@@ -18,6 +21,7 @@
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scene/StageScene.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -118,6 +122,79 @@ TEST_F(CameraTest, AfterASkillChoiceBetweenWavesPlayResumesInTheStandardView) {
   EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera));
 }
 
+// Where a point of the world shows on the 720 x 1280 reference screen (y up), as the window draws
+// the camera's picture.
+glm::vec2 OnScreen(const gf::desktop::CameraView& camera, glm::vec3 p) {
+  const glm::vec4 c = camera.Projection(gf::kUiReferenceWidth / gf::kUiReferenceHeight) *
+                      camera.View() * glm::vec4(p, 1);
+  const glm::vec2 ndc = glm::vec2(c) / c.w;
+  return (ndc + 1.0f) * 0.5f * glm::vec2(gf::kUiReferenceWidth, gf::kUiReferenceHeight);
+}
+
+// The outline of the play field: the top of the far wall, the floor's edges along the side walls
+// and the red line, with the turret.
+std::vector<glm::vec3> FieldOutline() {
+  using namespace StageValues;
+  const float inner = SceneValues::kSideWallX - kWallThickness * 0.5f;
+  const float outer = SceneValues::kSideWallX + kWallThickness * 0.5f;
+  const float farInner = kFarWallZ + kWallThickness * 0.5f;
+  const float wallTop = SceneValues::kShotHeight + kFieldHeight * 0.5f;
+  const float floor = SceneValues::kShotHeight - 0.5f;  // where the cubes rest
+  const float line = SceneValues::kWallTriggerZ;
+  std::vector<glm::vec3> points{{0, SceneValues::kShotHeight, 0}};
+  for (int i = 0; i <= 10; ++i) {
+    const float t = static_cast<float>(i) / 10;
+    points.push_back({-outer + 2 * outer * t, wallTop, kFarWallZ - kWallThickness * 0.5f});
+    points.push_back({-inner + 2 * inner * t, floor, line});
+    for (float side : {-inner, inner})
+      points.push_back({side, floor, farInner + (line - farInner) * t});
+  }
+  return points;
+}
+
+// Every view shows the whole field on screen, clear of the HUD: the labels and switches at the
+// top, the joystick, the hints and the advertising strip at the bottom.
+TEST_F(CameraTest, EveryViewShowsTheWholeFieldClearOfTheHud) {
+  EnterPlay();
+  const json state = game->State();
+  std::vector<std::pair<std::string, gf::UiBox>> hud;
+  for (const char* name :
+       {"BestScoreTitle", "BestScoreText", "WaveTitle", "WaveText", "PauseButton", "SoundButton",
+        "MusicButton", "Arrow1", "Arrow2", "Arrow3", "Banner"}) {
+    ASSERT_TRUE(game->Visible(state, name)) << name;
+    hud.emplace_back(name, game->engine().scene().FindAny(name)->GetComponent<gf::UiRect>()->Box());
+  }
+  // The joystick is drawn as the disc inside its box.
+  const gf::UiBox stick = gm().Joystick->GetComponent<gf::UiRect>()->Box();
+  gf::desktop::SceneLook look;
+  gf::desktop::FrameView view;
+  for (int n = 0; n < 5; ++n) {
+    ChooseView(n);
+    game->Frames(1);
+    look.Gather(game->engine().scene(), 1.0 / 60, &view);
+    for (glm::vec3 p : FieldOutline()) {
+      const glm::vec2 at = OnScreen(view.camera, p);
+      const std::string where = "view " + std::to_string(n + 1) + ", point (" +
+                                std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                                std::to_string(p.z) + ") at " + std::to_string(at.x) + ", " +
+                                std::to_string(at.y);
+      EXPECT_TRUE(gf::UiBox({{0, 0}, {gf::kUiReferenceWidth, gf::kUiReferenceHeight}}).Contains(at))
+          << where;
+      for (const auto& [name, box] : hud) EXPECT_FALSE(box.Contains(at)) << name << ", " << where;
+      EXPECT_GT(glm::length(at - stick.center()), stick.size().x * 0.5f) << "Joystick, " << where;
+    }
+  }
+  // In the standard view a cube of the far rows is clearly larger than the 37 pixels across a
+  // narrower frame gave it.
+  ChooseView(0);
+  game->Frames(1);
+  look.Gather(game->engine().scene(), 1.0 / 60, &view);
+  const glm::vec3 farRow{0, SceneValues::kShotHeight, SceneValues::kRowStartZ};
+  const float lane = OnScreen(view.camera, farRow - glm::vec3(0.5f, 0, 0)).x -
+                     OnScreen(view.camera, farRow + glm::vec3(0.5f, 0, 0)).x;
+  EXPECT_GT(lane, 44) << "pixels across a lane of the far rows";
+}
+
 TEST_F(CameraTest, AViewChosenDuringAGlideLeavesTheGlideToDecideTheEnd) {
   EnterPlay();
   gm().StartTask(gm().RotateCamera5());  // warp back to play, just begun
@@ -163,13 +240,48 @@ TEST_F(CameraTest, AShakeInAnotherViewComesBackToThatView) {
   FramesWhileShaking(gm().playCamera3->position(), 0.5f, /*expectMotion=*/true);
   EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
   EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera3));
-  // A restart from the pause menu keeps the view: its first skill panel puts the camera at rest
-  // there, not at the standard view's spot under this view's angle.
-  game->Press("PauseButton");
-  game->Press("PauseRestartButton");
-  game->Advance(0.5);
-  ASSERT_TRUE(game->Visible(game->State(), "SkillPanel"));
-  EXPECT_TRUE(SamePose(camera(), *gm().playCamera3));
+}
+
+// A new game opens in the standard view whatever view the last one was played in, as a game
+// started from home does: its first choice, and the shakes after it, are in that view.
+TEST_F(CameraTest, ARestartInAnotherViewMakesItsFirstChoiceInTheStandardView) {
+  const auto fromGameOver = [this] {
+    game->Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game->Advance(0.5);
+    game->Press("RestartButton");
+  };
+  const auto fromPause = [this] {
+    game->Press("PauseButton");
+    game->Press("PauseRestartButton");
+  };
+  const struct {
+    const char* name;
+    int view;
+    std::function<void()> restart;
+  } cases[] = {
+      {"game over in a side view", 4, fromGameOver},
+      {"game over in the low view", 2, fromGameOver},
+      {"pause menu in a side view", 3, fromPause},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    game = std::make_unique<TestGame>(own.path());
+    EnterPlay();
+    ChooseView(c.view);
+    game->Advance(0.5);
+    c.restart();
+    game->Advance(0.5);
+    ASSERT_TRUE(game->Visible(game->State(), "SkillPanel"));
+    EXPECT_TRUE(SamePose(camera(), *gm().playCamera));
+    EXPECT_FLOAT_EQ(Fov(camera()), Fov(*gm().playCamera));
+    game->Press("SkillCard0");
+    game->Advance(0.5);
+    controller().StartShake(0.5f, 0.2f);
+    FramesWhileShaking(gm().playCamera->position(), 0.5f, /*expectMotion=*/true);
+    EXPECT_TRUE(SamePose(camera(), *gm().playCamera));
+    game.reset();  // before its data directory goes
+  }
 }
 
 TEST_F(CameraTest, ReducedMotionKeepsTheShakesTimingButNotItsMovement) {

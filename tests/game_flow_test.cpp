@@ -115,7 +115,7 @@ TEST_F(GameFlowTest, HomeToPlayMoveTakesItsTimeThenShowsThePlayControls) {
   game.Advance(0.1);  // the move ends at 1.5 s: exactly at the play pose
   state = game.State();
   EXPECT_NEAR(state["camera"]["pos"][1].get<double>(), SceneValues::playCamera.position.y, 1e-4);
-  EXPECT_NEAR(state["camera"]["fov"].get<double>(), 60, 1e-4);
+  EXPECT_NEAR(state["camera"]["fov"].get<double>(), SceneValues::playCamera.fov, 1e-4);
   EXPECT_FALSE(game.Visible(state, "PauseButton"));
   game.Advance(0.4);  // still inside the 0.5 s before the controls
   EXPECT_FALSE(game.Visible(game.State(), "PauseButton"));

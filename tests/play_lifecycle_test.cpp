@@ -397,7 +397,7 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
     EXPECT_FALSE(state["record"]["isWarpStart"]) << context;
     const glm::vec3 play = GameManager::Instance().playCamera->position();
     EXPECT_NEAR(state["camera"]["pos"][2].get<double>(), play.z, 1e-3) << context;
-    EXPECT_NEAR(state["camera"]["fov"].get<double>(), 60, 1e-3) << context;
+    EXPECT_NEAR(state["camera"]["fov"].get<double>(), SceneValues::playCamera.fov, 1e-3) << context;
   }
 }
 
