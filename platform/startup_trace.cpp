@@ -1,5 +1,7 @@
 #include "platform/startup_trace.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +43,13 @@ double MillisecondsSinceProgramStart() {
 void StartupMark(std::string_view what) {
   if (!TraceWanted()) return;
   // One write a line, so that marks from two threads do not mix.
-  std::fprintf(stderr, "start-up: %7.1f ms %.*s\n", MillisecondsSinceProgramStart(),
-               static_cast<int>(what.size()), what.data());
+  timespec processor{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processor);
+  const double processorMs =
+      static_cast<double>(processor.tv_sec) * 1e3 + static_cast<double>(processor.tv_nsec) * 1e-6;
+  std::fprintf(stderr, "start-up: %7.1f ms (processor %7.1f ms) %.*s\n",
+               MillisecondsSinceProgramStart(), processorMs, static_cast<int>(what.size()),
+               what.data());
 }
 
 }  // namespace gf
