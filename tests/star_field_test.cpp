@@ -55,4 +55,47 @@ TEST(StarField, HoldsExactlyTheCellsNearTheSphereWhoseHashPasses) {
   EXPECT_LT(stars.size(), 9000u);
 }
 
+// A view draws only the patches of sky its cone reaches, yet every star inside the cone.
+TEST(StarField, AViewDrawsEveryStarInItsConeAndFewOthers) {
+  const gf::desktop::StarSky sky = gf::desktop::BuildStarSky();
+  ASSERT_EQ(sky.stars.size(), gf::desktop::BuildStarField().size());
+  int covered = 0;
+  for (const gf::desktop::StarRegion& r : sky.regions) {
+    EXPECT_EQ(r.first, covered) << "the patches hold the stars in order";
+    covered += r.count;
+  }
+  EXPECT_EQ(covered, static_cast<int>(sky.stars.size()));
+
+  std::vector<int> firsts, counts;
+  const float reach = 0.58f;  // a portrait view of 60 degrees, to its corners
+  const glm::vec3 axes[] = {{0, 0, 1},
+                            {0, 0, -1},
+                            {1, 0, 0},
+                            {0, 1, 0},
+                            {0, -1, 0},
+                            {0.577f, 0.577f, 0.577f},
+                            {-0.3f, 0.2f, 0.93f},
+                            {0.7f, -0.1f, -0.7f}};
+  for (glm::vec3 axis : axes) {
+    axis = glm::normalize(axis);
+    gf::desktop::StarsInView(sky.regions, axis, reach, &firsts, &counts);
+    std::vector<bool> drawn(sky.stars.size(), false);
+    size_t drawnCount = 0;
+    for (size_t i = 0; i < firsts.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GT(firsts[i], firsts[i - 1] + counts[i - 1]) << "runs joined";
+      }
+      for (int k = firsts[i]; k < firsts[i] + counts[i]; ++k) drawn[static_cast<size_t>(k)] = true;
+      drawnCount += static_cast<size_t>(counts[i]);
+    }
+    for (size_t k = 0; k < sky.stars.size(); ++k) {
+      if (glm::dot(glm::normalize(sky.stars[k].centre), axis) < std::cos(reach)) continue;
+      EXPECT_TRUE(drawn[k]) << "a star in view left out, looking along " << axis.x << "," << axis.y
+                            << "," << axis.z;
+    }
+    // The cone holds about a twelfth of the sky.
+    EXPECT_LT(drawnCount, sky.stars.size() / 4);
+  }
+}
+
 }  // namespace

@@ -192,6 +192,9 @@ void main() {
 constexpr const char* kSkyPlace = R"(
 const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
 const float kPlanetRadius = 0.11;
+const vec3 kPlanetSide = normalize(cross(kPlanetCentre, vec3(0, 1, 0)));
+const vec3 kPlanetUp = cross(kPlanetSide, kPlanetCentre);
+const vec3 kRingNormal = normalize(kPlanetUp * 0.8 - kPlanetCentre * 0.55 + kPlanetSide * 0.2);
 const float kSkyDepth = 0.9999;
 )";
 
@@ -314,18 +317,29 @@ void main() {
 )";
 
 // The quad around the planet and its ring, on the plane touching the sky at the planet's
-// centre: each pixel's direction through it is exact.
+// centre: each pixel's direction through it is exact. It bounds the disc and the ring's outer
+// edge as they fall on that plane, the ring's nearer half drawn larger by the perspective.
 constexpr const char* kPlanetVertex = R"(
 uniform mat4 uSkyToClip;
 out vec3 vDir;
-const vec2 corners[4] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1));
+const vec2 corners[4] = vec2[](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 1));
 void main() {
-  vec3 side = normalize(cross(kPlanetCentre, vec3(0, 1, 0)));
-  vec3 up = cross(side, kPlanetCentre);
-  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond 2.6.
-  float reach = tan(kPlanetRadius * 2.6);
-  vec2 c = corners[gl_VertexID];
-  vDir = kPlanetCentre + (side * c.x + up * c.y) * reach;
+  vec2 lo = vec2(-tan(kPlanetRadius)), hi = -lo;
+  vec3 across = normalize(cross(kRingNormal, kPlanetCentre));
+  vec3 along = cross(kRingNormal, across);
+  float ring = 2.3 * sin(kPlanetRadius);
+  for (int i = 0; i < 48; ++i) {
+    float a = 6.2831853 * float(i) / 48.0;
+    vec3 edge = kPlanetCentre + (across * cos(a) + along * sin(a)) * ring;
+    edge /= dot(edge, kPlanetCentre);
+    vec2 at = vec2(dot(edge, kPlanetSide), dot(edge, kPlanetUp));
+    lo = min(lo, at);
+    hi = max(hi, at);
+  }
+  // The samples' outline lies inside the ellipse they are on; a margin covers the difference.
+  vec2 margin = (hi - lo) * 0.02;
+  vec2 at = mix(lo - margin, hi + margin, corners[gl_VertexID]);
+  vDir = kPlanetCentre + kPlanetSide * at.x + kPlanetUp * at.y;
   vec4 clip = uSkyToClip * vec4(vDir, 0.0);
   gl_Position = vec4(clip.xy, clip.w * kSkyDepth, clip.w);
 }
@@ -341,9 +355,10 @@ vec4 Planet(vec3 dir) {
   float radius = kPlanetRadius;
   float R = sin(radius);
   vec4 layer = vec4(0.0);
+  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond 2.6.
   if (dot(dir, centre) < cos(radius * 2.6)) return layer;
-  vec3 side = normalize(cross(centre, vec3(0, 1, 0)));
-  vec3 up = cross(side, centre);
+  vec3 side = kPlanetSide;
+  vec3 up = kPlanetUp;
   float b = dot(dir, centre);
   float disc = b * b - (1.0 - R * R);
   float tSphere = disc > 0.0 ? b - sqrt(disc) : 1e9;
@@ -356,7 +371,7 @@ vec4 Planet(vec3 dir) {
     float rim = pow(1.0 - max(dot(nrm, -dir), 0.0), 3.0);
     layer = vec4(surface * (0.06 + 0.95 * light) + vec3(0.5, 0.4, 1.0) * rim * 0.6, 1.0);
   }
-  vec3 n = normalize(up * 0.8 - centre * 0.55 + side * 0.2);
+  vec3 n = kRingNormal;
   float denom = dot(dir, n);
   if (abs(denom) > 1e-4) {
     float t = dot(centre, n) / denom;
@@ -619,7 +634,9 @@ struct Renderer::Gpu {
   bool sized = false;       // the targets are made for the current size
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
   GLuint starVao = 0, starBuffer = 0;
-  GLsizei starCount = 0;
+  std::vector<StarRegion> starRegions;
+  std::vector<GLint> starFirsts;  // this frame's runs of stars in view
+  std::vector<GLsizei> starCounts;
   GLuint skyVao = 0, skyIndices = 0;  // the sky's grid, made for the frame's size
   GLsizei skyIndexCount = 0;
   int skyColumns = 0;
@@ -907,7 +924,9 @@ void Renderer::MakeSky() {
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   if (!kept) PaintBackdrop(key);
 
-  const std::vector<Star> stars = BuildStarField();
+  StarSky sky = BuildStarSky();
+  const std::vector<Star>& stars = sky.stars;
+  g.starRegions = std::move(sky.regions);
   static_assert(sizeof(Star) == 4 * sizeof(float));
   glGenVertexArrays(1, &g.starVao);
   glBindVertexArray(g.starVao);
@@ -917,7 +936,6 @@ void Renderer::MakeSky() {
                GL_STATIC_DRAW);
   FloatAttribute(0, 4, 4, 0, false);
   glBindVertexArray(0);
-  g.starCount = static_cast<GLsizei>(stars.size());
 }
 
 // The cells of the sky's grid over a frame of this size, two triangles each.
@@ -969,14 +987,19 @@ void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   glEnable(GL_PROGRAM_POINT_SIZE);
   glUseProgram(g.star);
   SetMat4(g.star, "uSkyToClip", skyToClip);
-  const float focalPixels = view.camera.Projection(static_cast<float>(width_) / height_)[1][1] *
-                            static_cast<float>(height_) * 0.5f;
+  const glm::mat4 projection = view.camera.Projection(static_cast<float>(width_) / height_);
+  const float focalPixels = projection[1][1] * static_cast<float>(height_) * 0.5f;
   SetFloat(g.star, "uPixelsPerCell", focalPixels / kStarCellsPerRadius);
   SetFloat(g.star, "uTime", view.time);
   SetFloat(g.star, "uCells", kStarCellsPerRadius);
   SetFloat(g.star, "uReach", kStarReach);
+  // Only the patches of stars the view reaches: to its corners, and a star's drawn size beyond.
+  const float corner = std::atan(std::hypot(1 / projection[0][0], 1 / projection[1][1]));
+  StarsInView(g.starRegions, turn * view.camera.forward(), corner + 4 / focalPixels, &g.starFirsts,
+              &g.starCounts);
   glBindVertexArray(g.starVao);
-  glDrawArrays(GL_POINTS, 0, g.starCount);
+  glMultiDrawArrays(GL_POINTS, g.starFirsts.data(), g.starCounts.data(),
+                    static_cast<GLsizei>(g.starFirsts.size()));
   ++drawCalls_;
   glDisable(GL_PROGRAM_POINT_SIZE);
 

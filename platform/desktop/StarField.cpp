@@ -50,4 +50,68 @@ std::vector<Star> BuildStarField() {
   return stars;
 }
 
+namespace {
+
+constexpr int kRegionsAcrossFace = 8;
+
+// The patch of a direction: a cell of an 8 x 8 grid on the face of the cube it points through.
+int RegionOf(glm::vec3 dir) {
+  const glm::vec3 a = glm::abs(dir);
+  const int axis = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
+  const int face = axis * 2 + (dir[axis] < 0 ? 1 : 0);
+  const float u = dir[(axis + 1) % 3] / a[axis], v = dir[(axis + 2) % 3] / a[axis];
+  const auto cell = [](float t) {
+    return std::clamp(static_cast<int>((t + 1) * 0.5f * kRegionsAcrossFace), 0,
+                      kRegionsAcrossFace - 1);
+  };
+  return (face * kRegionsAcrossFace + cell(u)) * kRegionsAcrossFace + cell(v);
+}
+
+}  // namespace
+
+StarSky BuildStarSky() {
+  StarSky sky;
+  sky.stars = BuildStarField();
+  std::stable_sort(sky.stars.begin(), sky.stars.end(), [](const Star& a, const Star& b) {
+    return RegionOf(a.centre) < RegionOf(b.centre);
+  });
+  // A star shines a little way around its centre's direction.
+  const float ownSize = kStarReach / kStarCellsPerRadius;
+  for (size_t i = 0; i < sky.stars.size();) {
+    const int region = RegionOf(sky.stars[i].centre);
+    size_t end = i;
+    glm::vec3 sum(0);
+    for (; end < sky.stars.size() && RegionOf(sky.stars[end].centre) == region; ++end)
+      sum += glm::normalize(sky.stars[end].centre);
+    StarRegion r;
+    r.axis = glm::normalize(sum);
+    float widest = 1;
+    for (size_t k = i; k < end; ++k)
+      widest = std::min(widest, glm::dot(r.axis, glm::normalize(sky.stars[k].centre)));
+    r.reach = std::acos(std::clamp(widest, -1.0f, 1.0f)) + ownSize;
+    r.first = static_cast<int>(i);
+    r.count = static_cast<int>(end - i);
+    sky.regions.push_back(r);
+    i = end;
+  }
+  return sky;
+}
+
+void StarsInView(const std::vector<StarRegion>& regions, glm::vec3 viewAxis, float viewReach,
+                 std::vector<int>* firsts, std::vector<int>* counts) {
+  firsts->clear();
+  counts->clear();
+  constexpr float kHalfTurn = 3.14159265f;
+  for (const StarRegion& r : regions) {
+    const float apart = r.reach + viewReach;
+    if (apart < kHalfTurn && glm::dot(r.axis, viewAxis) < std::cos(apart)) continue;
+    if (!firsts->empty() && firsts->back() + counts->back() == r.first)
+      counts->back() += r.count;
+    else {
+      firsts->push_back(r.first);
+      counts->push_back(r.count);
+    }
+  }
+}
+
 }  // namespace gf::desktop

@@ -25,4 +25,24 @@ struct Star {
 // Every star the sphere passes within reach of, in a fixed order.
 std::vector<Star> BuildStarField();
 
+// A patch of the sky holding a run of stars: the cone around their directions.
+struct StarRegion {
+  glm::vec3 axis{0, 0, 1};  // unit length
+  float reach = 0;          // the cone's half angle, in radians, the stars' own size included
+  int first = 0, count = 0;
+};
+
+// The stars sorted into patches of the sky, so that a frame draws only those its view reaches.
+struct StarSky {
+  std::vector<Star> stars;  // patch by patch
+  std::vector<StarRegion> regions;
+};
+
+StarSky BuildStarSky();
+
+// The runs of stars (first and count) in the patches that reach into a cone of view, joined
+// where they follow one another.
+void StarsInView(const std::vector<StarRegion>& regions, glm::vec3 viewAxis, float viewReach,
+                 std::vector<int>* firsts, std::vector<int>* counts);
+
 }  // namespace gf::desktop
