@@ -13,10 +13,11 @@ using gf::desktop::CacheKey;
 using gf::desktop::ParseDriverCache;
 using gf::desktop::SerializeDriverCache;
 
+const std::string kPicture(4096, '\x3c');
 const std::map<uint64_t, CachedData> kEntries = {
-    {CacheKey({"vertex a", "fragment a"}), {7, std::string("\0\1binary\xff", 10)}},
+    {CacheKey({"vertex a", "fragment a"}), {7, std::string_view("\0\1binary\xff", 10)}},
     {CacheKey({"vertex b", "fragment b"}), {7, ""}},
-    {CacheKey({"sky backdrop", "256"}), {0x881A, std::string(4096, '\x3c')}},
+    {CacheKey({"sky backdrop", "256"}), {0x881A, kPicture}},
 };
 
 TEST(DriverCacheFile, ReadsBackWhatItWroteForTheSameDriverOnly) {

@@ -128,10 +128,8 @@ std::optional<std::map<uint64_t, CachedData>> ParseDriverCache(std::string_view 
   for (uint32_t i = 0; i < count; ++i) {
     uint64_t key = 0;
     CachedData entry;
-    std::string_view bytes;
-    if (!in.Get(&key) || !in.Get(&entry.format) || !in.GetText(&bytes)) return std::nullopt;
-    entry.bytes = bytes;
-    entries[key] = std::move(entry);
+    if (!in.Get(&key) || !in.Get(&entry.format) || !in.GetText(&entry.bytes)) return std::nullopt;
+    entries[key] = entry;
   }
   if (!in.done()) return std::nullopt;
   *damaged = false;
@@ -147,13 +145,14 @@ void DriverCache::Load() {
             GlText(GL_SHADING_LANGUAGE_VERSION);
   if (!FileExists(file_)) return;
   std::string error;
-  const auto data = ReadTextFile(file_, &error);
+  auto data = ReadTextFile(file_, &error);
   if (!data) {
     Log::Warning("front end: cannot read the cache file " + file_.string() + ": " + error);
     return;
   }
+  contents_ = std::move(*data);
   bool damaged = false;
-  if (auto entries = ParseDriverCache(*data, driver_, &damaged)) entries_ = std::move(*entries);
+  if (auto entries = ParseDriverCache(contents_, driver_, &damaged)) entries_ = std::move(*entries);
   // Another driver's entries are of no use: the file is replaced by this one's once they are
   // made, as is a damaged one.
   if (damaged)
@@ -166,9 +165,9 @@ const CachedData* DriverCache::Find(uint64_t key) const {
   return found == entries_.end() ? nullptr : &found->second;
 }
 
-void DriverCache::Put(uint64_t key, CachedData data) {
+void DriverCache::Put(uint64_t key, uint32_t format, std::string bytes) {
   if (file_.empty()) return;
-  entries_[key] = std::move(data);
+  entries_[key] = {format, made_.emplace_back(std::move(bytes))};
   changed_ = true;
 }
 
@@ -216,15 +215,13 @@ void ProgramCache::Store(std::string_view vertex, std::string_view fragment, uns
   GLint length = 0;
   glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
   if (length <= 0) return;
-  CachedData binary;
-  binary.bytes.resize(static_cast<size_t>(length));
+  std::string binary(static_cast<size_t>(length), '\0');
   GLenum format = 0;
   GLsizei written = 0;
-  glGetProgramBinary(program, length, &written, &format, binary.bytes.data());
+  glGetProgramBinary(program, length, &written, &format, binary.data());
   if (written <= 0) return;
-  binary.bytes.resize(static_cast<size_t>(written));
-  binary.format = format;
-  file_.Put(CacheKey({vertex, fragment}), std::move(binary));
+  binary.resize(static_cast<size_t>(written));
+  file_.Put(CacheKey({vertex, fragment}), format, std::move(binary));
 }
 
 }  // namespace gf::desktop

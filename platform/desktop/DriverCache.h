@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,10 +17,10 @@
 namespace gf::desktop {
 
 // One entry: what kind of data it is (a program's binary format, a picture's pixel format) and
-// its bytes.
+// its bytes, which belong to the file read or to the cache that made them.
 struct CachedData {
   uint32_t format = 0;
-  std::string bytes;
+  std::string_view bytes;
   bool operator==(const CachedData&) const = default;
 };
 
@@ -27,7 +28,8 @@ struct CachedData {
 uint64_t CacheKey(std::initializer_list<std::string_view> parts);
 
 // A cache file's contents for `driver`, and back. `ParseDriverCache` gives nullopt for a file that
-// is not a whole cache file (`damaged` set) or belongs to another driver (`damaged` clear).
+// is not a whole cache file (`damaged` set) or belongs to another driver (`damaged` clear); the
+// entries it gives point into `data`.
 std::string SerializeDriverCache(std::string_view driver,
                                  const std::map<uint64_t, CachedData>& entries);
 std::optional<std::map<uint64_t, CachedData>> ParseDriverCache(std::string_view data,
@@ -38,11 +40,16 @@ std::optional<std::map<uint64_t, CachedData>> ParseDriverCache(std::string_view 
 class DriverCache {
  public:
   explicit DriverCache(std::filesystem::path file = {});
+  // A copy's entries would point into the original; a move takes the bytes they point into along.
+  DriverCache(const DriverCache&) = delete;
+  DriverCache& operator=(const DriverCache&) = delete;
+  DriverCache(DriverCache&&) = default;
+  DriverCache& operator=(DriverCache&&) = default;
   // Reads the file for the current context's driver.
   void Load();
   bool usable() const { return !file_.empty(); }
   const CachedData* Find(uint64_t key) const;
-  void Put(uint64_t key, CachedData data);
+  void Put(uint64_t key, uint32_t format, std::string bytes);
   void Erase(uint64_t key);
   // Writes the file when entries were put or erased since it was read.
   void Save();
@@ -51,6 +58,8 @@ class DriverCache {
   std::filesystem::path file_;
   std::string driver_;
   bool changed_ = false;
+  std::string contents_;         // the file as read: the entries read point into it
+  std::list<std::string> made_;  // the bytes of entries put since
   std::map<uint64_t, CachedData> entries_;
 };
 

@@ -895,12 +895,12 @@ void Renderer::PaintBackdrop(uint64_t key) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   if (!g.cache.usable()) return;
-  CachedData painted{GL_RGBA16F, std::string(6 * kBackdropFaceBytes, '\0')};
+  std::string painted(6 * kBackdropFaceBytes, '\0');
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   for (int face = 0; face < 6; ++face)
     glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_HALF_FLOAT,
-                  painted.bytes.data() + face * kBackdropFaceBytes);
-  g.cache.Put(key, std::move(painted));
+                  painted.data() + face * kBackdropFaceBytes);
+  g.cache.Put(key, GL_RGBA16F, std::move(painted));
 }
 
 // Paints the sky's backdrop into the six faces of a cube map and lays out its stars, once.
