@@ -8,7 +8,7 @@
 
 namespace gf {
 
-// Milliseconds since the program was loaded (before `main`).
+// Milliseconds since the program was started, its loading by the system included.
 double MillisecondsSinceProgramStart();
 
 // Notes that `what` has just finished (or begun), from any thread.
