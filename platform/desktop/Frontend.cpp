@@ -126,7 +126,7 @@ struct Frontend::Impl {
   ~Impl() {
     sound.Detach();
     ui.reset();
-    if (renderer) renderer->KeepPrograms();
+    if (renderer) renderer->KeepCache();
     renderer.reset();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     if (gl) SDL_GL_DeleteContext(gl);
@@ -187,7 +187,7 @@ bool Frontend::Impl::Open(std::string* error) {
   StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
-  if (!renderer->Init(settings.programCacheFile, error)) return false;
+  if (!renderer->Init(settings.driverCacheFile, error)) return false;
   StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, error)) return false;
@@ -391,7 +391,7 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  if (first) m.renderer->KeepPrograms();
+  if (first) m.renderer->KeepCache();
   m.sound.Update(m.scene);
   m.hasFrame = true;
 }

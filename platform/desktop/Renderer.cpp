@@ -9,9 +9,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/DriverCache.h"
 #include "platform/desktop/GlShaders.h"
 #include "platform/desktop/Meshes.h"
-#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/SolidBatches.h"
 #include "platform/desktop/StarField.h"
@@ -578,7 +578,9 @@ constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
-constexpr int kSkyFaceSize = 256;   // the backdrop only holds soft shapes
+constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
+// A face of the backdrop as the cache keeps it: four half floats a texel.
+constexpr size_t kBackdropFaceBytes = size_t{kSkyFaceSize} * kSkyFaceSize * 4 * sizeof(uint16_t);
 constexpr int kSkyCellPixels = 24;  // a few of the backdrop's texels across, at the usual view
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
@@ -612,10 +614,16 @@ glm::mat3 SkyTurn(float degrees) {
   return glm::mat3(glm::vec3(c, 0, s), glm::vec3(0, 1, 0), glm::vec3(-s, 0, c));
 }
 
+// The backdrop's key in the driver cache: what paints it, and at what size.
+uint64_t BackdropKey() {
+  return CacheKey({"sky backdrop", kFullTargetVertex, kSkyPlace, kNoise, kSkyCommon,
+                   kSkyBakeFragment, std::to_string(kSkyFaceSize)});
+}
 }  // namespace
 
 struct Renderer::Gpu {
-  ProgramCache programs;
+  DriverCache cache;
+  ProgramCache programs{&cache};
   // The solids' programs, each made when first drawn with (all but one are compiled before the
   // first frame for nothing); one that failed is not tried again.
   std::array<GLuint, kSolidProgramCount> solid{};
@@ -684,7 +692,7 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
+bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -692,7 +700,8 @@ bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
-  g.programs = ProgramCache(programCacheFile);
+  g.cache = DriverCache(cacheFile);
+  g.cache.Load();
   g.programs.Load();
   g.multisample = !SoftwareRenderer();
   g.direct = !g.multisample && WindowHasDepthAndStencil();
@@ -865,19 +874,9 @@ void Renderer::ResolveScene() {
   glBindFramebuffer(GL_FRAMEBUFFER, g.FrameTarget());
 }
 
-// Paints the sky's backdrop into the six faces of a cube map and lays out its stars, once.
-void Renderer::MakeSky() {
+// Paints the backdrop into the six faces of the cube map, and keeps them for the next run.
+void Renderer::PaintBackdrop(uint64_t key) {
   Gpu& g = *gpu_;
-  glGenTextures(1, &g.skyCube);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
-  for (int face = 0; face < 6; ++face)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
-                 0, GL_RGBA, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -895,6 +894,35 @@ void Renderer::MakeSky() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
+  if (!g.cache.usable()) return;
+  std::string painted(6 * kBackdropFaceBytes, '\0');
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int face = 0; face < 6; ++face)
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_HALF_FLOAT,
+                  painted.data() + face * kBackdropFaceBytes);
+  g.cache.Put(key, GL_RGBA16F, std::move(painted));
+}
+
+// Paints the sky's backdrop into the six faces of a cube map and lays out its stars, once.
+void Renderer::MakeSky() {
+  Gpu& g = *gpu_;
+  glGenTextures(1, &g.skyCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
+  // The backdrop painted in an earlier run, as the driver painted it then, else painted now.
+  const uint64_t key = BackdropKey();
+  const CachedData* kept = g.cache.Find(key);
+  if (kept && (kept->format != GL_RGBA16F || kept->bytes.size() != 6 * kBackdropFaceBytes))
+    kept = nullptr;
+  for (int face = 0; face < 6; ++face)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
+                 0, GL_RGBA, kept ? GL_HALF_FLOAT : GL_FLOAT,
+                 kept ? kept->bytes.data() + face * kBackdropFaceBytes : nullptr);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  if (!kept) PaintBackdrop(key);
 
   StarSky sky = BuildStarSky();
   const std::vector<Star>& stars = sky.stars;
@@ -1132,8 +1160,8 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(0);
 }
 
-void Renderer::KeepPrograms() {
-  if (gpu_) gpu_->programs.Save();
+void Renderer::KeepCache() {
+  if (gpu_) gpu_->cache.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {

@@ -41,10 +41,11 @@ class Renderer {
 
   // Compiles the shaders (or takes them from the cache file, when one is named and the driver
   // can) and uploads the meshes; false with a reason when the GL is unfit.
-  bool Init(const std::string& programCacheFile, std::string* error);
-  // Writes the cache file if programs were compiled since: once the first frame is shown, so
-  // that the disk does not hold it up, and when the window closes, for those made on the way.
-  void KeepPrograms();
+  bool Init(const std::string& cacheFile, std::string* error);
+  // Writes the cache file if shaders were compiled or the backdrop painted since: once the first
+  // frame is shown, so that the disk does not hold it up, and when the window closes, for those
+  // made on the way.
+  void KeepCache();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
@@ -63,6 +64,7 @@ class Renderer {
  private:
   struct Gpu;
   void MakeSky();
+  void PaintBackdrop(uint64_t key);
   void LayOutSkyGrid();
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
