@@ -22,10 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLongestFrame = 0.1;
-// The compiled shaders, kept in the data directory.
-constexpr const char* kProgramCacheName =
-    "shader-cache.bin";  // a stall (a dragged window) must not fling the game ahead
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
+// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
+constexpr const char* kDriverCacheName = "driver-cache.bin";
 
 void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
   auto last = Clock::now();
@@ -82,7 +81,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
-  settings.programCacheFile = (engine.persistentDataPath / kProgramCacheName).string();
+  settings.driverCacheFile = (engine.persistentDataPath / kDriverCacheName).string();
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
   if (!window) {

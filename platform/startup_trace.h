@@ -1,5 +1,6 @@
 // Where the time to the first frame goes. With GLIMMERFORT_STARTUP_TRACE set in the environment,
-// every mark prints one line on stderr: "start-up: <ms since the program started> <what>".
+// every mark prints one line on stderr: "start-up: <ms since the program started> (processor <ms
+// of all its threads>) <what>".
 // Without it a mark costs a look at one flag.
 #pragma once
 
@@ -7,7 +8,7 @@
 
 namespace gf {
 
-// Milliseconds since the program was loaded (before `main`).
+// Milliseconds since the program was started, its loading by the system included.
 double MillisecondsSinceProgramStart();
 
 // Notes that `what` has just finished (or begun), from any thread.

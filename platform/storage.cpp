@@ -278,6 +278,8 @@ std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error
     return std::nullopt;
   }
   std::string text;
+  text.reserve(
+      static_cast<size_t>(info.st_size));  // a file of megabytes is not copied over and over
   char buffer[1 << 14];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -30,9 +30,9 @@
 #include "game/DataManager.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/DriverCache.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
-#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/TextWrap.h"
@@ -820,9 +820,10 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
-// The compiled shaders are kept in the data directory: a later start takes them from there and
-// draws the same frame; a damaged cache is reported, passed over and made anew.
-TEST(DesktopWindow, KeptShadersDrawTheSameFrameAndADamagedCacheIsMadeAnew) {
+// The compiled shaders and the painted backdrop are kept in the data directory: a later start
+// takes them from there and draws the same frame; a damaged cache is reported, passed over and
+// made anew.
+TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMadeAnew) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   ScratchDir dir;
   const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
@@ -832,18 +833,17 @@ TEST(DesktopWindow, KeptShadersDrawTheSameFrameAndADamagedCacheIsMadeAnew) {
                  data + " 2>&1");
   };
   const auto cache = [&](const std::string& data) {
-    return dir.path() / data / "shader-cache.bin";
+    return dir.path() / data / "driver-cache.bin";
   };
   const ShellRun cold = run("cold", "cold.png");
   ASSERT_EQ(cold.status, 0) << cold.out;
-  if (!std::filesystem::exists(cache("cold")))
-    GTEST_SKIP() << "this GL driver hands out no compiled programs";
-  // Each start on a data directory of its own, so that only the kept shaders differ.
+  ASSERT_TRUE(std::filesystem::exists(cache("cold")));
+  // Each start on a data directory of its own, so that only the cache differs.
   std::filesystem::create_directories(dir.path() / "warm");
   std::filesystem::copy_file(cache("cold"), cache("warm"));
   const ShellRun warm = run("warm", "warm.png");
   ASSERT_EQ(warm.status, 0) << warm.out;
-  EXPECT_EQ(warm.out.find("shader cache"), std::string::npos) << warm.out;
+  EXPECT_EQ(warm.out.find("cache file"), std::string::npos) << warm.out;
   EXPECT_EQ(Image::Load(dir.path() / "warm.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
 
   std::filesystem::create_directories(dir.path() / "damaged");
@@ -852,11 +852,11 @@ TEST(DesktopWindow, KeptShadersDrawTheSameFrameAndADamagedCacheIsMadeAnew) {
   std::ofstream(cache("damaged"), std::ios::binary) << bytes;
   const ShellRun damaged = run("damaged", "damaged.png");
   ASSERT_EQ(damaged.status, 0) << damaged.out;
-  EXPECT_NE(damaged.out.find("the shader cache"), std::string::npos) << damaged.out;
+  EXPECT_NE(damaged.out.find("the cache file"), std::string::npos) << damaged.out;
   EXPECT_NE(damaged.out.find("is damaged"), std::string::npos) << damaged.out;
   EXPECT_EQ(Image::Load(dir.path() / "damaged.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
   bool stillDamaged = true;
-  gf::desktop::ParseProgramCache(ReadFile(cache("damaged")), "", &stillDamaged);
+  gf::desktop::ParseDriverCache(ReadFile(cache("damaged")), "", &stillDamaged);
   EXPECT_FALSE(stillDamaged) << "made anew";
 }
 

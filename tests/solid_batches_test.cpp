@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -124,6 +125,29 @@ TEST(SolidBatches, SpheresFewPixelsAcrossTakeTheCoarseMesh) {
   SolidPlan plan;
   gf::desktop::PlanOpaque(batches, kView, &plan);
   EXPECT_EQ(plan.runs[0].mesh, static_cast<int>(Prim::Cube));
+}
+
+// The renderer culls by winding: a triangle wound inwards would leave a hole in the ball.
+TEST(SolidBatches, TheCoarseSphereIsRoundClosedAndWoundOutwards) {
+  const gf::desktop::MeshData mesh = gf::desktop::BuildCoarseSphere();
+  ASSERT_EQ(mesh.indices.size() % 3, 0u);
+  EXPECT_LE(mesh.indices.size() / 3, 100u) << "coarse means few triangles";
+  for (const gf::desktop::Vertex& v : mesh.vertices) {
+    EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);
+    EXPECT_GT(glm::dot(glm::normalize(v.position), v.normal), 0.9999f);
+  }
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;  // each edge once each way when closed
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const glm::vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position,
+                    pc = mesh.vertices[c].position;
+    EXPECT_GT(glm::dot(glm::cross(pb - pa, pc - pa), pa + pb + pc), 0) << "triangle " << i / 3;
+    for (auto e : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) ++edges[e];
+  }
+  for (const auto& [edge, count] : edges) {
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << "an open edge";
+  }
 }
 
 TEST(SolidBatches, NormalsTurnWithTheSolidAndSurviveASquashedOne) {

@@ -23,8 +23,9 @@ struct WindowSettings {
   bool liveInput = true;
   // The object F3 shows and hides: the frame-time readout.
   std::string readoutObject;
-  // Where the compiled shaders are kept between runs; empty: nowhere.
-  std::string programCacheFile;
+  // Where what the GL driver made (compiled shaders, the sky's backdrop) is kept between runs;
+  // empty: nowhere.
+  std::string driverCacheFile;
 };
 
 // Whether a window can be opened here; false with the reason when there is no display.

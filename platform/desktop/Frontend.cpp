@@ -126,7 +126,7 @@ struct Frontend::Impl {
   ~Impl() {
     sound.Detach();
     ui.reset();
-    if (renderer) renderer->KeepPrograms();
+    if (renderer) renderer->KeepCache();
     renderer.reset();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     if (gl) SDL_GL_DeleteContext(gl);
@@ -158,29 +158,36 @@ bool Frontend::Impl::Open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
   int width = std::max(1, settings.width), height = std::max(1, settings.height);
   FitToScreen(&width, &height);
-  window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width, height,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
-  StartupMark("window: created");
-  gl = SDL_GL_CreateContext(window);
-  if (!gl) {
+  // With depth and stencil in the window's own buffer, a software renderer draws the frame
+  // straight into it; a window system that has none gives a window without them.
+  for (int depth : {24, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth ? 8 : 0);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+      *error = std::string("cannot open a window: ") + SDL_GetError();
+      continue;
+    }
+    StartupMark("window: created");
+    gl = SDL_GL_CreateContext(window);
+    if (gl) break;
     *error = std::string("cannot get OpenGL 3.3: ") + SDL_GetError();
-    return false;
+    SDL_DestroyWindow(window);
+    window = nullptr;
   }
+  if (!gl) return false;
+  error->clear();
   SDL_GL_MakeCurrent(window, gl);
   SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
   StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
-  if (!renderer->Init(settings.programCacheFile, error)) return false;
+  if (!renderer->Init(settings.driverCacheFile, error)) return false;
   StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, error)) return false;
@@ -384,7 +391,7 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  if (first) m.renderer->KeepPrograms();
+  if (first) m.renderer->KeepCache();
   m.sound.Update(m.scene);
   m.hasFrame = true;
 }
@@ -400,7 +407,12 @@ void Frontend::Finish() {
 }
 
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
-  if (!impl_->hasFrame) Present(0);
+  Impl& m = *impl_;
+  if (!m.hasFrame) Present(0);
+  // The window's buffer is not kept once a frame is shown: the last frame is drawn again, as
+  // it was, and read before it is shown.
+  m.renderer->DrawScene(m.view, m.ui.get());
+  m.renderer->CountDrawCalls(m.ui->RenderAgain());
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   if (!impl_->renderer->ReadPixels(&pixels, &width, &height)) {

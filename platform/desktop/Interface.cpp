@@ -44,6 +44,7 @@ bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene, st
     return false;
   }
   initialised_ = true;
+  if (!painter_.Init(error)) return false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
   fonts_.Start(scene, {w, h});
@@ -240,13 +241,12 @@ std::optional<glm::vec2> Interface::joystickStick() const {
 
 int Interface::Render() {
   ImGui::Render();
-  ImDrawData* data = ImGui::GetDrawData();
-  ImGui_ImplOpenGL3_RenderDrawData(data);
-  int calls = 0;
-  for (int i = 0; i < data->CmdListsCount; ++i)
-    for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
-      if (!cmd.UserCallback && cmd.ElemCount > 0) ++calls;
-  return calls;
+  return RenderAgain();
+}
+
+int Interface::RenderAgain() {
+  const ImDrawData* data = ImGui::GetDrawData();
+  return data ? painter_.Paint(*data) : 0;
 }
 
 float Interface::Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const {

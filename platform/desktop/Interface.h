@@ -17,6 +17,7 @@
 #include "platform/desktop/Icons.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/Renderer.h"
+#include "platform/desktop/UiPainter.h"
 #include "platform/ui.h"
 
 struct SDL_Window;
@@ -43,6 +44,8 @@ class Interface : public GlyphSource {
   void Draw(Scene& scene);
   // Draws the interface into the bound framebuffer; returns its draw calls.
   int Render();
+  // Draws the last rendered interface again, as it was.
+  int RenderAgain();
 
   // The pointer (mouse or finger), in window points. A press on a control clicks it when
   // released over it; a press on the joystick drags it until released, and so does a press on
@@ -70,6 +73,7 @@ class Interface : public GlyphSource {
   PointerInput pointer_;
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool initialised_ = false;
+  UiPainter painter_;
 };
 
 }  // namespace gf::desktop

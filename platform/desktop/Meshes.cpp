@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -36,6 +38,7 @@ class MeshBuilder {
     Triangle(a, b, c);
     Triangle(a, c, d);
   }
+  glm::vec3 Position(uint32_t i) const { return mesh_.vertices[i].position; }
   MeshData Take() { return std::move(mesh_); }
 
  private:
@@ -59,23 +62,55 @@ MeshData Cube() {
   return b.Take();
 }
 
-MeshData Sphere(int rings, int segments) {
+MeshData Sphere() {
   MeshBuilder b;
-  for (int r = 0; r <= rings; ++r) {
-    const float phi = kPi * static_cast<float>(r) / rings;
-    for (int s = 0; s <= segments; ++s) {
-      const float theta = 2 * kPi * static_cast<float>(s) / segments;
+  constexpr int kRings = 16, kSegments = 24;
+  for (int r = 0; r <= kRings; ++r) {
+    const float phi = kPi * static_cast<float>(r) / kRings;
+    for (int s = 0; s <= kSegments; ++s) {
+      const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
       const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
                         std::sin(phi) * std::sin(theta));
       b.Add(n * 0.5f, n);
     }
   }
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      const uint32_t a = r * (segments + 1) + s, c = a + segments + 1;
+  for (int r = 0; r < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      const uint32_t a = r * (kSegments + 1) + s, c = a + kSegments + 1;
       if (r > 0) b.Triangle(a, a + 1, c);
-      if (r < rings - 1) b.Triangle(a + 1, c + 1, c);
+      if (r < kRings - 1) b.Triangle(a + 1, c + 1, c);
     }
+  return b.Take();
+}
+
+// An icosahedron with each face cut in four, pushed out onto the sphere: its triangles are all
+// about the same size, so it keeps a round outline with fewer of them than rings and segments,
+// which crowd at the poles.
+MeshData Icosphere() {
+  MeshBuilder b;
+  const float t = (1 + std::sqrt(5.0f)) / 2;
+  const glm::vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                 {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                 {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  for (const glm::vec3& c : corners) b.Add(glm::normalize(c) * 0.5f, c);
+  const uint32_t faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                 {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                 {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                 {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
+  auto middle = [&](uint32_t i, uint32_t j) {
+    const auto key = std::minmax(i, j);
+    if (auto found = middles.find(key); found != middles.end()) return found->second;
+    const glm::vec3 dir = b.Position(i) + b.Position(j);
+    return middles[key] = b.Add(glm::normalize(dir) * 0.5f, dir);
+  };
+  for (const auto& f : faces) {
+    const uint32_t ab = middle(f[0], f[1]), bc = middle(f[1], f[2]), ca = middle(f[2], f[0]);
+    b.Triangle(f[0], ab, ca);
+    b.Triangle(f[1], bc, ab);
+    b.Triangle(f[2], ca, bc);
+    b.Triangle(ab, bc, ca);
+  }
   return b.Take();
 }
 
@@ -311,7 +346,7 @@ MeshData BuildMesh(Prim prim) {
     case Prim::Cube:
       return Cube();
     case Prim::Sphere:
-      return Sphere(16, 24);
+      return Sphere();
     case Prim::Cylinder:
       return Lathe(0.5f, 0.5f, 1.0f, true);
     case Prim::Quad:
@@ -325,7 +360,7 @@ MeshData BuildMesh(Prim prim) {
 }
 
 MeshData BuildCoarseSphere() {
-  return Sphere(8, 12);
+  return Icosphere();
 }
 
 const Shape* FindShape(std::string_view name) {

@@ -27,7 +27,7 @@ struct MeshData {
 };
 
 MeshData BuildMesh(Prim prim);
-// The sphere with fewer rings and segments, for spheres drawn a few pixels across.
+// A sphere of 80 triangles, for spheres drawn a few pixels across.
 MeshData BuildCoarseSphere();
 
 // How the lit shader treats a surface.

@@ -2,16 +2,19 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/DriverCache.h"
+#include "platform/desktop/GlShaders.h"
 #include "platform/desktop/Meshes.h"
-#include "platform/desktop/ProgramCache.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/SolidBatches.h"
+#include "platform/desktop/StarField.h"
 #include "platform/log.h"
 
 namespace gf::desktop {
@@ -179,19 +182,28 @@ void main() {
 }
 )";
 
-// The sky is a far backdrop that only turns about the vertical, so its costly part (the colour
-// gradient, two layers of nebula and the planet's halo) is painted once into a cube map. Each
-// frame then reads the cube and adds what must stay sharp or alive: the stars, which twinkle,
-// and the planet's disc and ring, worked out only near the planet.
+// The sky is a far backdrop that only turns about the vertical, drawn first, under everything.
+// Its costly part (the colour gradient, two layers of nebula and the planet's halo) is painted
+// once into a cube map. That holds only soft shapes, a texel of it spanning several pixels, so
+// it is read at the corners of a grid of small cells over the frame and blended across each
+// cell: a software renderer pays for a texture read per pixel what it pays for the rest of the
+// sky. The stars, which twinkle, are points worked out once on the processor; the planet's disc
+// and ring are drawn on a quad around them only.
+constexpr const char* kSkyPlace = R"(
+const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
+const float kPlanetRadius = 0.11;
+const vec3 kPlanetSide = normalize(cross(kPlanetCentre, vec3(0, 1, 0)));
+const vec3 kPlanetUp = cross(kPlanetSide, kPlanetCentre);
+const vec3 kRingNormal = normalize(kPlanetUp * 0.8 - kPlanetCentre * 0.55 + kPlanetSide * 0.2);
+const float kSkyDepth = 0.9999;
+)";
+
 constexpr const char* kSkyCommon = R"(
 float fbm(vec3 p) {
   float a = 0.5, s = 0.0;
   for (int i = 0; i < 4; ++i) { s += a * noise3(p); p = p * 2.03 + 1.7; a *= 0.5; }
   return s;
 }
-
-const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
-const float kPlanetRadius = 0.11;
 
 vec3 SkyBackdrop(vec3 dir) {
   float h = dir.y;
@@ -204,6 +216,17 @@ vec3 SkyBackdrop(vec3 dir) {
   float d = acos(clamp(dot(dir, kPlanetCentre), -1.0, 1.0));
   c += vec3(0.45, 0.3, 0.9) * exp(-max(d - kPlanetRadius, 0.0) * 30.0) * 0.3;
   return c;
+}
+)";
+
+// A triangle over the whole target, for painting the faces of the backdrop and for copying a
+// picture.
+constexpr const char* kFullTargetVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
@@ -225,36 +248,117 @@ void main() {
 }
 )";
 
-// A triangle over the whole target, at the far end of the depth range (the painting of the
-// backdrop uses it too, without depth).
+// A corner of the sky's grid, numbered row by row from the bottom left; the last row and column
+// end at the frame's edge.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform mat3 uTurn;     // from the world's directions to the turned sky's
+uniform int uColumns;   // cells across
+uniform vec2 uCellSize; // in clip space
+uniform samplerCube uBackdrop;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  vec2 corner = vec2(gl_VertexID % (uColumns + 1), gl_VertexID / (uColumns + 1));
+  vec2 p = min(corner * uCellSize - 1.0, vec2(1.0));
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vColor = textureLod(uBackdrop, uTurn * (far.xyz / far.w - uEye), 0.0).rgb;
+  gl_Position = vec4(p, kSkyDepth, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform float uRotation;
-uniform float uTime;
-uniform samplerCube uBackdrop;
+in vec3 vColor;
 out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// A star is the sphere's cut through a ball around its cell's centre: a small disc, brightest
+// where the sphere passes closest to the centre. One smaller than a few pixels is drawn as a
+// soft disc three pixels in radius, dimmed by less than its share of that disc, so that it
+// neither vanishes between pixels nor flickers as the sky turns.
+constexpr const char* kStarVertex = R"(
+layout(location = 0) in vec4 aStar;  // the centre, in cells; the cell's hash
+uniform mat4 uSkyToClip;             // a direction of the turned sky (w = 0) to clip space
+uniform float uPixelsPerCell;        // at the middle of the frame
+uniform float uTime;
+uniform float uCells;                // the sphere's radius in cells
+uniform float uReach;                // a star's reach from its centre, in cells
+out vec3 vColor;
+out vec2 vShape;  // how far the sphere passes from the centre, and the disc's radius, in cells
+void main() {
+  float star = aStar.w;
+  float off = length(aStar.xyz) - uCells;
+  float radius = sqrt(max(uReach * uReach - off * off, 0.0));
+  float pixels = radius * uPixelsPerCell;
+  float drawn = max(pixels, 3.0);
+  float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
+  vec3 tint = mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0));
+  vColor = tint * (star - 0.975) * 40.0 * twinkle * pow(pixels / drawn, 1.5);
+  vShape = vec2(off, radius);
+  vec4 clip = uSkyToClip * vec4(aStar.xyz, 0.0);
+  gl_Position = vec4(clip.xy, clip.w * kSkyDepth, clip.w);
+  gl_PointSize = 2.0 * drawn;
+}
+)";
+
+constexpr const char* kStarFragment = R"(
+in vec3 vColor;
+in vec2 vShape;
+uniform float uReach;
+out vec4 fragColor;
+void main() {
+  float across = length(gl_PointCoord * 2.0 - 1.0) * vShape.y;
+  float d = sqrt(vShape.x * vShape.x + across * across);
+  fragColor = vec4(vColor * (1.0 - smoothstep(0.0, uReach, d)), 0.0);
+}
+)";
+
+// The quad around the planet and its ring, on the plane touching the sky at the planet's
+// centre: each pixel's direction through it is exact. It bounds the disc and the ring's outer
+// edge as they fall on that plane, the ring's nearer half drawn larger by the perspective.
+constexpr const char* kPlanetVertex = R"(
+uniform mat4 uSkyToClip;
+out vec3 vDir;
+const vec2 corners[4] = vec2[](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 1));
+void main() {
+  vec2 lo = vec2(-tan(kPlanetRadius)), hi = -lo;
+  vec3 across = normalize(cross(kRingNormal, kPlanetCentre));
+  vec3 along = cross(kRingNormal, across);
+  float ring = 2.3 * sin(kPlanetRadius);
+  for (int i = 0; i < 48; ++i) {
+    float a = 6.2831853 * float(i) / 48.0;
+    vec3 edge = kPlanetCentre + (across * cos(a) + along * sin(a)) * ring;
+    edge /= dot(edge, kPlanetCentre);
+    vec2 at = vec2(dot(edge, kPlanetSide), dot(edge, kPlanetUp));
+    lo = min(lo, at);
+    hi = max(hi, at);
+  }
+  // The samples' outline lies inside the ellipse they are on; a margin covers the difference.
+  vec2 margin = (hi - lo) * 0.02;
+  vec2 at = mix(lo - margin, hi + margin, corners[gl_VertexID]);
+  vDir = kPlanetCentre + kPlanetSide * at.x + kPlanetUp * at.y;
+  vec4 clip = uSkyToClip * vec4(vDir, 0.0);
+  gl_Position = vec4(clip.xy, clip.w * kSkyDepth, clip.w);
+}
+)";
 
 // A ringed planet far off: a lit sphere and a tilted ring, each hiding the other where it
-// passes in front. Its halo is in the backdrop.
-vec3 Planet(vec3 dir, vec3 c) {
+// passes in front, laid over the sky with premultiplied alpha. Its halo is in the backdrop.
+constexpr const char* kPlanetFragment = R"(
+in vec3 vDir;
+out vec4 fragColor;
+vec4 Planet(vec3 dir) {
   vec3 centre = kPlanetCentre;
   float radius = kPlanetRadius;
   float R = sin(radius);
-  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond that.
-  if (dot(dir, centre) < cos(radius * 2.6)) return c;
-  vec3 side = normalize(cross(centre, vec3(0, 1, 0)));
-  vec3 up = cross(side, centre);
+  vec4 layer = vec4(0.0);
+  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond 2.6.
+  if (dot(dir, centre) < cos(radius * 2.6)) return layer;
+  vec3 side = kPlanetSide;
+  vec3 up = kPlanetUp;
   float b = dot(dir, centre);
   float disc = b * b - (1.0 - R * R);
   float tSphere = disc > 0.0 ? b - sqrt(disc) : 1e9;
@@ -265,49 +369,22 @@ vec3 Planet(vec3 dir, vec3 c) {
     float bands = noise3(vec3(q.y * 9.0, q.y * 3.0, 1.0)) * 0.6 + 0.4 * sin(q.y * 14.0 + q.x * 2.0);
     vec3 surface = mix(vec3(0.85, 0.45, 0.3), vec3(0.55, 0.25, 0.6), bands * 0.5 + 0.5);
     float rim = pow(1.0 - max(dot(nrm, -dir), 0.0), 3.0);
-    c = surface * (0.06 + 0.95 * light) + vec3(0.5, 0.4, 1.0) * rim * 0.6;
+    layer = vec4(surface * (0.06 + 0.95 * light) + vec3(0.5, 0.4, 1.0) * rim * 0.6, 1.0);
   }
-  vec3 n = normalize(up * 0.8 - centre * 0.55 + side * 0.2);
+  vec3 n = kRingNormal;
   float denom = dot(dir, n);
   if (abs(denom) > 1e-4) {
     float t = dot(centre, n) / denom;
     float reach = length(dir * t - centre) / R;
     float band = smoothstep(1.3, 1.4, reach) * (1.0 - smoothstep(2.1, 2.3, reach));
     band *= 0.65 + 0.35 * sin(reach * 38.0);
-    if (t > 0.0 && t < tSphere) c = mix(c, vec3(0.95, 0.82, 0.65), band * 0.6);
+    float k = band * 0.6;
+    if (t > 0.0 && t < tSphere) layer = layer * (1.0 - k) + vec4(vec3(0.95, 0.82, 0.65) * k, k);
   }
-  return c;
+  return layer;
 }
-
-uniform int uStarSamples;  // 1, or 4 for a picture drawn at half size
-
-vec3 Star(vec3 dir) {
-  vec3 cell = floor(dir * 160.0);
-  float star = hash3(cell);
-  if (star <= 0.975) return vec3(0.0);
-  float d = length(dir * 160.0 - (cell + 0.5));
-  float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
-  float b = (1.0 - smoothstep(0.0, 0.45, d)) * (star - 0.975) * 40.0 * twinkle;
-  return mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0)) * b;
-}
-
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
-  float r = radians(uRotation);
-  dir = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
-  vec3 c = texture(uBackdrop, dir).rgb;
-  if (uStarSamples == 1) {
-    c += Star(dir);
-  } else {
-    // A pixel of a picture drawn at half size covers four of the frame: the stars, smaller than
-    // that on a wide view, are averaged over all four so that none is lost between samples.
-    vec3 dx = dFdx(dir) * 0.25, dy = dFdy(dir) * 0.25;
-    c += 0.25 * (Star(dir - dx - dy) + Star(dir + dx - dy) + Star(dir - dx + dy) +
-                 Star(dir + dx + dy));
-  }
-  c = Planet(dir, c);
-  fragColor = vec4(c, 1.0);
+  fragColor = Planet(normalize(vDir));
 }
 )";
 
@@ -407,8 +484,7 @@ void main() {
 }
 )";
 
-// Copies a picture over the whole target (drawn with the sky's full-frame triangle): texel for
-// texel at the same size, else filtered.
+// Copies a picture over the whole target: texel for texel at the same size, else filtered.
 constexpr const char* kCopyFragment = R"(
 in vec2 vNdc;
 uniform sampler2D uPicture;
@@ -423,46 +499,22 @@ void main() {
 // ---- GL helpers ----
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string("shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return CompileShader(type, source, error);
 }
 
-GLuint Program(ProgramCache& cache, const char* vertex, const char* fragment, std::string* error,
-               const char* shared = "") {
-  const std::string vertexText = "#version 330 core\n" + std::string(vertex);
-  const std::string fragmentText = std::string("#version 330 core\n") + kNoise + shared + fragment;
+// `shared` goes before both stages; the fragment stage also has the noise functions.
+GLuint Program(ProgramCache& cache, const std::string& vertex, const std::string& fragment,
+               std::string* error, const std::string& shared = "") {
+  const std::string header = "#version 330 core\n" + shared;
+  const std::string vertexText = header + vertex;
+  const std::string fragmentText = header + kNoise + fragment;
   if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
   const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
   cache.Prepare(program);
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    *error = std::string("shader link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
+  if (!LinkShaders(program, vs, fs, error)) return 0;
   cache.Store(vertexText, fragmentText, program);
   return program;
 }
@@ -527,10 +579,12 @@ constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
 constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
-constexpr int kSkyBands = 8;       // a still sky is repainted a band of rows a frame
+// A face of the backdrop as the cache keeps it: four half floats a texel.
+constexpr size_t kBackdropFaceBytes = size_t{kSkyFaceSize} * kSkyFaceSize * 4 * sizeof(uint16_t);
+constexpr int kSkyCellPixels = 24;  // a few of the backdrop's texels across, at the usual view
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
-// pass: there the frame is drawn in one target without multisampling.
+// pass: there the frame is drawn without multisampling, straight into the window's buffer.
 std::string RendererName() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
@@ -543,17 +597,49 @@ bool SoftwareRenderer() {
   return false;
 }
 
+// The window's own buffer can hold the scene when it has the depth and the interface's stencil.
+bool WindowHasDepthAndStencil() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint depth = 0, stencil = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+  return depth >= 24 && stencil >= 8;
+}
+
+// The sky's turn about the vertical, from the world's directions to the sky's.
+glm::mat3 SkyTurn(float degrees) {
+  const float r = glm::radians(degrees), c = std::cos(r), s = std::sin(r);
+  return glm::mat3(glm::vec3(c, 0, s), glm::vec3(0, 1, 0), glm::vec3(-s, 0, c));
+}
+
+// The backdrop's key in the driver cache: what paints it, and at what size.
+uint64_t BackdropKey() {
+  return CacheKey({"sky backdrop", kFullTargetVertex, kSkyPlace, kNoise, kSkyCommon,
+                   kSkyBakeFragment, std::to_string(kSkyFaceSize)});
+}
 }  // namespace
 
 struct Renderer::Gpu {
-  ProgramCache programs;
+  DriverCache cache;
+  ProgramCache programs{&cache};
   // The solids' programs, each made when first drawn with (all but one are compiled before the
   // first frame for nothing); one that failed is not tried again.
   std::array<GLuint, kSolidProgramCount> solid{};
   std::array<bool, kSolidProgramCount> solidFailed{};
-  GLuint sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, copy = 0;
+  GLuint sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0, copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
+  bool direct = false;      // the frame is drawn straight into the window's buffer
+  bool sized = false;       // the targets are made for the current size
   GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
+  GLuint starVao = 0, starBuffer = 0;
+  std::vector<StarRegion> starRegions;
+  std::vector<GLint> starFirsts;  // this frame's runs of stars in view
+  std::vector<GLsizei> starCounts;
+  GLuint skyVao = 0, skyIndices = 0;  // the sky's grid, made for the frame's size
+  GLsizei skyIndexCount = 0;
+  int skyColumns = 0;
   std::array<MeshGpu, kSolidMeshCount> meshes;
   SolidPlan solidPlan;  // this pass's solids, kept to reuse its lists' room
   GLuint emptyVao = 0;
@@ -561,27 +647,23 @@ struct Renderer::Gpu {
   GLuint ribbonVao = 0, ribbonBuffer = 0;
   GLuint textVao = 0, textBuffer = 0;
   // With multisampling the scene is drawn into `sceneFbo` and resolved into `frameFbo`; without,
-  // straight into `frameFbo`, which has a depth buffer then. The interface goes over it there.
+  // straight into the window's buffer, or into `frameFbo` (which then has the scene's depth)
+  // when the window's buffer has no depth or stencil. The interface goes over it there.
   GLuint sceneFbo = 0, sceneColor = 0, depth = 0;
   GLuint frameFbo = 0, frameColor = 0;
-  // Without multisampling the sky is painted at half size into a picture of its own, which is
-  // stretched over the frame as its background. It is painted whole when the view or the turn
-  // changed, and otherwise a band of rows a frame, so the stars keep twinkling.
-  GLuint skyFbo = 0, skyTexture = 0;
-  bool skyPainted = false;
-  glm::mat4 skyViewProj{0};
-  glm::vec3 skyEye{0};
-  float skyRotation = 0;
-  int skyBand = 0;
   GLuint frameStencil = 0;  // depth and stencil of `frameFbo`: the interface's masks, the scene's
                             // depth without multisampling
 
   ~Gpu() {
     for (GLuint p : solid)
       if (p) glDeleteProgram(p);
-    for (GLuint p : {sky, sprite, ribbon, text, skyBake, copy})
+    for (GLuint p : {sky, sprite, ribbon, text, skyBake, star, planet, copy})
       if (p) glDeleteProgram(p);
     if (skyCube) glDeleteTextures(1, &skyCube);
+    const GLuint skyArrays[] = {starVao, skyVao};
+    glDeleteVertexArrays(2, skyArrays);
+    const GLuint skyBuffers[] = {starBuffer, skyIndices};
+    glDeleteBuffers(2, skyBuffers);
     for (MeshGpu& m : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       const GLuint buffers[] = {m.vertices, m.indices, m.instances};
@@ -596,21 +678,21 @@ struct Renderer::Gpu {
   void DeleteTargets() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
-    if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
     const GLuint renderbuffers[] = {sceneColor, depth, frameStencil};
     glDeleteRenderbuffers(3, renderbuffers);
-    const GLuint textures[] = {frameColor, skyTexture};
-    glDeleteTextures(2, textures);
-    sceneFbo = frameFbo = skyFbo = 0;
-    sceneColor = depth = frameColor = skyTexture = frameStencil = 0;
-    skyPainted = false;
+    glDeleteTextures(1, &frameColor);
+    sceneFbo = frameFbo = 0;
+    sceneColor = depth = frameColor = frameStencil = 0;
+    sized = false;
   }
+  // Where the scene and then the interface are drawn.
+  GLuint FrameTarget() const { return direct ? 0 : frameFbo; }
 };
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
+bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is needed, this driver offers " + std::to_string(epoxy_gl_version() / 10) +
              "." + std::to_string(epoxy_gl_version() % 10);
@@ -618,21 +700,28 @@ bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
   }
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
-  g.programs = ProgramCache(programCacheFile);
+  g.cache = DriverCache(cacheFile);
+  g.cache.Load();
   g.programs.Load();
   g.multisample = !SoftwareRenderer();
+  g.direct = !g.multisample && WindowHasDepthAndStencil();
   if (!g.multisample)
     Log::Info(std::string("front end: ") + RendererName() +
-              ", a software renderer: drawing without multisampling");
+              ", a software renderer: drawing without multisampling" +
+              (g.direct ? ", straight into the window" : ""));
   // One of the solids' programs now, to find a driver that cannot build them.
   const int lit = SolidProgramFor(Style::Lit, false);
   if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
-  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyCommon);
-  if (g.sky) g.skyBake = Program(g.programs, kSkyVertex, kSkyBakeFragment, error, kSkyCommon);
-  if (g.skyBake) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
+  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyPlace);
+  if (g.sky)
+    g.skyBake = Program(g.programs, kFullTargetVertex, std::string(kSkyCommon) + kSkyBakeFragment,
+                        error, kSkyPlace);
+  if (g.skyBake) g.star = Program(g.programs, kStarVertex, kStarFragment, error, kSkyPlace);
+  if (g.star) g.planet = Program(g.programs, kPlanetVertex, kPlanetFragment, error, kSkyPlace);
+  if (g.planet) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
   if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
   if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(g.programs, kSkyVertex, kCopyFragment, error);
+  if (g.text) g.copy = Program(g.programs, kFullTargetVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
   for (int i = 0; i < kSolidMeshCount; ++i) {
@@ -687,11 +776,15 @@ bool Renderer::Init(const std::string& programCacheFile, std::string* error) {
 void Renderer::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (width == width_ && height == height_ && gpu_->frameFbo) return;
+  Gpu& g = *gpu_;
+  if (width == width_ && height == height_ && g.sized) return;
   width_ = width;
   height_ = height;
-  Gpu& g = *gpu_;
   g.DeleteTargets();
+  g.sized = true;
+  LayOutSkyGrid();
+  // The window's buffer follows the window by itself.
+  if (g.direct) return;
   glGenTextures(1, &g.frameColor);
   glBindTexture(GL_TEXTURE_2D, g.frameColor);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -722,16 +815,6 @@ void Renderer::Resize(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Warning("front end: the multisampled framebuffer is incomplete");
-  } else {
-    glGenTextures(1, &g.skyTexture);
-    glBindTexture(GL_TEXTURE_2D, g.skyTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SkyWidth(), SkyHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &g.skyFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.skyFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.skyTexture, 0);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -739,23 +822,22 @@ void Renderer::Resize(int width, int height) {
 void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
-  if (!g.skyCube) PaintSkyBackdrop();
+  if (!g.skyCube) MakeSky();
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  if (g.skyFbo) {
-    UpdateSkyPicture(view, viewProj);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
-    glViewport(0, 0, width_, height_);
-    CopyPicture(g.skyTexture, false);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
-    glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  // The sky covers every pixel, so the colour needs no clearing; depth and stencil are cleared
+  // together, as one buffer where they are one.
+  glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  DrawSky(view, viewProj);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -763,15 +845,7 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   // Meshes are wound with their edge cross product pointing out; in this left-handed view
   // that is clockwise on screen.
   glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
   DrawSolids(view, viewProj, false);
-  if (!g.skyFbo) {
-    // The sky goes behind the solids, so only the pixels they leave open pay for it.
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    DrawSky(view, viewProj);
-    glEnable(GL_CULL_FACE);
-  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -797,47 +871,12 @@ void Renderer::ResolveScene() {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.FrameTarget());
 }
 
-void Renderer::UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj) {
+// Paints the backdrop into the six faces of the cube map, and keeps them for the next run.
+void Renderer::PaintBackdrop(uint64_t key) {
   Gpu& g = *gpu_;
-  // Compared bit for bit: a value that is not a number must not count as a change.
-  const bool still = g.skyPainted && std::memcmp(&viewProj, &g.skyViewProj, sizeof viewProj) == 0 &&
-                     std::memcmp(&view.camera.position, &g.skyEye, sizeof g.skyEye) == 0 &&
-                     std::memcmp(&view.skyRotation, &g.skyRotation, sizeof g.skyRotation) == 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.skyFbo);
-  glViewport(0, 0, SkyWidth(), SkyHeight());
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  if (still) {
-    const int rows = (SkyHeight() + kSkyBands - 1) / kSkyBands;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, g.skyBand * rows, SkyWidth(), rows);
-    g.skyBand = (g.skyBand + 1) % kSkyBands;
-  }
-  DrawSky(view, viewProj);
-  glDisable(GL_SCISSOR_TEST);
-  g.skyPainted = true;
-  g.skyViewProj = viewProj;
-  g.skyEye = view.camera.position;
-  g.skyRotation = view.skyRotation;
-}
-
-// Paints the sky's backdrop into the six faces of a cube map, once.
-void Renderer::PaintSkyBackdrop() {
-  Gpu& g = *gpu_;
-  glGenTextures(1, &g.skyCube);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
-  for (int face = 0; face < 6; ++face)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
-                 0, GL_RGBA, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -855,22 +894,122 @@ void Renderer::PaintSkyBackdrop() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
+  if (!g.cache.usable()) return;
+  std::string painted(6 * kBackdropFaceBytes, '\0');
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int face = 0; face < 6; ++face)
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_HALF_FLOAT,
+                  painted.data() + face * kBackdropFaceBytes);
+  g.cache.Put(key, GL_RGBA16F, std::move(painted));
 }
 
+// Paints the sky's backdrop into the six faces of a cube map and lays out its stars, once.
+void Renderer::MakeSky() {
+  Gpu& g = *gpu_;
+  glGenTextures(1, &g.skyCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
+  // The backdrop painted in an earlier run, as the driver painted it then, else painted now.
+  const uint64_t key = BackdropKey();
+  const CachedData* kept = g.cache.Find(key);
+  if (kept && (kept->format != GL_RGBA16F || kept->bytes.size() != 6 * kBackdropFaceBytes))
+    kept = nullptr;
+  for (int face = 0; face < 6; ++face)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
+                 0, GL_RGBA, kept ? GL_HALF_FLOAT : GL_FLOAT,
+                 kept ? kept->bytes.data() + face * kBackdropFaceBytes : nullptr);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  if (!kept) PaintBackdrop(key);
+
+  StarSky sky = BuildStarSky();
+  const std::vector<Star>& stars = sky.stars;
+  g.starRegions = std::move(sky.regions);
+  static_assert(sizeof(Star) == 4 * sizeof(float));
+  glGenVertexArrays(1, &g.starVao);
+  glBindVertexArray(g.starVao);
+  glGenBuffers(1, &g.starBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.starBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
+               GL_STATIC_DRAW);
+  FloatAttribute(0, 4, 4, 0, false);
+  glBindVertexArray(0);
+}
+
+// The cells of the sky's grid over a frame of this size, two triangles each.
+void Renderer::LayOutSkyGrid() {
+  Gpu& g = *gpu_;
+  const int columns = (width_ + kSkyCellPixels - 1) / kSkyCellPixels;
+  const int rows = (height_ + kSkyCellPixels - 1) / kSkyCellPixels;
+  std::vector<uint32_t> indices;
+  indices.reserve(static_cast<size_t>(columns) * rows * 6);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const auto corner = static_cast<uint32_t>(row * (columns + 1) + column);
+      const uint32_t right = corner + 1, up = corner + columns + 1, across = up + 1;
+      indices.insert(indices.end(), {corner, right, across, corner, across, up});
+    }
+  if (!g.skyVao) glGenVertexArrays(1, &g.skyVao);
+  if (!g.skyIndices) glGenBuffers(1, &g.skyIndices);
+  glBindVertexArray(g.skyVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.skyIndexCount = static_cast<GLsizei>(indices.size());
+  g.skyColumns = columns;
+}
+
+// The backdrop, then the stars added onto it, then the planet laid over both.
 void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
   Gpu& g = *gpu_;
+  const glm::mat3 turn = SkyTurn(view.skyRotation);
   glUseProgram(g.sky);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
   glUniform1i(Uniform(g.sky, "uBackdrop"), 0);
-  glUniform1i(Uniform(g.sky, "uStarSamples"), g.skyFbo ? 4 : 1);
   SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
   SetVec3(g.sky, "uEye", view.camera.position);
-  SetFloat(g.sky, "uRotation", view.skyRotation);
-  SetFloat(g.sky, "uTime", view.time);
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUniformMatrix3fv(Uniform(g.sky, "uTurn"), 1, GL_FALSE, glm::value_ptr(turn));
+  glUniform1i(Uniform(g.sky, "uColumns"), g.skyColumns);
+  glUniform2f(Uniform(g.sky, "uCellSize"), 2.0f * kSkyCellPixels / static_cast<float>(width_),
+              2.0f * kSkyCellPixels / static_cast<float>(height_));
+  glBindVertexArray(g.skyVao);
+  glDrawElements(GL_TRIANGLES, g.skyIndexCount, GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
+
+  // A direction of the turned sky back to the world's, then to the screen.
+  const glm::mat4 skyToClip = viewProj * glm::mat4(glm::transpose(turn));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glUseProgram(g.star);
+  SetMat4(g.star, "uSkyToClip", skyToClip);
+  const glm::mat4 projection = view.camera.Projection(static_cast<float>(width_) / height_);
+  const float focalPixels = projection[1][1] * static_cast<float>(height_) * 0.5f;
+  SetFloat(g.star, "uPixelsPerCell", focalPixels / kStarCellsPerRadius);
+  SetFloat(g.star, "uTime", view.time);
+  SetFloat(g.star, "uCells", kStarCellsPerRadius);
+  SetFloat(g.star, "uReach", kStarReach);
+  // Only the patches of stars the view reaches: to its corners, and a star's drawn size beyond.
+  const float corner = std::atan(std::hypot(1 / projection[0][0], 1 / projection[1][1]));
+  StarsInView(g.starRegions, turn * view.camera.forward(), corner + 4 / focalPixels, &g.starFirsts,
+              &g.starCounts);
+  glBindVertexArray(g.starVao);
+  glMultiDrawArrays(GL_POINTS, g.starFirsts.data(), g.starCounts.data(),
+                    static_cast<GLsizei>(g.starFirsts.size()));
+  ++drawCalls_;
+  glDisable(GL_PROGRAM_POINT_SIZE);
+
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(g.planet);
+  SetMat4(g.planet, "uSkyToClip", skyToClip);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++drawCalls_;
+  glDisable(GL_BLEND);
 }
 
 void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent) {
@@ -993,6 +1132,7 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
 
 void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& g = *gpu_;
+  if (g.direct) return;  // the frame is already there
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   CopyPicture(g.frameColor, windowWidth == width_ && windowHeight == height_);
@@ -1020,14 +1160,15 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(0);
 }
 
-void Renderer::KeepPrograms() {
-  if (gpu_) gpu_->programs.Save();
+void Renderer::KeepCache() {
+  if (gpu_) gpu_->cache.Save();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const {
-  if (!gpu_ || !gpu_->frameFbo) return false;
+  if (!gpu_ || !gpu_->sized) return false;
   rgba->assign(static_cast<size_t>(width_) * height_ * 4, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->frameFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->FrameTarget());
+  if (gpu_->direct) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

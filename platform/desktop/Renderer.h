@@ -1,9 +1,8 @@
 // The OpenGL 3.3 renderer of a FrameView: the sky, every solid of one mesh in one instanced
-// call, ribbons, glows and world text in one call each. Draws into its own framebuffer, which
-// the interface is drawn over and which screenshots read.
+// call, ribbons, glows and world text in one call each. Draws into its own framebuffer, or on a
+// software renderer straight into the window's buffer; the interface is drawn over it there.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,18 +41,20 @@ class Renderer {
 
   // Compiles the shaders (or takes them from the cache file, when one is named and the driver
   // can) and uploads the meshes; false with a reason when the GL is unfit.
-  bool Init(const std::string& programCacheFile, std::string* error);
-  // Writes the cache file if programs were compiled since: once the first frame is shown, so
-  // that the disk does not hold it up, and when the window closes, for those made on the way.
-  void KeepPrograms();
+  bool Init(const std::string& cacheFile, std::string* error);
+  // Writes the cache file if shaders were compiled or the backdrop painted since: once the first
+  // frame is shown, so that the disk does not hold it up, and when the window closes, for those
+  // made on the way.
+  void KeepCache();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
   // Draws the 3D scene, leaving the result bound for the interface to be drawn on top.
   void DrawScene(const FrameView& view, const GlyphSource* glyphs);
-  // Copies the finished frame to the window.
+  // Copies the finished frame to the window, where it was not drawn there already.
   void Present(int windowWidth, int windowHeight);
-  // The finished frame, top row first, RGBA.
+  // The finished frame, top row first, RGBA. The window's buffer is not kept once the frame is
+  // shown: read it after drawing the frame and before showing it.
   bool ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const;
 
   // Draw calls of the last frame, the interface's included once it reports them.
@@ -62,8 +63,9 @@ class Renderer {
 
  private:
   struct Gpu;
-  void PaintSkyBackdrop();
-  void UpdateSkyPicture(const FrameView& view, const glm::mat4& viewProj);
+  void MakeSky();
+  void PaintBackdrop(uint64_t key);
+  void LayOutSkyGrid();
   void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
   // The solids' program `index` (see SolidBatches.h), made on first use; 0 if it cannot be.
@@ -73,10 +75,6 @@ class Renderer {
   void DrawTexts(const FrameView& view, const glm::mat4& viewProj, const GlyphSource* glyphs);
   void ResolveScene();
   void CopyPicture(unsigned texture, bool exact);
-
-  // The size of the sky's own picture: half the frame's on each side.
-  int SkyWidth() const { return std::max(1, width_ / 2); }
-  int SkyHeight() const { return std::max(1, height_ / 2); }
 
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;

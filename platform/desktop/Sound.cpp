@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +27,8 @@ namespace {
 constexpr float kTau = 6.2831853f;
 constexpr int kRate = 44100;
 constexpr int kOneShotChannels = 6;
+// The synthesis thread's nice value: it gets a tenth of a core that the window's threads want.
+constexpr int kSynthesisNiceness = 10;
 
 // A small noise source of our own, so sound never draws from the game's random numbers.
 class Noise {
@@ -342,8 +346,8 @@ std::vector<float> Synthesize(Cue cue, int sampleRate) {
 }
 
 // The clips are synthesized on a thread of their own, the short effects first and the half-minute
-// music last, so the window opens without waiting for them. A clip asked for before it is ready
-// starts as soon as it is.
+// music last, so the window shows its first frames without waiting for them. A clip asked for
+// before it is ready starts as soon as it is.
 struct SoundPlayer::Mixer {
   bool open = false;
   std::array<std::vector<int16_t>, kCueCount> pcm;
@@ -408,8 +412,6 @@ void SoundPlayer::Open() {
   Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
   Mix_ReserveChannels(kSourceChannels);
   Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, 1);
-  static_assert(static_cast<int>(Cue::Music) == kCueCount - 1, "the music is made last");
-  mixer_->synthesis = std::thread([mixer = mixer_.get()] { mixer->Synthesize(); });
 }
 
 void SoundPlayer::Attach(Audio& audio) {
@@ -477,8 +479,19 @@ void SoundPlayer::Stop(uintptr_t source) {
   }
 }
 
+// The clips are made once the first frame is shown: on a machine of two cores their synthesis
+// would take a core from drawing it. Beneath the window's work after that too.
+void SoundPlayer::StartSynthesis() {
+  static_assert(static_cast<int>(Cue::Music) == kCueCount - 1, "the music is made last");
+  mixer_->synthesis = std::thread([mixer = mixer_.get()] {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kSynthesisNiceness);
+    mixer->Synthesize();
+  });
+}
+
 void SoundPlayer::Update(Scene& scene) {
   if (!mixer_->open) return;
+  if (!mixer_->synthesis.joinable()) StartSynthesis();
   if (!waiting_.empty()) {
     std::vector<StartedSound> waiting;
     waiting.swap(waiting_);

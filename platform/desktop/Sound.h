@@ -58,11 +58,13 @@ class SoundPlayer {
   // Starts hearing the scene's sound starts; `Detach` stops before the scene goes away.
   void Attach(Audio& audio);
   void Detach();
-  // Once a frame: follows the global pause.
+  // Once a frame, after it is shown: follows the global pause. The first call starts making the
+  // clips.
   void Update(Scene& scene);
 
  private:
   struct Mixer;
+  void StartSynthesis();
   void Play(const StartedSound& sound);
   void Stop(uintptr_t source);
   int ChannelFor(uintptr_t source);
