@@ -6,8 +6,8 @@
 namespace SceneBuild {
 
 void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  // In play the alerts stack under the HUD, above the boss label and its tip; at home they sit
-  // between the turret and the play control (see the presentation scene).
+  // In play the alerts stack over the middle of the field, under the boss label and its tip; at
+  // home they sit between the turret and the play control (see the presentation scene).
   gm.AlertPanel = b.Panel("AlertPanel", canvas, {kTop, {0, kPlayAlertY}, {640, 84}}, false);
   b.Label("AlertText", gm.AlertPanel, {kCentre, {0, 0}, {620, 76}}, "", 34);
   gm.AlertPanel2 = b.Panel("AlertPanel2", canvas, {kTop, {0, kPlayAlert2Y}, {640, 100}}, false);

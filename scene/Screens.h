@@ -8,9 +8,10 @@ class GameManager;
 
 namespace SceneBuild {
 
-// Where the two alert panels stand, y down from the top of the reference layout: in play under
-// the HUD, at home between the turret and the play control.
-inline constexpr float kPlayAlertY = 200, kPlayAlert2Y = 300;
+// Where the two alert panels stand, y down from the top of the reference layout: in play over
+// the middle of the field, under the boss label and its tip (the far rows, where new cubes come
+// in and the player aims, stay in sight), at home between the turret and the play control.
+inline constexpr float kPlayAlertY = 600, kPlayAlert2Y = 696;
 inline constexpr float kHomeAlertY = 762, kHomeAlert2Y = 858;
 
 // Home, and the question whether to resume the saved game.
