@@ -7,6 +7,20 @@
 
 namespace gf::desktop {
 
+namespace {
+
+// A rounded rect lying under an opaque face shows only below `hiddenAbove` (the face's lower
+// corners start there), so the rest of it, most of its blended pixels, is left out. One pixel
+// above that line is kept so the edges' soft fringes blend over the same colours as before.
+void DrawBehindOpaqueFace(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 color, float radius,
+                          float hiddenAbove) {
+  const float top = std::max(a.y, hiddenAbove - 1);
+  dl->AddRectFilled({a.x, top}, b, color, radius,
+                    top > a.y ? ImDrawFlags_RoundCornersBottom : ImDrawFlags_RoundCornersAll);
+}
+
+}  // namespace
+
 void DrawPanel(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float scale) {
   const float radius = std::min({28 * scale, (b.x - a.x) * 0.25f, (b.y - a.y) * 0.25f});
   dl->AddRectFilled(a, b, Color(color), radius);
@@ -20,7 +34,8 @@ void DrawButtonFace(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float s
   const float depth = std::max(2.0f, 7 * scale);
   const float radius = std::min(26 * scale, (b.y - a.y) * 0.32f);
   const float lift = pressed ? depth * 0.7f : 0;
-  dl->AddRectFilled({a.x, a.y + depth}, {b.x, b.y + depth}, Color(Darker(color, 0.5f)), radius);
+  DrawBehindOpaqueFace(dl, {a.x, a.y + depth}, {b.x, b.y + depth}, Color(Darker(color, 0.5f)),
+                       radius, color.a >= 1 ? b.y - radius : a.y);
   const ImVec2 ta{a.x, a.y + lift}, tb{b.x, b.y + lift};
   dl->AddRectFilled(ta, tb, Color(pressed ? Darker(color, 0.12f) : color), radius);
   dl->AddRectFilled({ta.x + 3 * scale, ta.y + 3 * scale},
