@@ -123,8 +123,9 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
-    hint->AddComponent<PlayOnlyLook>()->screens = {gm.HomePanel, gm.AskLoadGamePanel, gm.PausePanel,
-                                                   gm.GameOverPannel};
+    hint->AddComponent<PlayOnlyLook>()->screens = {gm.HomePanel,  gm.AskLoadGamePanel,
+                                                   gm.PausePanel, gm.GameOverPannel,
+                                                   gm.SkillPanel, gm.AskOneMoreSkillPanel};
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
   // The UI model measures y up, the layout's places are y down.

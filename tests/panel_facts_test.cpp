@@ -103,6 +103,30 @@ bool PauseButtonDrawn() {
          label->GetComponent<gf::UiText>()->color.a > 0;
 }
 
+bool AimHintsDrawn() {
+  for (const char* name : {"Arrow1", "Arrow2", "Arrow3"}) {
+    const gf::GameObject* hint = gf::Engine::Current().scene().FindAny(name);
+    if (!hint || !hint->activeInHierarchy() || hint->GetComponent<gf::UiText>()->color.a <= 0)
+      return false;
+  }
+  return true;
+}
+
+// The aiming hints are for play: a skill choice covers the field and takes no aim.
+TEST(PanelFactsTest, TheAimHintsWaitUnderTheSkillChoiceAndShowInPlay) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  ASSERT_TRUE(GameManager::Instance().SkillPanel->activeInHierarchy());
+  game.Frames(2);
+  EXPECT_FALSE(AimHintsDrawn()) << "over the first skill choice";
+  game.Press("SkillCard0");
+  game.Advance(1);
+  game.Frames(2);
+  EXPECT_TRUE(AimHintsDrawn()) << "in play";
+}
+
 // The pause button does nothing at game over, so it is not drawn there; the next game has it.
 TEST(PanelFactsTest, ThePauseButtonGoesWithTheGameOverPanelAndComesBackWithPlay) {
   TempDir dir;
