@@ -27,17 +27,9 @@ const Clock::time_point g_programStart =
     Clock::now() - std::chrono::duration_cast<Clock::duration>(
                        std::chrono::duration<double, std::milli>(ProcessorMilliseconds()));
 
-bool TraceWanted();
-
 }  // namespace
 
 bool StartupTraced() {
-  return TraceWanted();
-}
-
-namespace {
-
-bool TraceWanted() {
   static const bool wanted = [] {
     const char* v = std::getenv("GLIMMERFORT_STARTUP_TRACE");
     return v && *v && std::string(v) != "0";
@@ -45,14 +37,12 @@ bool TraceWanted() {
   return wanted;
 }
 
-}  // namespace
-
 double MillisecondsSinceProgramStart() {
   return std::chrono::duration<double, std::milli>(Clock::now() - g_programStart).count();
 }
 
 void StartupMark(std::string_view what) {
-  if (!TraceWanted()) return;
+  if (!StartupTraced()) return;
   // One write a line, so that marks from two threads do not mix.
   std::fprintf(stderr, "start-up: %7.1f ms (processor %7.1f ms) %.*s\n",
                MillisecondsSinceProgramStart(), ProcessorMilliseconds(),

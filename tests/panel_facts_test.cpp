@@ -20,6 +20,15 @@ void Stage(TestGame& game, const char* field, int value) {
   game.Do({{"do", "set"}, {"path", std::string("record.") + field}, {"value", value}});
 }
 
+// Plays on at `wave`, then ends the game; what the game-over panel then shows.
+json EndGameAt(TestGame& game, int wave) {
+  Stage(game, "currentWave", wave);
+  game.Frames(3);
+  GameManager::Instance().GameOver();
+  game.Frames(2);
+  return game.State();
+}
+
 void EnterPlay(TestGame& game) {
   game.Press("PlayButton");
   game.Advance(2.3);
@@ -43,11 +52,7 @@ TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) 
   for (const Case& c :
        {Case{4, false, "BEST 9"}, Case{9, false, "BEST 9"}, Case{12, true, "BEST 12"}}) {
     SCOPED_TRACE(c.wave);
-    Stage(game, "currentWave", c.wave);
-    game.Frames(3);
-    GameManager::Instance().GameOver();
-    game.Frames(2);
-    const json state = game.State();
+    const json state = EndGameAt(game, c.wave);
     EXPECT_EQ(TextOf(state, "GameOverWave"), "WAVE " + std::to_string(c.wave));
     EXPECT_EQ(TextOf(state, "GameOverBest"), c.best);
     EXPECT_EQ(game.Visible(state, "GameOverNewBest"), c.newBest);
@@ -57,11 +62,7 @@ TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) 
     game.Advance(0.3);
   }
   // The game after the new best starts from it: reaching it again is no new best.
-  Stage(game, "currentWave", 12);
-  game.Frames(3);
-  GameManager::Instance().GameOver();
-  game.Frames(2);
-  EXPECT_FALSE(game.Visible(game.State(), "GameOverNewBest"));
+  EXPECT_FALSE(game.Visible(EndGameAt(game, 12), "GameOverNewBest"));
 }
 
 // A best that comes in while a game runs (the cloud copy arriving after the game began; staged
@@ -85,11 +86,7 @@ TEST(PanelFactsTest, ABestArrivingDuringTheGameIsNoNewBestUntilPassed) {
   game.Advance(0.3);
   Stage(game, "BestScore", 41);
   game.Frames(3);
-  Stage(game, "currentWave", 42);
-  game.Frames(3);
-  GameManager::Instance().GameOver();
-  game.Frames(2);
-  state = game.State();
+  state = EndGameAt(game, 42);
   EXPECT_EQ(TextOf(state, "GameOverBest"), "BEST 42");
   EXPECT_TRUE(game.Visible(state, "GameOverNewBest"));
 }

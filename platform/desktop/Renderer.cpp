@@ -498,10 +498,6 @@ void main() {
 
 // ---- GL helpers ----
 
-GLuint Compile(GLenum type, const std::string& source, std::string* error) {
-  return CompileShader(type, source, error);
-}
-
 // `shared` goes before both stages; the fragment stage also has the noise functions.
 GLuint Program(ProgramCache& cache, const std::string& vertex, const std::string& fragment,
                std::string* error, const std::string& shared = "") {
@@ -509,8 +505,8 @@ GLuint Program(ProgramCache& cache, const std::string& vertex, const std::string
   const std::string vertexText = header + vertex;
   const std::string fragmentText = header + kNoise + fragment;
   if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexText, error);
+  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
   if (!vs || !fs) return 0;
   const GLuint program = glCreateProgram();
   cache.Prepare(program);
