@@ -623,6 +623,19 @@ TEST(DesktopSound, TheMusicIsAHalfMinuteLoopOfDifferentSections) {
     }
 }
 
+// Closing the window stops the music's synthesis between bars, so quitting right after start
+// does not wait for half a minute of music to be made.
+TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
+  constexpr int kRate = 8000;
+  const std::atomic<bool> stop{true};
+  const auto cut = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &stop);
+  const auto whole = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate);
+  EXPECT_EQ(cut.size(), whole.size());
+  EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](float s) { return s == 0.0f; }));
+  const std::atomic<bool> goOn{false};
+  EXPECT_EQ(gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &goOn), whole);
+}
+
 // ---- In a window ----
 
 TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
