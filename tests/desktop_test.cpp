@@ -33,6 +33,7 @@
 #include "platform/desktop/DriverCache.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
+#include "platform/desktop/LabelFit.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/TextWrap.h"
@@ -524,6 +525,39 @@ TEST(DesktopText, LinesBreakBetweenListItemsBeforeInsideThem) {
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(gf::desktop::WrapLines(c.text, c.width, letters), c.lines);
+  }
+}
+
+// A number too wide for its face closes up its digits, then narrows them, and only then loses
+// height; whatever it does, it ends no wider than its place.
+TEST(DesktopText, ALabelTooWideClosesUpAndNarrowsBeforeItShrinks) {
+  const struct {
+    const char* label;
+    float width;
+    int letters;
+    float maxWidth;
+    bool closesUp, narrows, shrinks;
+  } cases[] = {
+      {"fits", 0.6f, 1, 0.7f, false, false, false},
+      {"no limit", 5.0f, 8, 0, false, false, false},
+      {"a little wide: closed up", 0.8f, 3, 0.7f, true, false, false},
+      {"wider: closed up and narrowed", 0.95f, 3, 0.7f, true, true, false},
+      {"one wide letter: narrowed", 0.8f, 1, 0.7f, false, true, false},
+      {"four digits at wave 146", 2.3f, 4, 0.7f, true, true, true},
+  };
+  for (const auto& c : cases) {
+    const gf::desktop::LabelFit fit = gf::desktop::FitLabel(c.width, c.letters, 1.0f, c.maxWidth);
+    const float fitted = (c.width - fit.closeUp * static_cast<float>(c.letters - 1)) * fit.scaleX;
+    EXPECT_EQ(fit.closeUp > 0, c.closesUp) << c.label;
+    EXPECT_EQ(fit.scaleX < fit.scaleY, c.narrows) << c.label;
+    EXPECT_EQ(fit.scaleY < 1, c.shrinks) << c.label;
+    EXPECT_GT(fit.scaleX, 0.5f * fit.scaleY) << c.label << ": a digit still reads as one";
+    if (c.maxWidth <= 0) continue;
+    EXPECT_LE(fitted, c.maxWidth + 1e-5f) << c.label;
+    if (c.shrinks) {
+      EXPECT_GT(fit.scaleY, 1.33f * c.maxWidth / c.width)
+          << c.label << ": a third taller than shrunk alone";
+    }
   }
 }
 
