@@ -15,6 +15,10 @@ void RenderTurret::Start() {
   toggle_ = gameObject().GetComponent<gf::UiToggle>();
   volley_ = BallPooling->GetComponent<BallPoolManager>();
   aim_ = StartPoint->GetComponent<Tracing>();
+  // The panel first opens on the turret the player chose, which is the one on the field: had it
+  // opened on the first turret, merely looking would have swapped the player's turret for it.
+  if (toggle_ && turretIndex == DataManager::Instance().gameData().selectedTurret)
+    toggle_->SetIsOnWithoutNotify(true);
 }
 
 void RenderTurret::Update() {

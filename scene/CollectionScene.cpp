@@ -127,7 +127,8 @@ void BuildTurretPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
     GameObject* entry =
         SceneUi::Object(scene, "TurretToggle" + n, gm.TurretPanel, kTop, {-168, y}, {372, 90});
     entry->AddComponent<gf::UiImage>()->color = kItemColour;
-    // One toggle on at a time; the first turret's is on when the panel first opens.
+    // One toggle on at a time: the first turret's, until the entry of the chosen one turns its
+    // own on as the panel first opens.
     entry->AddComponent<gf::UiToggle>("turrets", t == 0);
     Label(scene, "TurretName" + n, entry, {0, 0.5f}, {170, 0}, {300, 80},
           Collection::TurretTitle(t), 22, gf::TextAlign::Left);

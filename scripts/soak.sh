@@ -3,7 +3,11 @@
 # the end may exceed the peak after the first EARLY games by at most 10 %, and the run must end
 # cleanly (under the sanitize preset: without a sanitizer report).
 #   bash scripts/soak.sh [GAMES] [PRESET] [EARLY]     (defaults: 1000 release 50)
-# Builds the preset first if needed. Prints one line per EARLY games and a verdict.
+# Builds the preset first if needed. Prints one line per EARLY games and a verdict. Each line also
+# gives the peak of the anonymous part alone (heap and stacks, read after every line the game
+# prints): that is where a leak shows; the rest of the resident memory is the program's and its
+# libraries' pages mapped from disk, which swing by up to a megabyte between identical runs with
+# the state of the page cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 games=${1:-1000}
@@ -18,7 +22,14 @@ mkfifo "$work/out"
 build/"$preset"/glimmerfort --headless --bot --games "$games" --seed 20261224 \
   --data-dir "$work/data" >"$work/out" 2>"$work/err" &
 pid=$!
-peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true; }
+anon_peak=0
+sample() {
+  local p a
+  read -r p a < <(awk '/^VmHWM:/ {p = $2} /^RssAnon:/ {a = $2} END {print p, a}' \
+    "/proc/$pid/status" 2>/dev/null) || true
+  [ -n "${p:-}" ] && last_peak=$p
+  if [ -n "${a:-}" ] && [ "$a" -gt "$anon_peak" ]; then anon_peak=$a; fi
+}
 early_peak=""
 last_peak=""
 played=0
@@ -27,13 +38,13 @@ while IFS= read -r line; do
   case "$line" in
     game\ *)
       played=$((played + 1))
-      p=$(peak_kb); [ -n "$p" ] && last_peak=$p
+      sample
       [ "$played" -eq "$early" ] && early_peak=$last_peak
       if [ $((played % early)) -eq 0 ]; then
-        echo "after $played games: peak resident memory ${last_peak:-?} kB ($(( $(date +%s) - start )) s)"
+        echo "after $played games: peak resident memory ${last_peak:-?} kB (anonymous ${anon_peak} kB) ($(( $(date +%s) - start )) s)"
       fi
       ;;
-    *) p=$(peak_kb); [ -n "$p" ] && last_peak=$p ;;
+    *) sample ;;
   esac
 done <"$work/out"
 set +e

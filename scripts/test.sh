@@ -16,5 +16,5 @@ done
 echo "== fuzzing (${GF_FUZZ_SECONDS:-60} s a target)"
 bash scripts/fuzz.sh "${GF_FUZZ_SECONDS:-60}"
 echo "== soak"
-bash scripts/soak.sh 20 release 5
+bash scripts/soak.sh 40 release 20
 bash scripts/soak.sh 3 sanitize 1

@@ -89,6 +89,11 @@ gf::Task CubeProducer::CubeProduce() {
   const unsigned run = ++productionRun_;
   while (true) {
     if (GameManager::Instance().isGameOver || !Data().isCubeProduce) {
+      // No production runs from here on, so the next start must begin one. A task started while
+      // the game is over (the end of a time stop, the glide back from a skill choice) ends here
+      // before its first wait, which would otherwise leave the guard up for good: the restart or
+      // the continue that follows would then bring no row at all.
+      GameManager::Instance().isAlreadyCubeProduce = false;
       co_await gf::NextFrame{};
       co_return;
     }

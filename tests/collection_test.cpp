@@ -221,10 +221,19 @@ TEST(TurretPanelTest, TheChosenTurretStandsOnTheFieldAtTheNextStart) {
     game.Do({{"do", "app"}, {"event", "quit"}});
   }
   TestGame game(dir.path());
-  const json state = game.State();
+  json state = game.State();
   EXPECT_TRUE(game.Visible(state, "Shooter6"));
   for (int t = 0; t < 6; ++t) EXPECT_FALSE(game.Visible(state, "Shooter" + std::to_string(t)));
   EXPECT_TRUE(game.Visible(state, "ShooterSpotLight"));
+  // Opening the panel to look keeps the chosen turret on the field and its entry toggled on.
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  state = game.State();
+  ASSERT_TRUE(game.Visible(state, "TurretPanel"));
+  EXPECT_TRUE(Ui(state, "TurretToggle6")["isOn"]);
+  EXPECT_FALSE(Ui(state, "TurretToggle0")["isOn"]);
+  EXPECT_TRUE(game.Visible(state, "Shooter6"));
+  EXPECT_FALSE(game.Visible(state, "Shooter0"));
 }
 
 TEST(TurretPanelTest, AToggledTurretShowsOnTheFieldWithoutBeingChosen) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -659,6 +661,19 @@ TEST(DesktopSound, TheMusicIsAHalfMinuteLoopOfDifferentSections) {
     }
 }
 
+// Closing the window stops the music's synthesis between bars, so quitting right after start
+// does not wait for half a minute of music to be made.
+TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
+  constexpr int kRate = 8000;
+  const std::atomic<bool> stop{true};
+  const auto cut = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &stop);
+  const auto whole = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate);
+  EXPECT_EQ(cut.size(), whole.size());
+  EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](float s) { return s == 0.0f; }));
+  const std::atomic<bool> goOn{false};
+  EXPECT_EQ(gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &goOn), whole);
+}
+
 // ---- In a window ----
 
 TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
@@ -858,14 +873,30 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
-// The compiled shaders and the painted backdrop are kept in the data directory: a later start
-// takes them from there and draws the same frame; a damaged cache is reported, passed over and
-// made anew.
+// How many of a start's programs were linked from the driver cache and how many built, as its
+// start-up trace tells once the first frame is shown and the remaining ones are made.
+struct ProgramsMade {
+  int fromCache = -1, built = -1;
+};
+ProgramsMade ProgramsMadeIn(const std::string& trace) {
+  const std::string mark = "the remaining programs made; in all ";
+  const size_t at = trace.find(mark);
+  ProgramsMade made;
+  if (at != std::string::npos)
+    std::sscanf(trace.c_str() + at + mark.size(), "%d from the cache, %d built", &made.fromCache,
+                &made.built);
+  return made;
+}
+
+// The compiled shaders (the scene's, the interface's, every solid's) and the painted backdrop are
+// kept in the data directory: a later start links every program from there and draws the same
+// frame; a damaged cache, or one whose programs the driver refuses, is passed over (the damage
+// reported), everything built anew and kept again.
 TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMadeAnew) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   ScratchDir dir;
   const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             (HaveDisplay() ? "" : kXvfb);
+                             "GLIMMERFORT_STARTUP_TRACE=1 " + (HaveDisplay() ? "" : kXvfb);
   auto run = [&](const std::string& data, const std::string& shot) {
     return Shell(prefix + GF_BINARY + " --seed 3 --frames 2 --screenshot " + shot + " --data-dir " +
                  data + " 2>&1");
@@ -873,29 +904,67 @@ TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMa
   const auto cache = [&](const std::string& data) {
     return dir.path() / data / "driver-cache.bin";
   };
+  // Each start on a data directory of its own holding the given cache, so that only it differs.
+  auto startWith = [&](const std::string& data, const std::string& bytes) {
+    std::filesystem::create_directories(dir.path() / data);
+    std::ofstream(cache(data), std::ios::binary) << bytes;
+    return run(data, data + ".png");
+  };
+  const auto picture = [&](const std::string& data) {
+    return Image::Load(dir.path() / (data + ".png")).rgb;
+  };
   const ShellRun cold = run("cold", "cold.png");
   ASSERT_EQ(cold.status, 0) << cold.out;
   ASSERT_TRUE(std::filesystem::exists(cache("cold")));
-  // Each start on a data directory of its own, so that only the cache differs.
-  std::filesystem::create_directories(dir.path() / "warm");
-  std::filesystem::copy_file(cache("cold"), cache("warm"));
-  const ShellRun warm = run("warm", "warm.png");
+  const ProgramsMade built = ProgramsMadeIn(cold.out);
+  EXPECT_EQ(built.fromCache, 0) << cold.out;
+  ASSERT_GT(built.built, 0) << cold.out;
+  const std::string kept = ReadFile(cache("cold"));
+
+  const ShellRun warm = startWith("warm", kept);
   ASSERT_EQ(warm.status, 0) << warm.out;
   EXPECT_EQ(warm.out.find("cache file"), std::string::npos) << warm.out;
-  EXPECT_EQ(Image::Load(dir.path() / "warm.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
+  const ProgramsMade linked = ProgramsMadeIn(warm.out);
+  EXPECT_EQ(linked.fromCache, built.built) << "every program from the cache\n" << warm.out;
+  EXPECT_EQ(linked.built, 0) << warm.out;
+  EXPECT_EQ(picture("warm"), picture("cold"));
 
-  std::filesystem::create_directories(dir.path() / "damaged");
-  std::string bytes = ReadFile(cache("cold"));
+  std::string bytes = kept;
   bytes.replace(bytes.size() / 2, 8, "damaged!");
-  std::ofstream(cache("damaged"), std::ios::binary) << bytes;
-  const ShellRun damaged = run("damaged", "damaged.png");
+  const ShellRun damaged = startWith("damaged", bytes);
   ASSERT_EQ(damaged.status, 0) << damaged.out;
   EXPECT_NE(damaged.out.find("the cache file"), std::string::npos) << damaged.out;
   EXPECT_NE(damaged.out.find("is damaged"), std::string::npos) << damaged.out;
-  EXPECT_EQ(Image::Load(dir.path() / "damaged.png").rgb, Image::Load(dir.path() / "cold.png").rgb);
+  EXPECT_EQ(ProgramsMadeIn(damaged.out).built, built.built) << damaged.out;
+  EXPECT_EQ(picture("damaged"), picture("cold"));
   bool stillDamaged = true;
   gf::desktop::ParseDriverCache(ReadFile(cache("damaged")), "", &stillDamaged);
   EXPECT_FALSE(stillDamaged) << "made anew";
+
+  // A whole file whose programs the driver no longer takes (as after an update of its own): each
+  // program is built from its sources and its new binary kept, so the next start links them all.
+  const size_t driverAt = std::string_view("glimmerfort driver cache 1\n").size();
+  uint32_t driverSize = 0;
+  std::memcpy(&driverSize, kept.data() + driverAt, sizeof driverSize);
+  const std::string driver = kept.substr(driverAt + sizeof driverSize, driverSize);
+  bool unreadable = true;
+  auto entries = gf::desktop::ParseDriverCache(kept, driver, &unreadable);
+  ASSERT_TRUE(entries) << "the file's driver read back";
+  std::vector<std::string> refused;
+  refused.reserve(entries->size());
+  for (auto& [key, entry] : *entries) {
+    if (entry.format == 0x881A) continue;  // the painted backdrop (GL_RGBA16F) stays
+    refused.push_back(std::string(entry.bytes.size(), '\x5a'));
+    entry.bytes = refused.back();
+  }
+  ASSERT_EQ(static_cast<int>(refused.size()), built.built);
+  const ShellRun stale = startWith("stale", gf::desktop::SerializeDriverCache(driver, *entries));
+  ASSERT_EQ(stale.status, 0) << stale.out;
+  EXPECT_EQ(ProgramsMadeIn(stale.out).built, built.built) << stale.out;
+  EXPECT_EQ(picture("stale"), picture("cold"));
+  const ShellRun again = startWith("again", ReadFile(cache("stale")));
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(ProgramsMadeIn(again.out).built, 0) << "the rebuilt programs were kept\n" << again.out;
 }
 
 TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/random.h"
 #include "scene/GameScene.h"
+#include "shooting/BallPoolManager.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -96,6 +98,209 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
     while (Rows(game) == before) game.Frames(1);
     game.Frames(6);
     c.run(game);
+    const int start = Rows(game);
+    game.Advance(3 * term);
+    EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- Production after the boss and after a game over ----
+
+class ProductionComesBackTest : public PlayLifecycleTest {
+ protected:
+  static bool WaitFor(TestGame& game, const std::function<bool()>& done, double seconds) {
+    for (int frame = 0; frame < seconds * 60 && !done(); ++frame) game.Frames(1);
+    return done();
+  }
+  static std::vector<gf::GameObject*> Bosses(TestGame& game) {
+    return game.engine().scene().FindAllWithTag("KingMobCube");
+  }
+  static void SetValue(TestGame& game, const std::string& path, const json& value) {
+    game.Do({{"do", "set"}, {"path", path}, {"value", value}});
+  }
+  // The volley stops once the boss is in, so that only the test kills it.
+  static void BossComes(TestGame& game) {
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return !Bosses(game).empty(); }, 10));
+    GameManager::Instance().ballPoolManager->ShootBallStop();
+  }
+  // The next row is the first of boss wave 5.
+  static void ToTheBoss(TestGame& game) {
+    SetValue(game, "record.currentWave", 5);
+    BossComes(game);
+  }
+  // Just after the boss wave's row, before its boss comes.
+  static void ToTheBossWaveRow(TestGame& game) {
+    SetValue(game, "record.currentWave", 5);
+    const int before = Rows(game);
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return Rows(game) > before; }, 4));
+  }
+  static void KillTheBoss(TestGame& game) {
+    ASSERT_EQ(Bosses(game).size(), 1u);
+    Bosses(game).front()->GetComponent<CubeBase>()->SetHP(1000000);
+  }
+  // The between-wave choice opens a second after the boss's death, once the glide is over.
+  static void PickWhenOffered(TestGame& game) {
+    ASSERT_TRUE(WaitFor(
+        game,
+        [&] {
+          const json state = game.State();
+          return game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0");
+        },
+        6));
+    game.Advance(0.2);
+    game.Press("SkillCard0");
+    game.Advance(1);  // the panel's closing and the glide back to play
+  }
+  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
+  // still comes, in the game that follows, and its death asks for a choice there.
+  static void ThenItsBoss(TestGame& game) {
+    BossComes(game);
+    KillTheBoss(game);
+    PickWhenOffered(game);
+  }
+  // A time stop whose end, a second after the cubes move again, restarts production.
+  static void TimeStop(TestGame& game, double seconds) {
+    SetValue(game, "record.timeStopDuration", seconds);
+    SetValue(game, "game.isTimeStopCube", true);
+  }
+  // The cubes move again and one reaches the wall before the time stop's last second is over.
+  static void TimeStopEndingInAGameOver(TestGame& game) {
+    TimeStop(game, 1);
+    game.Advance(1.5);
+    GameOverNow(game);
+    game.Advance(1);
+  }
+  // The game ends while the choice after the boss is up (rows can come during a choice that a
+  // time stop's end let production resume under), and the card is picked under the game over.
+  static void PickUnderTheGameOverScreen(TestGame& game) {
+    ToTheBoss(game);
+    KillTheBoss(game);
+    game.Advance(2.5);
+    GameOverNow(game);
+    PickWhenOffered(game);
+  }
+};
+
+// Every order ends with rows coming at the interval's pace: none that leaves the field empty for
+// good, none that brings them twice as fast. The boss dies early or late in its wave, before or
+// after the boss task lets production run again; a continue, a restart, going home and time
+// stops come in between; and the game can be over when production is started again (a time
+// stop that ends then, or a pick made under the game-over screen).
+TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyOrder) {
+  const float term = SceneValues::defaultProduceTerm;
+  const Scenario cases[] = {
+      {"boss killed as it comes",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         KillTheBoss(game);
+         PickWhenOffered(game);
+       }},
+      {"boss killed after its task let production run again",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         game.Advance(10.5);
+         EXPECT_TRUE(game.State()["record"]["isCubeProduce"]);
+         KillTheBoss(game);
+         PickWhenOffered(game);
+       }},
+      {"continue with the boss in play",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         game.Advance(1);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       }},
+      {"continue before the boss comes",
+       [](TestGame& game) {
+         ToTheBossWaveRow(game);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+         ThenItsBoss(game);
+       }},
+      {"restart from the pause menu before the boss comes",
+       [](TestGame& game) {
+         ToTheBossWaveRow(game);
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         PickFirstCard(game);
+         ThenItsBoss(game);
+       }},
+      {"boss killed in a time stop, picked before it ends",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 8);
+         game.Advance(0.5);
+         KillTheBoss(game);
+         PickWhenOffered(game);
+       }},
+      {"boss killed in a time stop, picked after it ends",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.5);
+         KillTheBoss(game);
+         game.Advance(3);
+         PickWhenOffered(game);
+       }},
+      {"home just after the return, then a new game to its boss",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         KillTheBoss(game);
+         PickWhenOffered(game);
+         game.Press("PauseButton");
+         game.Press("PauseHomeButton");
+         game.Advance(3);
+         EnterPlay(game);
+         ToTheBoss(game);
+         KillTheBoss(game);
+         PickWhenOffered(game);
+       }},
+      {"a time stop ends while the game is over, then a restart",
+       [](TestGame& game) {
+         TimeStopEndingInAGameOver(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       }},
+      {"a time stop ends while the game is over, then a continue",
+       [](TestGame& game) {
+         TimeStopEndingInAGameOver(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       }},
+      {"a pick under the game-over screen, then a continue",
+       [](TestGame& game) {
+         PickUnderTheGameOverScreen(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       }},
+      {"a pick under the game-over screen, then a restart",
+       [](TestGame& game) {
+         PickUnderTheGameOverScreen(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       }},
+      {"nothing left to offer when the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         SetValue(game, "record.skillList", json::array());
+         KillTheBoss(game);
+         game.Advance(2);
+         EXPECT_FALSE(game.Visible(game.State(), "SkillPanel"));
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);  // the same first pick, whichever cases ran before
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    game.Advance(term);  // the first row of a continue or a new game may still be coming
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;

@@ -190,7 +190,7 @@ bool Frontend::Impl::Open(std::string* error) {
   if (!renderer->Init(settings.driverCacheFile, error)) return false;
   StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
-  if (!ui->Init(window, gl, scene, error)) return false;
+  if (!ui->Init(window, gl, scene, renderer->programs(), error)) return false;
   StartupMark("window: interface ready");
   sound.Open();
   sound.Attach(scene.audio());
@@ -391,7 +391,10 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  if (first) m.renderer->KeepCache();
+  if (first) {
+    m.renderer->MakeRemainingPrograms();
+    m.renderer->KeepCache();
+  }
   m.sound.Update(m.scene);
   m.hasFrame = true;
 }

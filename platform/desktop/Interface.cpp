@@ -50,7 +50,8 @@ Interface::~Interface() {
   ImGui::DestroyContext();
 }
 
-bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene, std::string* error) {
+bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene,
+                     ProgramCache& programs, std::string* error) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -64,7 +65,7 @@ bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene, st
     return false;
   }
   initialised_ = true;
-  if (!painter_.Init(error)) return false;
+  if (!painter_.Init(programs, error)) return false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
   fonts_.Start(scene, {w, h});

@@ -41,7 +41,9 @@ class Interface : public GlyphSource {
   Interface(const Interface&) = delete;
   Interface& operator=(const Interface&) = delete;
 
-  bool Init(SDL_Window* window, void* glContext, const Scene& scene, std::string* error);
+  // Starts the interface on the window's GL context; its programs are kept in `programs`.
+  bool Init(SDL_Window* window, void* glContext, const Scene& scene, ProgramCache& programs,
+            std::string* error);
   void ProcessEvent(const SDL_Event& event);
   // Starts an interface frame, first rebuilding the fonts if the scene shows new letters.
   void BeginFrame(const Scene& scene);

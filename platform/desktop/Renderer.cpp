@@ -7,39 +7,22 @@
 #include <cmath>
 #include <cstring>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "platform/desktop/DriverCache.h"
 #include "platform/desktop/GlShaders.h"
 #include "platform/desktop/LabelFit.h"
 #include "platform/desktop/Meshes.h"
+#include "platform/desktop/SceneGl.h"
 #include "platform/desktop/SceneLook.h"
+#include "platform/desktop/Sky.h"
 #include "platform/desktop/SolidBatches.h"
-#include "platform/desktop/StarField.h"
 #include "platform/log.h"
+#include "platform/startup_trace.h"
 
 namespace gf::desktop {
 
 namespace {
 
 // ---- Shaders ----
-
-constexpr const char* kNoise = R"(
-float hash3(vec3 p) {
-  p = fract(p * 0.3183099 + vec3(0.11, 0.17, 0.13));
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-float noise3(vec3 x) {
-  vec3 i = floor(x);
-  vec3 f = fract(x);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(hash3(i), hash3(i + vec3(1, 0, 0)), f.x),
-                 mix(hash3(i + vec3(0, 1, 0)), hash3(i + vec3(1, 1, 0)), f.x), f.y),
-             mix(mix(hash3(i + vec3(0, 0, 1)), hash3(i + vec3(1, 0, 1)), f.x),
-                 mix(hash3(i + vec3(0, 1, 1)), hash3(i + vec3(1, 1, 1)), f.x), f.y), f.z);
-}
-)";
 
 constexpr const char* kSolidVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -183,212 +166,6 @@ void main() {
 }
 )";
 
-// The sky is a far backdrop that only turns about the vertical, drawn first, under everything.
-// Its costly part (the colour gradient, two layers of nebula and the planet's halo) is painted
-// once into a cube map. That holds only soft shapes, a texel of it spanning several pixels, so
-// it is read at the corners of a grid of small cells over the frame and blended across each
-// cell: a software renderer pays for a texture read per pixel what it pays for the rest of the
-// sky. The stars, which twinkle, are points worked out once on the processor; the planet's disc
-// and ring are drawn on a quad around them only.
-constexpr const char* kSkyPlace = R"(
-const vec3 kPlanetCentre = vec3(-0.32, 0.36, -0.88) / length(vec3(-0.32, 0.36, -0.88));
-const float kPlanetRadius = 0.11;
-const vec3 kPlanetSide = normalize(cross(kPlanetCentre, vec3(0, 1, 0)));
-const vec3 kPlanetUp = cross(kPlanetSide, kPlanetCentre);
-const vec3 kRingNormal = normalize(kPlanetUp * 0.8 - kPlanetCentre * 0.55 + kPlanetSide * 0.2);
-const float kSkyDepth = 0.9999;
-)";
-
-constexpr const char* kSkyCommon = R"(
-float fbm(vec3 p) {
-  float a = 0.5, s = 0.0;
-  for (int i = 0; i < 4; ++i) { s += a * noise3(p); p = p * 2.03 + 1.7; a *= 0.5; }
-  return s;
-}
-
-vec3 SkyBackdrop(vec3 dir) {
-  float h = dir.y;
-  vec3 c = mix(vec3(0.055, 0.03, 0.13), vec3(0.012, 0.015, 0.05), smoothstep(-0.1, 0.7, h));
-  c = mix(c, vec3(0.01, 0.01, 0.03), smoothstep(0.0, -0.6, h));
-  float neb = fbm(dir * 2.2 + vec3(0.0, 0.0, 4.0));
-  float neb2 = fbm(dir * 4.5 + vec3(7.0));
-  c += vec3(0.32, 0.08, 0.42) * pow(neb, 3.0) * 1.6;
-  c += vec3(0.04, 0.22, 0.42) * pow(neb2, 3.5) * 1.4;
-  float d = acos(clamp(dot(dir, kPlanetCentre), -1.0, 1.0));
-  c += vec3(0.45, 0.3, 0.9) * exp(-max(d - kPlanetRadius, 0.0) * 30.0) * 0.3;
-  return c;
-}
-)";
-
-// A triangle over the whole target, for painting the faces of the backdrop and for copying a
-// picture.
-constexpr const char* kFullTargetVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-// One face of the cube: the direction of each texel, in the cube map's own face conventions.
-constexpr const char* kSkyBakeFragment = R"(
-in vec2 vNdc;
-uniform int uFace;
-out vec4 fragColor;
-void main() {
-  vec2 p = vNdc;
-  vec3 dir;
-  if (uFace == 0) dir = vec3(1.0, -p.y, -p.x);
-  else if (uFace == 1) dir = vec3(-1.0, -p.y, p.x);
-  else if (uFace == 2) dir = vec3(p.x, 1.0, p.y);
-  else if (uFace == 3) dir = vec3(p.x, -1.0, -p.y);
-  else if (uFace == 4) dir = vec3(p.x, -p.y, 1.0);
-  else dir = vec3(-p.x, -p.y, -1.0);
-  fragColor = vec4(SkyBackdrop(normalize(dir)), 1.0);
-}
-)";
-
-// A corner of the sky's grid, numbered row by row from the bottom left; the last row and column
-// end at the frame's edge.
-constexpr const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform mat3 uTurn;     // from the world's directions to the turned sky's
-uniform int uColumns;   // cells across
-uniform vec2 uCellSize; // in clip space
-uniform samplerCube uBackdrop;
-out vec3 vColor;
-void main() {
-  vec2 corner = vec2(gl_VertexID % (uColumns + 1), gl_VertexID / (uColumns + 1));
-  vec2 p = min(corner * uCellSize - 1.0, vec2(1.0));
-  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vColor = textureLod(uBackdrop, uTurn * (far.xyz / far.w - uEye), 0.0).rgb;
-  gl_Position = vec4(p, kSkyDepth, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vec4(vColor, 1.0);
-}
-)";
-
-// A star is the sphere's cut through a ball around its cell's centre: a small disc, brightest
-// where the sphere passes closest to the centre. One smaller than a few pixels is drawn as a
-// soft disc three pixels in radius, dimmed by less than its share of that disc, so that it
-// neither vanishes between pixels nor flickers as the sky turns.
-constexpr const char* kStarVertex = R"(
-layout(location = 0) in vec4 aStar;  // the centre, in cells; the cell's hash
-uniform mat4 uSkyToClip;             // a direction of the turned sky (w = 0) to clip space
-uniform float uPixelsPerCell;        // at the middle of the frame
-uniform float uTime;
-uniform float uCells;                // the sphere's radius in cells
-uniform float uReach;                // a star's reach from its centre, in cells
-out vec3 vColor;
-out vec2 vShape;  // how far the sphere passes from the centre, and the disc's radius, in cells
-void main() {
-  float star = aStar.w;
-  float off = length(aStar.xyz) - uCells;
-  float radius = sqrt(max(uReach * uReach - off * off, 0.0));
-  float pixels = radius * uPixelsPerCell;
-  float drawn = max(pixels, 3.0);
-  float twinkle = 0.75 + 0.25 * sin(uTime * (2.0 + star * 6.0) + star * 40.0);
-  vec3 tint = mix(vec3(0.7, 0.8, 1.0), vec3(1.0, 0.85, 0.7), fract(star * 91.0));
-  vColor = tint * (star - 0.975) * 40.0 * twinkle * pow(pixels / drawn, 1.5);
-  vShape = vec2(off, radius);
-  vec4 clip = uSkyToClip * vec4(aStar.xyz, 0.0);
-  gl_Position = vec4(clip.xy, clip.w * kSkyDepth, clip.w);
-  gl_PointSize = 2.0 * drawn;
-}
-)";
-
-constexpr const char* kStarFragment = R"(
-in vec3 vColor;
-in vec2 vShape;
-uniform float uReach;
-out vec4 fragColor;
-void main() {
-  float across = length(gl_PointCoord * 2.0 - 1.0) * vShape.y;
-  float d = sqrt(vShape.x * vShape.x + across * across);
-  fragColor = vec4(vColor * (1.0 - smoothstep(0.0, uReach, d)), 0.0);
-}
-)";
-
-// The quad around the planet and its ring, on the plane touching the sky at the planet's
-// centre: each pixel's direction through it is exact. It bounds the disc and the ring's outer
-// edge as they fall on that plane, the ring's nearer half drawn larger by the perspective.
-constexpr const char* kPlanetVertex = R"(
-uniform mat4 uSkyToClip;
-out vec3 vDir;
-const vec2 corners[4] = vec2[](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 1));
-void main() {
-  vec2 lo = vec2(-tan(kPlanetRadius)), hi = -lo;
-  vec3 across = normalize(cross(kRingNormal, kPlanetCentre));
-  vec3 along = cross(kRingNormal, across);
-  float ring = 2.3 * sin(kPlanetRadius);
-  for (int i = 0; i < 48; ++i) {
-    float a = 6.2831853 * float(i) / 48.0;
-    vec3 edge = kPlanetCentre + (across * cos(a) + along * sin(a)) * ring;
-    edge /= dot(edge, kPlanetCentre);
-    vec2 at = vec2(dot(edge, kPlanetSide), dot(edge, kPlanetUp));
-    lo = min(lo, at);
-    hi = max(hi, at);
-  }
-  // The samples' outline lies inside the ellipse they are on; a margin covers the difference.
-  vec2 margin = (hi - lo) * 0.02;
-  vec2 at = mix(lo - margin, hi + margin, corners[gl_VertexID]);
-  vDir = kPlanetCentre + kPlanetSide * at.x + kPlanetUp * at.y;
-  vec4 clip = uSkyToClip * vec4(vDir, 0.0);
-  gl_Position = vec4(clip.xy, clip.w * kSkyDepth, clip.w);
-}
-)";
-
-// A ringed planet far off: a lit sphere and a tilted ring, each hiding the other where it
-// passes in front, laid over the sky with premultiplied alpha. Its halo is in the backdrop.
-constexpr const char* kPlanetFragment = R"(
-in vec3 vDir;
-out vec4 fragColor;
-vec4 Planet(vec3 dir) {
-  vec3 centre = kPlanetCentre;
-  float radius = kPlanetRadius;
-  float R = sin(radius);
-  vec4 layer = vec4(0.0);
-  // The ring reaches 2.3 planet radii out: nothing of the planet lies beyond 2.6.
-  if (dot(dir, centre) < cos(radius * 2.6)) return layer;
-  vec3 side = kPlanetSide;
-  vec3 up = kPlanetUp;
-  float b = dot(dir, centre);
-  float disc = b * b - (1.0 - R * R);
-  float tSphere = disc > 0.0 ? b - sqrt(disc) : 1e9;
-  if (disc > 0.0) {
-    vec3 nrm = normalize(dir * tSphere - centre);
-    vec2 q = vec2(dot(nrm, side), dot(nrm, up));
-    float light = clamp(dot(nrm, normalize(side * 0.6 + up * 0.5 - centre * 0.6)), 0.0, 1.0);
-    float bands = noise3(vec3(q.y * 9.0, q.y * 3.0, 1.0)) * 0.6 + 0.4 * sin(q.y * 14.0 + q.x * 2.0);
-    vec3 surface = mix(vec3(0.85, 0.45, 0.3), vec3(0.55, 0.25, 0.6), bands * 0.5 + 0.5);
-    float rim = pow(1.0 - max(dot(nrm, -dir), 0.0), 3.0);
-    layer = vec4(surface * (0.06 + 0.95 * light) + vec3(0.5, 0.4, 1.0) * rim * 0.6, 1.0);
-  }
-  vec3 n = kRingNormal;
-  float denom = dot(dir, n);
-  if (abs(denom) > 1e-4) {
-    float t = dot(centre, n) / denom;
-    float reach = length(dir * t - centre) / R;
-    float band = smoothstep(1.3, 1.4, reach) * (1.0 - smoothstep(2.1, 2.3, reach));
-    band *= 0.65 + 0.35 * sin(reach * 38.0);
-    float k = band * 0.6;
-    if (t > 0.0 && t < tSphere) layer = layer * (1.0 - k) + vec4(vec3(0.95, 0.82, 0.65) * k, k);
-  }
-  return layer;
-}
-void main() {
-  fragColor = Planet(normalize(vDir));
-}
-)";
-
 constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec4 iPosSize;
 layout(location = 1) in vec4 iColor;
@@ -500,54 +277,12 @@ void main() {
 }
 )";
 
-// ---- GL helpers ----
-
-// `shared` goes before both stages; the fragment stage also has the noise functions.
-GLuint Program(ProgramCache& cache, const std::string& vertex, const std::string& fragment,
-               std::string* error, const std::string& shared = "") {
-  const std::string header = "#version 330 core\n" + shared;
-  const std::string vertexText = header + vertex;
-  const std::string fragmentText = header + kNoise + fragment;
-  if (const GLuint cached = cache.Find(vertexText, fragmentText)) return cached;
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexText, error);
-  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragmentText, error) : 0;
-  if (!vs || !fs) return 0;
-  const GLuint program = glCreateProgram();
-  cache.Prepare(program);
-  if (!LinkShaders(program, vs, fs, error)) return 0;
-  cache.Store(vertexText, fragmentText, program);
-  return program;
-}
-
-GLint Uniform(GLuint program, const char* name) {
-  return glGetUniformLocation(program, name);
-}
-
-void SetMat4(GLuint program, const char* name, const glm::mat4& m) {
-  glUniformMatrix4fv(Uniform(program, name), 1, GL_FALSE, glm::value_ptr(m));
-}
-void SetVec3(GLuint program, const char* name, glm::vec3 v) {
-  glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v));
-}
-void SetFloat(GLuint program, const char* name, float f) {
-  glUniform1f(Uniform(program, name), f);
-}
-
 // Streams `bytes` into a buffer, growing it when needed; orphaning keeps the driver from
 // waiting on the previous frame's draw.
 void Stream(GLenum target, GLuint buffer, const void* data, size_t bytes) {
   glBindBuffer(target, buffer);
   glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
   glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
-}
-
-void FloatAttribute(GLuint index, int components, int strideFloats, int offsetFloats,
-                    bool instanced) {
-  glEnableVertexAttribArray(index);
-  glVertexAttribPointer(
-      index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(strideFloats * sizeof(float)),
-      reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats * sizeof(float))));
-  glVertexAttribDivisor(index, instanced ? 1 : 0);
 }
 
 constexpr int kInstanceFloats = 36;  // model (16), colour (4), params (4), normals (12)
@@ -566,7 +301,7 @@ void InstanceAttributes(int first) {
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
   const int style = program == kDissolveProgram ? -1 : program;
   const std::string define = "#define STYLE " + std::to_string(style) + "\n";
-  return Program(cache, kSolidVertex, kSolidFragment, error, define.c_str());
+  return SceneProgram(cache, kSolidVertex, kSolidFragment, error, define.c_str());
 }
 
 struct MeshGpu {
@@ -578,10 +313,6 @@ constexpr int kRibbonFloats = 10;
 constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
-constexpr int kSkyFaceSize = 256;  // the backdrop only holds soft shapes
-// A face of the backdrop as the cache keeps it: four half floats a texel.
-constexpr size_t kBackdropFaceBytes = size_t{kSkyFaceSize} * kSkyFaceSize * 4 * sizeof(uint16_t);
-constexpr int kSkyCellPixels = 24;  // a few of the backdrop's texels across, at the usual view
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
 // pass: there the frame is drawn without multisampling, straight into the window's buffer.
@@ -608,38 +339,21 @@ bool WindowHasDepthAndStencil() {
   return depth >= 24 && stencil >= 8;
 }
 
-// The sky's turn about the vertical, from the world's directions to the sky's.
-glm::mat3 SkyTurn(float degrees) {
-  const float r = glm::radians(degrees), c = std::cos(r), s = std::sin(r);
-  return glm::mat3(glm::vec3(c, 0, s), glm::vec3(0, 1, 0), glm::vec3(-s, 0, c));
-}
-
-// The backdrop's key in the driver cache: what paints it, and at what size.
-uint64_t BackdropKey() {
-  return CacheKey({"sky backdrop", kFullTargetVertex, kSkyPlace, kNoise, kSkyCommon,
-                   kSkyBakeFragment, std::to_string(kSkyFaceSize)});
-}
 }  // namespace
 
 struct Renderer::Gpu {
   DriverCache cache;
   ProgramCache programs{&cache};
-  // The solids' programs, each made when first drawn with (all but one are compiled before the
-  // first frame for nothing); one that failed is not tried again.
+  // The solids' programs: one before the first frame, those it draws with when it does, and the
+  // rest once it is shown (all but one would be built before it for nothing); one that failed is
+  // not tried again.
   std::array<GLuint, kSolidProgramCount> solid{};
   std::array<bool, kSolidProgramCount> solidFailed{};
-  GLuint sky = 0, sprite = 0, ribbon = 0, text = 0, skyBake = 0, star = 0, planet = 0, copy = 0;
+  Sky sky;
+  GLuint sprite = 0, ribbon = 0, text = 0, copy = 0;
   bool multisample = true;  // chosen at start: off on a software renderer
   bool direct = false;      // the frame is drawn straight into the window's buffer
   bool sized = false;       // the targets are made for the current size
-  GLuint skyCube = 0;       // the painted backdrop; 0 until the first frame paints it
-  GLuint starVao = 0, starBuffer = 0;
-  std::vector<StarRegion> starRegions;
-  std::vector<GLint> starFirsts;  // this frame's runs of stars in view
-  std::vector<GLsizei> starCounts;
-  GLuint skyVao = 0, skyIndices = 0;  // the sky's grid, made for the frame's size
-  GLsizei skyIndexCount = 0;
-  int skyColumns = 0;
   std::array<MeshGpu, kSolidMeshCount> meshes;
   SolidPlan solidPlan;  // this pass's solids, kept to reuse its lists' room
   GLuint emptyVao = 0;
@@ -657,13 +371,8 @@ struct Renderer::Gpu {
   ~Gpu() {
     for (GLuint p : solid)
       if (p) glDeleteProgram(p);
-    for (GLuint p : {sky, sprite, ribbon, text, skyBake, star, planet, copy})
+    for (GLuint p : {sprite, ribbon, text, copy})
       if (p) glDeleteProgram(p);
-    if (skyCube) glDeleteTextures(1, &skyCube);
-    const GLuint skyArrays[] = {starVao, skyVao};
-    glDeleteVertexArrays(2, skyArrays);
-    const GLuint skyBuffers[] = {starBuffer, skyIndices};
-    glDeleteBuffers(2, skyBuffers);
     for (MeshGpu& m : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       const GLuint buffers[] = {m.vertices, m.indices, m.instances};
@@ -712,16 +421,11 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   // One of the solids' programs now, to find a driver that cannot build them.
   const int lit = SolidProgramFor(Style::Lit, false);
   if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
-  g.sky = Program(g.programs, kSkyVertex, kSkyFragment, error, kSkyPlace);
-  if (g.sky)
-    g.skyBake = Program(g.programs, kFullTargetVertex, std::string(kSkyCommon) + kSkyBakeFragment,
-                        error, kSkyPlace);
-  if (g.skyBake) g.star = Program(g.programs, kStarVertex, kStarFragment, error, kSkyPlace);
-  if (g.star) g.planet = Program(g.programs, kPlanetVertex, kPlanetFragment, error, kSkyPlace);
-  if (g.planet) g.sprite = Program(g.programs, kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = Program(g.programs, kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = Program(g.programs, kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = Program(g.programs, kFullTargetVertex, kCopyFragment, error);
+  if (!g.sky.Init(g.programs, error)) return false;
+  g.sprite = SceneProgram(g.programs, kSpriteVertex, kSpriteFragment, error);
+  if (g.sprite) g.ribbon = SceneProgram(g.programs, kRibbonVertex, kRibbonFragment, error);
+  if (g.ribbon) g.text = SceneProgram(g.programs, kTextVertex, kTextFragment, error);
+  if (g.text) g.copy = SceneProgram(g.programs, kFullTargetVertex, kCopyFragment, error);
   if (!g.copy) return false;
 
   for (int i = 0; i < kSolidMeshCount; ++i) {
@@ -782,7 +486,7 @@ void Renderer::Resize(int width, int height) {
   height_ = height;
   g.DeleteTargets();
   g.sized = true;
-  LayOutSkyGrid();
+  g.sky.Resize(width, height);
   // The window's buffer follows the window by itself.
   if (g.direct) return;
   glGenTextures(1, &g.frameColor);
@@ -822,7 +526,7 @@ void Renderer::Resize(int width, int height) {
 void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
-  if (!g.skyCube) MakeSky();
+  g.sky.Prepare(g.cache);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
   glViewport(0, 0, width_, height_);
@@ -837,7 +541,7 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  DrawSky(view, viewProj);
+  drawCalls_ += g.sky.Draw(view, viewProj);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -872,144 +576,6 @@ void Renderer::ResolveScene() {
                       GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, g.FrameTarget());
-}
-
-// Paints the backdrop into the six faces of the cube map, and keeps them for the next run.
-void Renderer::PaintBackdrop(uint64_t key) {
-  Gpu& g = *gpu_;
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, kSkyFaceSize, kSkyFaceSize);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  glUseProgram(g.skyBake);
-  glBindVertexArray(g.emptyVao);
-  for (int face = 0; face < 6; ++face) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                           GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, g.skyCube, 0);
-    glUniform1i(Uniform(g.skyBake, "uFace"), face);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  if (!g.cache.usable()) return;
-  std::string painted(6 * kBackdropFaceBytes, '\0');
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  for (int face = 0; face < 6; ++face)
-    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_HALF_FLOAT,
-                  painted.data() + face * kBackdropFaceBytes);
-  g.cache.Put(key, GL_RGBA16F, std::move(painted));
-}
-
-// Paints the sky's backdrop into the six faces of a cube map and lays out its stars, once.
-void Renderer::MakeSky() {
-  Gpu& g = *gpu_;
-  glGenTextures(1, &g.skyCube);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
-  // The backdrop painted in an earlier run, as the driver painted it then, else painted now.
-  const uint64_t key = BackdropKey();
-  const CachedData* kept = g.cache.Find(key);
-  if (kept && (kept->format != GL_RGBA16F || kept->bytes.size() != 6 * kBackdropFaceBytes))
-    kept = nullptr;
-  for (int face = 0; face < 6; ++face)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA16F, kSkyFaceSize, kSkyFaceSize,
-                 0, GL_RGBA, kept ? GL_HALF_FLOAT : GL_FLOAT,
-                 kept ? kept->bytes.data() + face * kBackdropFaceBytes : nullptr);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-  if (!kept) PaintBackdrop(key);
-
-  StarSky sky = BuildStarSky();
-  const std::vector<Star>& stars = sky.stars;
-  g.starRegions = std::move(sky.regions);
-  static_assert(sizeof(Star) == 4 * sizeof(float));
-  glGenVertexArrays(1, &g.starVao);
-  glBindVertexArray(g.starVao);
-  glGenBuffers(1, &g.starBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, g.starBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(Star)), stars.data(),
-               GL_STATIC_DRAW);
-  FloatAttribute(0, 4, 4, 0, false);
-  glBindVertexArray(0);
-}
-
-// The cells of the sky's grid over a frame of this size, two triangles each.
-void Renderer::LayOutSkyGrid() {
-  Gpu& g = *gpu_;
-  const int columns = (width_ + kSkyCellPixels - 1) / kSkyCellPixels;
-  const int rows = (height_ + kSkyCellPixels - 1) / kSkyCellPixels;
-  std::vector<uint32_t> indices;
-  indices.reserve(static_cast<size_t>(columns) * rows * 6);
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      const auto corner = static_cast<uint32_t>(row * (columns + 1) + column);
-      const uint32_t right = corner + 1, up = corner + columns + 1, across = up + 1;
-      indices.insert(indices.end(), {corner, right, across, corner, across, up});
-    }
-  if (!g.skyVao) glGenVertexArrays(1, &g.skyVao);
-  if (!g.skyIndices) glGenBuffers(1, &g.skyIndices);
-  glBindVertexArray(g.skyVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIndices);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
-  g.skyIndexCount = static_cast<GLsizei>(indices.size());
-  g.skyColumns = columns;
-}
-
-// The backdrop, then the stars added onto it, then the planet laid over both.
-void Renderer::DrawSky(const FrameView& view, const glm::mat4& viewProj) {
-  Gpu& g = *gpu_;
-  const glm::mat3 turn = SkyTurn(view.skyRotation);
-  glUseProgram(g.sky);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, g.skyCube);
-  glUniform1i(Uniform(g.sky, "uBackdrop"), 0);
-  SetMat4(g.sky, "uInvViewProj", glm::inverse(viewProj));
-  SetVec3(g.sky, "uEye", view.camera.position);
-  glUniformMatrix3fv(Uniform(g.sky, "uTurn"), 1, GL_FALSE, glm::value_ptr(turn));
-  glUniform1i(Uniform(g.sky, "uColumns"), g.skyColumns);
-  glUniform2f(Uniform(g.sky, "uCellSize"), 2.0f * kSkyCellPixels / static_cast<float>(width_),
-              2.0f * kSkyCellPixels / static_cast<float>(height_));
-  glBindVertexArray(g.skyVao);
-  glDrawElements(GL_TRIANGLES, g.skyIndexCount, GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
-
-  // A direction of the turned sky back to the world's, then to the screen.
-  const glm::mat4 skyToClip = viewProj * glm::mat4(glm::transpose(turn));
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glEnable(GL_PROGRAM_POINT_SIZE);
-  glUseProgram(g.star);
-  SetMat4(g.star, "uSkyToClip", skyToClip);
-  const glm::mat4 projection = view.camera.Projection(static_cast<float>(width_) / height_);
-  const float focalPixels = projection[1][1] * static_cast<float>(height_) * 0.5f;
-  SetFloat(g.star, "uPixelsPerCell", focalPixels / kStarCellsPerRadius);
-  SetFloat(g.star, "uTime", view.time);
-  SetFloat(g.star, "uCells", kStarCellsPerRadius);
-  SetFloat(g.star, "uReach", kStarReach);
-  // Only the patches of stars the view reaches: to its corners, and a star's drawn size beyond.
-  const float corner = std::atan(std::hypot(1 / projection[0][0], 1 / projection[1][1]));
-  StarsInView(g.starRegions, turn * view.camera.forward(), corner + 4 / focalPixels, &g.starFirsts,
-              &g.starCounts);
-  glBindVertexArray(g.starVao);
-  glMultiDrawArrays(GL_POINTS, g.starFirsts.data(), g.starCounts.data(),
-                    static_cast<GLsizei>(g.starFirsts.size()));
-  ++drawCalls_;
-  glDisable(GL_PROGRAM_POINT_SIZE);
-
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(g.planet);
-  SetMat4(g.planet, "uSkyToClip", skyToClip);
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++drawCalls_;
-  glDisable(GL_BLEND);
 }
 
 void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent) {
@@ -1164,6 +730,20 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
   glBindVertexArray(g.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+ProgramCache& Renderer::programs() {
+  return gpu_->programs;
+}
+
+void Renderer::MakeRemainingPrograms() {
+  if (!gpu_) return;
+  for (int index = 0; index < kSolidProgramCount; ++index) SolidProgram(index);
+  if (!StartupTraced()) return;
+  glFinish();
+  const ProgramsMade made = ProgramsMadeSoFar();
+  StartupMark("first frame: the remaining programs made; in all " + std::to_string(made.fromCache) +
+              " from the cache, " + std::to_string(made.built) + " built");
 }
 
 void Renderer::KeepCache() {

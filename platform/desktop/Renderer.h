@@ -14,6 +14,7 @@
 namespace gf::desktop {
 
 struct FrameView;
+class ProgramCache;
 
 // One glyph of a laid-out line: a box with y up from the bottom of the line, and its place in
 // the font texture.
@@ -46,6 +47,12 @@ class Renderer {
   // frame is shown, so that the disk does not hold it up, and when the window closes, for those
   // made on the way.
   void KeepCache();
+  // Once the first frame is shown: builds the programs it did not draw with (the dissolve's is
+  // first needed when a boss comes, in the middle of play), from the cache where it holds them,
+  // so that no later frame waits for one and the next start finds them all there.
+  void MakeRemainingPrograms();
+  // Where other programs drawn in this window are kept with the renderer's, after `Init`.
+  ProgramCache& programs();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
@@ -63,10 +70,6 @@ class Renderer {
 
  private:
   struct Gpu;
-  void MakeSky();
-  void PaintBackdrop(uint64_t key);
-  void LayOutSkyGrid();
-  void DrawSky(const FrameView& view, const glm::mat4& viewProj);
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
   // The solids' program `index` (see SolidBatches.h), made on first use; 0 if it cannot be.
   unsigned SolidProgram(int index);

@@ -10,12 +10,8 @@ namespace {
 
 constexpr float kDissolving = 0.001f;  // the shader draws the dissolve above this
 
-struct Entry {
-  int group;  // the drawing order of its mesh and program
-  int mesh;
-  int program;
-  const SolidInstance* solid;
-};
+// The floor last or not, then the mesh, then the program.
+constexpr int kGroupCount = 2 * kSolidMeshCount * kSolidProgramCount;
 
 // The cofactor matrix is the inverse transpose times the determinant: the same directions
 // without a division, so a solid squashed flat still has its normals.
@@ -54,7 +50,8 @@ void Plan(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
           const SolidViewpoint& at, bool floorLast, SolidPlan* plan) {
   for (auto& list : plan->instances) list.clear();
   plan->runs.clear();
-  std::vector<Entry> entries;
+  std::vector<PlannedSolid>& entries = plan->gathered;
+  entries.clear();
   for (int prim = 0; prim < kPrimCount; ++prim)
     for (const SolidInstance& s : batches[prim]) {
       const float depth = DepthOf(s, at);
@@ -65,11 +62,15 @@ void Plan(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
       const int group = ((last ? 1 : 0) * kSolidMeshCount + mesh) * kSolidProgramCount + program;
       entries.push_back({group, mesh, program, &s});
     }
-  // Stable: coplanar faces (two cubes side by side, a cube's face and its mark) keep deciding
-  // which shows by the order the scene gave them.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& x, const Entry& y) { return x.group < y.group; });
-  for (const Entry& e : entries) {
+  // Sorted by group keeping the order within each (coplanar faces, two cubes side by side or a
+  // cube's face and its mark, keep deciding which shows by the order the scene gave them): by
+  // counting, as there are few groups, and without the buffer a stable sort would take.
+  std::array<int, kGroupCount + 1> starts{};
+  for (const PlannedSolid& e : entries) ++starts[e.group + 1];
+  for (int group = 0; group < kGroupCount; ++group) starts[group + 1] += starts[group];
+  plan->ordered.resize(entries.size());
+  for (const PlannedSolid& e : entries) plan->ordered[starts[e.group]++] = e;
+  for (const PlannedSolid& e : plan->ordered) {
     auto& list = plan->instances[e.mesh];
     if (plan->runs.empty() || plan->runs.back().mesh != e.mesh ||
         plan->runs.back().program != e.program)

@@ -49,9 +49,20 @@ struct SolidRun {
   int count = 0;
 };
 
+// A gathered solid on its way into a plan: which draw it joins, by its place in the drawing order.
+struct PlannedSolid {
+  int group = 0;  // the drawing order of its mesh and program
+  int mesh = 0;
+  int program = 0;
+  const SolidInstance* solid = nullptr;
+};
+
+// Kept from frame to frame, so that once its lists have grown planning allocates nothing.
 struct SolidPlan {
   std::array<std::vector<SolidInstanceData>, kSolidMeshCount> instances;
   std::vector<SolidRun> runs;  // in drawing order
+  // The planner's own room: the solids as gathered, then in drawing order.
+  std::vector<PlannedSolid> gathered, ordered;
 };
 
 // Where the solids are seen from.

@@ -279,14 +279,16 @@ void MusicBar(std::vector<float>& out, int rate, float t0, const Section& sec, i
   }
 }
 
-std::vector<float> Music(int rate) {
+std::vector<float> Music(int rate, const std::atomic<bool>* stop) {
   constexpr float kBar = 2.0f;
   Noise noise;
   auto out = Buffer(16 * kBar, rate);
   for (int s = 0; s < 4; ++s)
-    for (int bar = 0; bar < 4; ++bar)
+    for (int bar = 0; bar < 4; ++bar) {
+      if (stop && stop->load(std::memory_order_relaxed)) return out;
       MusicBar(out, rate, static_cast<float>(s * 4 + bar) * kBar, Sections()[s], bar, bar == 3,
                noise);
+    }
   return out;
 }
 
@@ -336,8 +338,8 @@ Cue CueForClip(std::string_view clip, std::string_view role) {
   return Cue::Hit;
 }
 
-std::vector<float> Synthesize(Cue cue, int sampleRate) {
-  std::vector<float> out = cue == Cue::Music ? Music(sampleRate) : Effect(cue, sampleRate);
+std::vector<float> Synthesize(Cue cue, int sampleRate, const std::atomic<bool>* stop) {
+  std::vector<float> out = cue == Cue::Music ? Music(sampleRate, stop) : Effect(cue, sampleRate);
   float peak = 0;
   for (float s : out) peak = std::max(peak, std::fabs(s));
   const float gain = peak > 0.95f ? 0.95f / peak : 1.0f;
@@ -354,10 +356,14 @@ struct SoundPlayer::Mixer {
   std::array<Mix_Chunk*, kCueCount> chunks{};
   std::array<std::atomic<bool>, kCueCount> ready{};  // `pcm` and `chunks` of the cue are made
   std::thread synthesis;
+  // Set when the window closes: a player who quits at once should not wait for the music.
+  std::atomic<bool> stopping{false};
 
   void Synthesize() {
     for (int i = 0; i < kCueCount; ++i) {
-      const std::vector<float> mono = desktop::Synthesize(static_cast<Cue>(i), kRate);
+      if (stopping.load(std::memory_order_relaxed)) return;
+      const std::vector<float> mono = desktop::Synthesize(static_cast<Cue>(i), kRate, &stopping);
+      if (stopping.load(std::memory_order_relaxed)) return;  // a clip cut short is never played
       std::vector<int16_t>& out = pcm[i];
       out.resize(mono.size() * 2);
       for (size_t k = 0; k < mono.size(); ++k)
@@ -371,6 +377,7 @@ struct SoundPlayer::Mixer {
   bool Ready(Cue cue) const { return ready[static_cast<int>(cue)].load(std::memory_order_acquire); }
 
   ~Mixer() {
+    stopping.store(true, std::memory_order_relaxed);
     if (synthesis.joinable()) synthesis.join();
     if (!open) return;
     Mix_HaltChannel(-1);

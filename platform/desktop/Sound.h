@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,7 +45,8 @@ inline constexpr int kSourceChannels = 12;
 // any other clip of a music source gets the music.
 Cue CueForClip(std::string_view clip, std::string_view role);
 // The cue's samples, mono, within [-1, 1]. The music is a loop: its end runs into its start.
-std::vector<float> Synthesize(Cue cue, int sampleRate);
+// When `stop` turns true the music ends early, after the bar in hand: the rest stays silent.
+std::vector<float> Synthesize(Cue cue, int sampleRate, const std::atomic<bool>* stop = nullptr);
 
 class SoundPlayer {
  public:

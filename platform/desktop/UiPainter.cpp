@@ -45,17 +45,6 @@ void main() {
 }
 )";
 
-GLuint LinkProgram(const char* fragment, std::string* error) {
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertex, error);
-  const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment, error) : 0;
-  if (!fs) {
-    if (vs) glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  return LinkShaders(program, vs, fs, error) ? program : 0;
-}
-
 // A triangle drawn in flat colour: all three corners at the font texture's white pixel.
 bool Flat(const ImDrawList& list, const ImDrawCmd& cmd, unsigned first, ImVec2 white) {
   for (unsigned k = 0; k < 3; ++k) {
@@ -76,9 +65,9 @@ UiPainter::~UiPainter() {
   glDeleteBuffers(2, buffers);
 }
 
-bool UiPainter::Init(std::string* error) {
-  textured_ = LinkProgram(kTexturedFragment, error);
-  if (textured_) flat_ = LinkProgram(kFlatFragment, error);
+bool UiPainter::Init(ProgramCache& programs, std::string* error) {
+  textured_ = CachedProgram(programs, kVertex, kTexturedFragment, error);
+  if (textured_) flat_ = CachedProgram(programs, kVertex, kFlatFragment, error);
   if (!flat_) return false;
   texturedProjection_ = glGetUniformLocation(textured_, "uProjection");
   flatProjection_ = glGetUniformLocation(flat_, "uProjection");

@@ -10,6 +10,8 @@ struct ImDrawData;
 
 namespace gf::desktop {
 
+class ProgramCache;
+
 class UiPainter {
  public:
   UiPainter() = default;
@@ -17,8 +19,9 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
-  // Compiles the shaders; false with a reason when the GL is unfit.
-  bool Init(std::string* error);
+  // Builds the programs, from `programs` where it holds them; false with a reason when the GL is
+  // unfit.
+  bool Init(ProgramCache& programs, std::string* error);
   // Draws the lists into the bound framebuffer in their order; returns the draw calls.
   int Paint(const ImDrawData& data);
 
