@@ -163,14 +163,7 @@ gf::Task GameManager::RotateCamera5() {
   GameData& data = DataManager::Instance().gameData();
   data.isWarpStart = false;
   Warp->SetActive(false);
-  data.isCubeProduce = true;
-  isMissileSound = true;
-  skillPannelOnCheck = false;
-  if (!isTriggerd1 && !continuegameControl) {
-    isTriggerd1 = true;
-    cubeProducer->CubeProduceStart();
-  }
-  if (continuegameControl) continuegameControl = false;
+  LeaveSkillChoice();
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;
   // A continue that began with this skill choice resumes the game now that play is in view.

@@ -229,6 +229,8 @@ class GameManager : public gf::Behaviour {
   bool CameraBetweenScreens() const { return cameraMoveDone_ != cameraMoveRun_; }
   // Ends any glide and the skill view, and puts the camera and the play controls in place.
   void ArriveInPlayView();
+  // What every way back to play from a skill choice does before play is in view.
+  void LeaveSkillChoice();
   void LeaveForNewGame();
   void DropPendingSkillChoices();
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.

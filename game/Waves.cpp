@@ -58,16 +58,21 @@ void GameManager::WarpControlMaxLv() {
   StartTask(RotateCamera6());
 }
 
-// What the glide back to play does after a pick, without the glide: production goes on, and a
-// continue waiting behind the choice resumes the game.
-void GameManager::GoOnWithoutSkillChoice() {
-  skillPannelOnCheck = false;
-  isMissileSound = true;
+// Back to play after a skill choice, with or without the glide: production goes on, started
+// once by the return, unless a continue waits behind the choice and starts it itself.
+void GameManager::LeaveSkillChoice() {
   DataManager::Instance().gameData().isCubeProduce = true;
-  continuegameControl = false;
-  if (ADManager::Instance().isADContinue) {
-    StartTask(ContinueGame(0.2f));
-    return;
+  isMissileSound = true;
+  skillPannelOnCheck = false;
+  if (!isTriggerd1 && !continuegameControl) {
+    isTriggerd1 = true;
+    cubeProducer->CubeProduceStart();
   }
-  cubeProducer->CubeProduceStart();
+  continuegameControl = false;
+}
+
+// With no glide to wait for, a continue behind the choice resumes the game at once.
+void GameManager::GoOnWithoutSkillChoice() {
+  LeaveSkillChoice();
+  if (ADManager::Instance().isADContinue) StartTask(ContinueGame(0.2f));
 }

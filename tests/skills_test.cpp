@@ -162,11 +162,13 @@ TEST_F(SkillTest, AnEmptyPoolOpensNoPanelAndPlayGoesOnAsAfterAPick) {
 
   // Between waves (a boss died and stopped production) nothing moves either: no warp, no
   // clearing, no volley stop; production goes on at once, as the glide back to play would.
+  // The production task's wait after the boss wave's row has let both of its guards go.
   for (int wave : {10, 80}) {
     SCOPED_TRACE(wave);
     PlayBetweenWaves(wave);
     data().isCubeProduce = false;
     gm().isAlreadyCubeProduce = false;
+    gm().isTriggerd1 = false;
     skills().Frame->SetActive(true);
     TakeLog();
     skills().TempShow3Skills();

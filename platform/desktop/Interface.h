@@ -30,6 +30,10 @@ class GameObject;
 
 namespace gf::desktop {
 
+// Whether the look has faded the object out altogether: its picture and its words, its own and its
+// labels', are clear, although the object is shown.
+bool FadedOut(const GameObject& o);
+
 class Interface : public GlyphSource {
  public:
   Interface();

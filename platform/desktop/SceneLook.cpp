@@ -299,7 +299,8 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
     cubesSeen_.push_back({at, ShownColor(o, *renderer)});
   }
 
-  if (const auto* line = o.GetComponent<LineRenderer>(); line && line->enabled) {
+  if (const auto* line = o.GetComponent<LineRenderer>();
+      line && line->enabled && line->color.a > 0.003f) {
     if (o.name == "Line" || o.name == "Line2")
       aimLines_.push_back(line);
     else
