@@ -79,13 +79,15 @@ void FontAtlas::Refresh(const Scene& scene, glm::vec2 windowSize) {
 
 bool FontAtlas::ScanTexts(const Scene& scene) {
   const size_t before = codePoints_.size();
+  // Every few frames, over every text of the scene: read in place, without lists.
   auto add = [this](const std::string& text) {
-    for (uint32_t cp : CodePoints(text))
+    size_t at = 0;
+    for (uint32_t cp = 0; NextCodePoint(text, &at, &cp);)
       if (cp >= 0x80 && cp <= 0xFFFF) codePoints_.insert(cp);
   };
-  for (const UiText* t : scene.FindComponents<UiText>(true)) add(t->text);
-  for (const ImmediateLabel* l : scene.FindComponents<ImmediateLabel>(true)) add(l->text);
-  for (const TextMesh* t : scene.FindComponents<TextMesh>(true)) add(t->text);
+  scene.ForEachComponent<UiText>([&](const UiText& t) { add(t.text); }, true);
+  scene.ForEachComponent<ImmediateLabel>([&](const ImmediateLabel& l) { add(l.text); }, true);
+  scene.ForEachComponent<TextMesh>([&](const TextMesh& t) { add(t.text); }, true);
   return codePoints_.size() != before;
 }
 
