@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render.h"
 #include "platform/ui.h"
 
 void PlayOnlyLook::Start() {
@@ -11,6 +12,8 @@ void PlayOnlyLook::Start() {
 void PlayOnlyLook::Collect(gf::GameObject& object) {
   if (auto* text = object.GetComponent<gf::UiText>()) texts_.emplace_back(text, text->color.a);
   if (auto* image = object.GetComponent<gf::UiImage>()) images_.emplace_back(image, image->color.a);
+  if (auto* line = object.GetComponent<gf::LineRenderer>())
+    lines_.emplace_back(line, line->color.a);
   for (gf::GameObject* child : object.children()) Collect(*child);
 }
 
@@ -20,4 +23,5 @@ void PlayOnlyLook::Update() {
   });
   for (auto& [text, shown] : texts_) text->color.a = covered ? 0.0f : shown;
   for (auto& [image, shown] : images_) image->color.a = covered ? 0.0f : shown;
+  for (auto& [line, shown] : lines_) line->color.a = covered ? 0.0f : shown;
 }

@@ -1,7 +1,8 @@
-// Keeps a piece of the play screen (the aiming arrows and words, the pause button) out of sight
-// while a screen that is not play covers the field — home, the load question, pause, game over —
-// without hiding the object the game shows and hides: only its texts and pictures, its own and
-// its children's, fade out, and back in when play returns.
+// Keeps a piece of the play screen (the aiming arrows and words, the pause button, the joystick,
+// the aim lines) out of sight while a screen that is not play covers the field — home, the load
+// question, a skill choice, pause, game over — without hiding the object the game shows and
+// hides: only its texts, pictures and lines, its own and its children's, fade out, and back in
+// when play returns.
 #pragma once
 
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/scene.h"
 
 namespace gf {
+class LineRenderer;
 class UiImage;
 class UiText;
 }  // namespace gf
@@ -28,4 +30,5 @@ class PlayOnlyLook : public gf::Behaviour {
   // Each text and picture with the opacity it has when shown.
   std::vector<std::pair<gf::UiText*, float>> texts_;
   std::vector<std::pair<gf::UiImage*, float>> images_;
+  std::vector<std::pair<gf::LineRenderer*, float>> lines_;
 };

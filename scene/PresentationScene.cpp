@@ -128,6 +128,11 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
                                                    gm.SkillPanel, gm.AskOneMoreSkillPanel};
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
+  // Under a panel that holds play the joystick has nothing to aim and the aim lines, still drawn
+  // by the turret while game time runs in the warp, point at nothing: they wait for play.
+  for (GameObject* aim : {gm.Joystick, gm.Line, gm.Line2})
+    aim->AddComponent<PlayOnlyLook>()->screens = {gm.SkillPanel, gm.AskOneMoreSkillPanel,
+                                                  gm.PausePanel, gm.GameOverPannel};
   // The UI model measures y up, the layout's places are y down.
   for (auto [alert, playY, homeY] :
        {std::tuple{gm.AlertPanel, SceneBuild::kPlayAlertY, SceneBuild::kHomeAlertY},

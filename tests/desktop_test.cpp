@@ -35,6 +35,7 @@
 #include "platform/desktop/DriverCache.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
+#include "platform/desktop/LabelFit.h"
 #include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/TextWrap.h"
@@ -324,7 +325,8 @@ TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
 }
 
 // The game leaves the lines as they last were when it stops aiming; they are not drawn at game
-// over (the turret hidden) or while game time is held (the pause menu, a skill panel).
+// over (the turret hidden), while game time is held (the pause menu, a skill panel) or while the
+// look has faded them out (the warp's skill choice, where game time runs).
 TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
   Field();
   gf::GameObject* turret = scene().CreateObject("StartCube");
@@ -335,16 +337,19 @@ TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
     const char* when;
     bool turretShown;
     float timeScale;
+    float alpha;
     bool drawn;
   } cases[] = {
-      {"in play", true, 1, true},
-      {"at game over", false, 1, false},
-      {"in the pause menu", true, 0, false},
-      {"back in play", true, 1, true},
+      {"in play", true, 1, 1, true},
+      {"at game over", false, 1, 1, false},
+      {"in the pause menu", true, 0, 1, false},
+      {"faded out in the warp", true, 1, 0, false},
+      {"back in play", true, 1, 1, true},
   };
   for (const auto& c : cases) {
     turret->SetActive(c.turretShown);
     timeScale = c.timeScale;
+    line->color.a = c.alpha;
     Frame();
     EXPECT_EQ(!view.ribbons.empty(), c.drawn) << c.when;
   }
@@ -522,6 +527,39 @@ TEST(DesktopText, LinesBreakBetweenListItemsBeforeInsideThem) {
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(gf::desktop::WrapLines(c.text, c.width, letters), c.lines);
+  }
+}
+
+// A number too wide for its face closes up its digits, then narrows them, and only then loses
+// height; whatever it does, it ends no wider than its place.
+TEST(DesktopText, ALabelTooWideClosesUpAndNarrowsBeforeItShrinks) {
+  const struct {
+    const char* label;
+    float width;
+    int letters;
+    float maxWidth;
+    bool closesUp, narrows, shrinks;
+  } cases[] = {
+      {"fits", 0.6f, 1, 0.7f, false, false, false},
+      {"no limit", 5.0f, 8, 0, false, false, false},
+      {"a little wide: closed up", 0.8f, 3, 0.7f, true, false, false},
+      {"wider: closed up and narrowed", 0.95f, 3, 0.7f, true, true, false},
+      {"one wide letter: narrowed", 0.8f, 1, 0.7f, false, true, false},
+      {"four digits at wave 146", 2.3f, 4, 0.7f, true, true, true},
+  };
+  for (const auto& c : cases) {
+    const gf::desktop::LabelFit fit = gf::desktop::FitLabel(c.width, c.letters, 1.0f, c.maxWidth);
+    const float fitted = (c.width - fit.closeUp * static_cast<float>(c.letters - 1)) * fit.scaleX;
+    EXPECT_EQ(fit.closeUp > 0, c.closesUp) << c.label;
+    EXPECT_EQ(fit.scaleX < fit.scaleY, c.narrows) << c.label;
+    EXPECT_EQ(fit.scaleY < 1, c.shrinks) << c.label;
+    EXPECT_GT(fit.scaleX, 0.5f * fit.scaleY) << c.label << ": a digit still reads as one";
+    if (c.maxWidth <= 0) continue;
+    EXPECT_LE(fitted, c.maxWidth + 1e-5f) << c.label;
+    if (c.shrinks) {
+      EXPECT_GT(fit.scaleY, 1.33f * c.maxWidth / c.width)
+          << c.label << ": a third taller than shrunk alone";
+    }
   }
 }
 
@@ -1072,6 +1110,71 @@ TEST(DesktopWindow, DraggingAnywhereLowOnTheScreenAimsFromWhereTheDragBegan) {
   game.Frame(*window);
   EXPECT_NEAR(game.input().joystick.x, 0.5f, 0.02f);
   window->PointerUp({360 + 75, 1090});
+}
+
+// A control or joystick the look has faded out (the picture and the words clear, the object still
+// shown) is not there for the player: a tap where it stands reaches what lies under it, and a drag
+// low on the screen aims nothing, until the look brings it back.
+TEST(DesktopWindow, FadedOutControlsTakeNoTapsAndAFadedJoystickNoDrags) {
+  if (!InWindowChild()) return;
+  JoystickScene game;
+  gf::Scene& scene = game.engine.scene();
+  int under = 0, over = 0;
+  auto button = [&](const char* name, int* clicks) {
+    gf::GameObject* o = scene.CreateObject(name);
+    o->AddComponent<gf::UiRect>(glm::vec2(1, 1), glm::vec2(-80, -80), glm::vec2(90, 90));
+    o->AddComponent<gf::UiImage>()->color = {0.2f, 0.4f, 0.9f, 1};
+    o->AddComponent<gf::UiButton>()->AddListener([clicks] { ++*clicks; });
+    return o;
+  };
+  button("Under", &under);
+  gf::GameObject* faded = button("Over", &over);
+  gf::GameObject* label = scene.CreateObject("OverLabel", faded);
+  label->AddComponent<gf::UiRect>(glm::vec2(0.5f), glm::vec2(0), glm::vec2(90, 90));
+  auto* words = label->AddComponent<gf::UiText>("II");
+  auto* face = faded->GetComponent<gf::UiImage>();
+  auto* pad = game.joystick->GetComponent<gf::UiImage>();
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(scene, {}, &error);
+  ASSERT_TRUE(window) << error;
+  ScratchDir dir;
+  auto shot = [&] {
+    EXPECT_TRUE(window->SaveScreenshot((dir.path() / "shot.png").string(), &error)) << error;
+    return Image::Load(dir.path() / "shot.png");
+  };
+  auto dragLow = [&] {
+    window->PointerDown({120, 900});
+    window->PointerMove({300, 900});
+    game.Frame(*window);
+    const int touches = game.input().touchCount;
+    window->PointerUp({300, 900});
+    game.Frame(*window);
+    return touches;
+  };
+
+  const struct {
+    const char* look;
+    float faceAlpha, wordsAlpha, padAlpha;
+    int overClicks, underClicks, touches;
+    bool knobDrawn;
+  } cases[] = {
+      {"all shown", 1, 1, 0.15f, 1, 0, 1, true},
+      {"only the words shown", 0, 1, 0.15f, 1, 0, 1, true},
+      {"faded out", 0, 0, 0, 0, 1, 0, false},
+      {"shown again", 1, 1, 0.15f, 1, 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    face->color.a = c.faceAlpha;
+    words->color.a = c.wordsAlpha;
+    pad->color.a = c.padAlpha;
+    under = over = 0;
+    game.Frame(*window);
+    window->Click({640, 80});
+    EXPECT_EQ(over, c.overClicks) << c.look;
+    EXPECT_EQ(under, c.underClicks) << c.look;
+    EXPECT_EQ(dragLow(), c.touches) << c.look;
+    EXPECT_EQ(shot().Mean(360, 1090, 15).g > 170, c.knobDrawn) << c.look;
+  }
 }
 
 TEST(DesktopWindow, AimKeysTurnTheStickStepByStepAndCentreIt) {

@@ -1,6 +1,7 @@
 // Where the presentation behaviours stand in the game: the boss label blinks, the cube labels
 // face the camera, the first skill choice of a new player has its spotlight, the home props stay
-// at home, and the frame-time readout is off unless asked for.
+// at home, the joystick and the aim lines wait under the panels that hold play, and the
+// frame-time readout is off unless asked for.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,8 +10,10 @@
 #include "app/Program.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "platform/desktop/Interface.h"
 #include "platform/render.h"
 #include "presentation/TextControl.h"
+#include "skills/SkillManager.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -72,6 +75,59 @@ TEST(PresentationSceneTest, ANewPlayersFirstChoiceHasItsSpotlightAndHomePropsSta
   game.Press("SkillCard0");
   game.Advance(1);
   EXPECT_FALSE(game.Visible(game.State(), "SkillSpotlight"));
+}
+
+// A panel that holds play leaves the joystick nothing to aim and the aim lines, which the turret
+// keeps drawing while game time runs in the warp, nothing to point at: the window shows neither
+// until play is back.
+TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldPlay) {
+  TempDir dir;
+  TestGame game(dir.path());
+  GameManager& gm = GameManager::Instance();
+  GameData& data = DataManager::Instance().gameData();
+  const auto* line = gm.Line->GetComponent<gf::LineRenderer>();
+  const auto* line2 = gm.Line2->GetComponent<gf::LineRenderer>();
+  // The joystick shown and drawn, the lines drawn, or neither of them.
+  auto expectInPlay = [&](bool inPlay, const char* when) {
+    game.Frames(1);
+    ASSERT_TRUE(gm.Joystick->activeInHierarchy()) << when;
+    EXPECT_EQ(!gf::desktop::FadedOut(*gm.Joystick), inPlay) << when;
+    EXPECT_EQ(line->color.a > 0, inPlay) << when;
+    EXPECT_EQ(line2->color.a > 0, inPlay) << when;
+  };
+  auto advanceUntil = [&](gf::GameObject* panel, bool shown) {
+    for (int i = 0; i < 600 && panel->activeInHierarchy() != shown; ++i) game.Frames(1);
+    ASSERT_EQ(panel->activeInHierarchy(), shown) << panel->name;
+  };
+  game.Press("PlayButton");
+  advanceUntil(gm.SkillPanel, true);
+  expectInPlay(false, "the first skill choice");
+  game.Press("SkillCard0");
+  advanceUntil(gm.SkillPanel, false);
+  expectInPlay(true, "play");
+
+  // A skill choice in the warp, and past wave 75 the question of one more skill there.
+  const struct {
+    int wave;
+    gf::GameObject* panel;
+    const char* answer;
+    gf::GameObject* gone;  // what is hidden once play is back
+    const char* what;
+  } choices[] = {
+      {5, gm.SkillPanel, "SkillCard0", gm.Warp, "the warp's skill choice"},
+      {80, gm.AskOneMoreSkillPanel, "NoThanksButton", gm.AskOneMoreSkillPanel,
+       "the one-more-skill question"},
+  };
+  for (const auto& c : choices) {
+    data.currentWave = c.wave;
+    SkillManager::Instance().SkillPanelShow();
+    advanceUntil(c.panel, true);
+    EXPECT_GT(game.engine().scene().clock().timeScale, 0) << "game time runs in the warp";
+    expectInPlay(false, c.what);
+    game.Press(c.answer);
+    advanceUntil(c.gone, false);
+    expectInPlay(true, c.what);
+  }
 }
 
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/Program.h"
+#include "game/GameManager.h"
+#include "platform/desktop/Interface.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -95,6 +97,24 @@ TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
   const json state = game.State();
   EXPECT_EQ(state["frame"], state0["frame"]);
   EXPECT_EQ(state["record"]["numPlayCount"], 1);
+}
+
+// The window passes over a control whose look has faded out; the runner answers for what is
+// shown, as before: the pause button at game over is faded, shown, and pressed.
+TEST(ScenarioRunnerTest, AShownControlIsPressedEvenWhenTheWindowWouldPassOverIt) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  GameManager& gm = GameManager::Instance();
+  gm.GameOver();
+  game.Frames(1);
+  ASSERT_TRUE(game.Visible(game.State(), "PauseButton"));
+  EXPECT_TRUE(gf::desktop::FadedOut(*gm.PauseButton));
+  game.Press("PauseButton");  // answered ok
+  EXPECT_TRUE(game.Visible(game.State(), "GameOverPannel")) << "the press changes nothing";
 }
 
 struct ProgramRun {

@@ -21,6 +21,26 @@
 
 namespace gf::desktop {
 
+namespace {
+
+// Below this opacity nothing of a face or a word shows.
+constexpr float kClear = 0.003f;
+
+bool ClearText(const GameObject& o) {
+  const auto* text = o.GetComponent<UiText>();
+  return !text || text->text.empty() || text->color.a <= kClear;
+}
+
+}  // namespace
+
+bool FadedOut(const GameObject& o) {
+  const auto* image = o.GetComponent<UiImage>();
+  if (!image || image->color.a > kClear || !ClearText(o)) return false;
+  return std::all_of(o.children().begin(), o.children().end(), [](const GameObject* child) {
+    return !child->activeInHierarchy() || ClearText(*child);
+  });
+}
+
 Interface::Interface() = default;
 
 Interface::~Interface() {
@@ -69,11 +89,11 @@ void Interface::Draw(Scene& scene) {
   const ImGuiIO& io = ImGui::GetIO();
   canvas_ = Canvas::For({io.DisplaySize.x, io.DisplaySize.y});
   pointer_.StartFrame();
-  std::vector<const GameObject*> roots;
+  roots_.clear();
   scene.ForEachObject([&](const GameObject& o) {
-    if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots.push_back(&o);
+    if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots_.push_back(&o);
   });
-  for (const GameObject* root : roots) DrawTree(*root, scene);
+  for (const GameObject* root : roots_) DrawTree(*root, scene);
 
   DrawLabels(scene);
   pointer_.EndFrame();
@@ -146,6 +166,9 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   const auto* toggle = o.GetComponent<UiToggle>();
   const bool joystick = o.name == "Joystick";
   const bool control = button || toggle;
+  // A control the look has faded out is not drawn and takes no taps: a tap where it stood falls
+  // through to whatever lies under it, as if it were not there.
+  if ((joystick || control) && FadedOut(o)) return;
   const bool pressed = pointer_.LooksPressed(scene, o.id());
   const bool enabled = (!button || button->interactable) && (!toggle || toggle->interactable);
   if (maskDepth_ > 0) {
@@ -186,7 +209,7 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
                      Color({1, 1, 1, enabled ? 1.0f : 0.6f})},
                     icon);
     }
-  } else if (image && image->color.a > 0.003f) {
+  } else if (image && image->color.a > kClear) {
     if (image->fillAmount() < 0.999f) {
       const float w = b.x - a.x;
       DrawPanel(dl, a, b, Darker(image->color, 0.6f), s);

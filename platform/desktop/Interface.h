@@ -30,6 +30,10 @@ class GameObject;
 
 namespace gf::desktop {
 
+// Whether the look has faded the object out altogether: its picture and its words, its own and its
+// labels', are clear, although the object is shown.
+bool FadedOut(const GameObject& o);
+
 class Interface : public GlyphSource {
  public:
   Interface();
@@ -76,6 +80,7 @@ class Interface : public GlyphSource {
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool initialised_ = false;
   UiPainter painter_;
+  std::vector<const GameObject*> roots_;  // this frame's, kept to reuse the room
 };
 
 }  // namespace gf::desktop

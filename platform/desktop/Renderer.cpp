@@ -9,6 +9,7 @@
 
 #include "platform/desktop/DriverCache.h"
 #include "platform/desktop/GlShaders.h"
+#include "platform/desktop/LabelFit.h"
 #include "platform/desktop/Meshes.h"
 #include "platform/desktop/SceneGl.h"
 #include "platform/desktop/SceneLook.h"
@@ -250,10 +251,13 @@ out vec4 fragColor;
 void main() {
   vec2 texel = 1.0 / vec2(textureSize(uAtlas, 0));
   float a = texture(uAtlas, vUv).a;
+  // The outline is two and a half of the atlas's texels wide, and never under a pixel and a
+  // quarter of the screen's: a small label far off keeps a dark rim to stand out on its face.
+  vec2 reach = max(texel * 2.5, fwidth(vUv) * 1.25);
   float outline = 0.0;
   for (int i = 0; i < 8; ++i) {
     float ang = float(i) * 0.785398;
-    outline = max(outline, texture(uAtlas, vUv + vec2(cos(ang), sin(ang)) * texel * 2.5).a);
+    outline = max(outline, texture(uAtlas, vUv + vec2(cos(ang), sin(ang)) * reach).a);
   }
   vec3 rgb = mix(vec3(0.02, 0.02, 0.06), vColor.rgb, a);
   float alpha = max(a, outline * 0.85) * vColor.a;
@@ -661,11 +665,17 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
     // A label lies as its object is turned (TextControl turns it to face the camera).
     const glm::vec3 right = t.rotation * glm::vec3(1, 0, 0), up = t.rotation * glm::vec3(0, 1, 0);
     glyphScratch_.clear();
-    float width = glyphs->Layout(t.text, t.height, &glyphScratch_);
-    float scale = t.maxWidth > 0 && width > t.maxWidth ? t.maxWidth / width : 1.0f;
-    const glm::vec2 origin(-0.5f * width * scale, -0.5f * t.height * scale);
-    for (const GlyphQuad& q : glyphScratch_) {
-      const glm::vec2 lo = origin + q.min * scale, hi = origin + q.max * scale;
+    const float width = glyphs->Layout(t.text, t.height, &glyphScratch_);
+    const int letters = static_cast<int>(glyphScratch_.size());
+    const LabelFit fit = FitLabel(width, letters, t.height, t.maxWidth);
+    const glm::vec2 scale(fit.scaleX, fit.scaleY);
+    const float fitted =
+        (width - fit.closeUp * static_cast<float>(std::max(0, letters - 1))) * fit.scaleX;
+    const glm::vec2 origin(-0.5f * fitted, -0.5f * t.height * fit.scaleY);
+    for (size_t i = 0; i < glyphScratch_.size(); ++i) {
+      const GlyphQuad& q = glyphScratch_[i];
+      const glm::vec2 back(fit.closeUp * static_cast<float>(i), 0);
+      const glm::vec2 lo = origin + (q.min - back) * scale, hi = origin + (q.max - back) * scale;
       auto corner = [&](float x, float y, float u, float v) {
         const glm::vec3 p = t.position + right * x + up * y;
         scratch_.insert(scratch_.end(),
