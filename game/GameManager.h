@@ -149,9 +149,6 @@ class GameManager : public gf::Behaviour {
   void StopGame();
   // The best score to the cloud copy.
   void SaveUserData();
-  // The number of the game in play; a restart, a loaded game and going home each change it, a
-  // continue keeps it. A task that waits across a change belongs to a game that is gone.
-  unsigned CurrentGame() const { return gameRun_; }
 
   // ---- Review prompt (game/ReviewPrompt.cpp) ----
   void OpenAskReviewPannel();
@@ -255,7 +252,7 @@ class GameManager : public gf::Behaviour {
   // The alert panel shows the top level's "Max Level", which is of play and goes at home; the
   // new-skin alerts on the same panel belong to home too.
   bool maxLevelAlertUp_ = false;
-  // Raised by every start and stop of a game: a continue, a time stop, a boss or anything else
-  // a wave started that waits across one belongs to a game that is gone.
+  // Raised by every start and stop of a game: a continue or time stop that waits across one
+  // belongs to a game that is gone.
   unsigned gameRun_ = 0;
 };

@@ -137,28 +137,19 @@ void CubeProducer::SpawnRow() {
 
 // ---- Boss, special cubes and barriers ----
 
-// The boss, the barriers and the special cubes wait long after the wave that started them; a
-// restart or going home meanwhile ends that wave's game, and a new game must not get them.
-bool CubeProducer::GameIsGone(unsigned game) {
-  return game != GameManager::Instance().CurrentGame();
-}
-
 gf::Task CubeProducer::KingMobProduceStart() {
-  const unsigned game = GameManager::Instance().CurrentGame();
   GameManager::Instance().timeStopCheck = true;
   // Past the last boss template the last one comes again.
   KingMobCubeIndex = LevelDesign::KingMobCubeIndexOf(Data().currentWave,
                                                      static_cast<int>(seriesOfKingMobCubes.size()));
   StartTask(BarrierProducer());
   co_await gf::WaitSeconds{marginPreProduceTerm};
-  if (GameIsGone(game)) co_return;
 
   const glm::vec3 start = KingMobCubeStartPoint->position();
   const int laneOffset = gf::Rng().Range(kKingMobLaneOffsetMin, kKingMobLaneOffsetEnd);
   randCubePosition = {start.x + static_cast<float>(laneOffset), start.y, start.z};
   scene().pool().Spawn(seriesOfKingMobCubes[KingMobCubeIndex], randCubePosition, CubeCotroller);
   co_await gf::WaitSeconds{marginProduceTerm};
-  if (GameIsGone(game)) co_return;
 
   StartTask(BarrierProducer());
   Data().isCubeProduce = true;
@@ -173,30 +164,23 @@ void CubeProducer::SpawnInRandomLane(const gf::Template& cube) {
 }
 
 gf::Task CubeProducer::TimeStopCubeProduce() {
-  const unsigned game = GameManager::Instance().CurrentGame();
   co_await gf::WaitSeconds{gf::Rng().Range(kTimeStopCubeDelayMin, kTimeStopCubeDelayMax)};
-  if (GameIsGone(game)) co_return;
   SpawnInRandomLane(TimeStopCube);
 }
 
 gf::Task CubeProducer::BombCubeProduce() {
   Log::Info("폭탄큐브 등장");
-  const unsigned game = GameManager::Instance().CurrentGame();
   co_await gf::WaitSeconds{gf::Rng().Range(kBombCubeDelayMin, kBombCubeDelayMax)};
-  if (GameIsGone(game)) co_return;
   SpawnInRandomLane(BombCube);
 }
 
 gf::Task CubeProducer::BarrierProducer() {
-  const unsigned game = GameManager::Instance().CurrentGame();
   if (Data().currentWave % 3 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax)};
-    if (GameIsGone(game)) co_return;
     Barrier->SetActive(true);
   }
   if (Data().currentWave % 4 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax)};
-    if (GameIsGone(game)) co_return;
     Barrier2->SetActive(true);
   }
   co_await gf::NextFrame{};

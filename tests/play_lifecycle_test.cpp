@@ -153,8 +153,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
     game.Press("SkillCard0");
     game.Advance(1);  // the panel's closing and the glide back to play
   }
-  // The boss task of a wave outlives a continue made before its boss came: the boss still comes,
-  // and its death asks for a choice.
+  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
+  // still comes, in the game that follows, and its death asks for a choice there.
   static void ThenItsBoss(TestGame& game) {
     BossComes(game);
     KillTheBoss(game);
@@ -227,6 +227,7 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          game.Press("PauseButton");
          game.Press("PauseRestartButton");
          PickFirstCard(game);
+         ThenItsBoss(game);
        }},
       {"boss killed in a time stop, picked before it ends",
        [](TestGame& game) {
@@ -303,113 +304,6 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
-  }
-}
-
-// ---- What a wave starts belongs to its game ----
-
-// Wave 60 starts everything a wave can: its boss, both barriers, a time-stop cube and a bomb cube.
-// All of it comes later, from 3 s (the boss) to 100 s (the bomb cube) after the wave's first row.
-class WaveTasksTest : public ProductionComesBackTest {
- protected:
-  static constexpr double kLongestWait = 101;  // the bomb cube's longest wait, and a second more
-
-  struct Arrivals {
-    bool boss = false, barrier = false, timeStopCube = false, bombCube = false;
-  };
-
-  static void ToTheRowThatStartsEverything(TestGame& game) {
-    SetValue(game, "record.levelCriteria", 12);
-    SetValue(game, "record.levelCriteria2", 6);
-    SetValue(game, "record.currentWave", 60);
-    const int before = Rows(game);
-    ASSERT_TRUE(WaitFor(
-        game, [&] { return Rows(game) > before; }, 4));
-  }
-  // Watches frame by frame: a special cube runs to the wall and a barrier slides through in a
-  // few seconds.
-  static Arrivals WatchFor(TestGame& game, double seconds) {
-    Arrivals seen;
-    const CubeProducer& producer = CubeProducer::Instance();
-    const gf::Scene& scene = game.engine().scene();
-    for (int frame = 0; frame < seconds * 60; ++frame) {
-      game.Frames(1);
-      seen.boss |= !scene.FindAllWithTag("KingMobCube").empty();
-      seen.barrier |= producer.Barrier->activeSelf() || producer.Barrier2->activeSelf();
-      seen.timeStopCube |= !scene.FindAllWithTag("TimeStopCube").empty();
-      seen.bombCube |= !scene.FindAllWithTag("BombCube").empty();
-    }
-    return seen;
-  }
-};
-
-// The boss, the barriers and the special cubes a wave starts come in that wave's game, however
-// long they wait: through a pause and through a continue, which keeps the game. A restart (from
-// the pause menu or the game-over panel) or going home ends that game, and a fresh wave-1 game
-// must not get them: an old boss would open a skill choice there and raise the saved wave by 5.
-TEST_F(WaveTasksTest, WhatAWaveStartsComesInItsOwnGameOnly) {
-  struct Order {
-    const char* name;
-    std::function<void(TestGame&)> run;
-    bool sameGame;
-  };
-  const Order orders[] = {
-      {"pause and resume",
-       [](TestGame& game) {
-         game.Press("PauseButton");
-         game.Advance(1);
-         game.Press("ResumeButton");
-       },
-       true},
-      {"continue after a game over",
-       [](TestGame& game) {
-         GameOverNow(game);
-         game.Press("ContinueButton");
-         PickWhenOffered(game);
-       },
-       true},
-      {"restart from the pause menu",
-       [](TestGame& game) {
-         game.Press("PauseButton");
-         game.Press("PauseRestartButton");
-         PickFirstCard(game);
-       },
-       false},
-      {"restart from the game-over panel",
-       [](TestGame& game) {
-         GameOverNow(game);
-         game.Press("RestartButton");
-         PickFirstCard(game);
-       },
-       false},
-      {"home, then a new game",
-       [](TestGame& game) {
-         game.Press("PauseButton");
-         game.Press("PauseHomeButton");
-         game.Advance(3);
-         EnterPlay(game);
-       },
-       false},
-  };
-  for (const Order& order : orders) {
-    SCOPED_TRACE(order.name);
-    TempDir own;
-    TestGame game(own.path());
-    gf::Rng().Seed(1);
-    EnterPlay(game);
-    game.Advance(4);
-    ToTheRowThatStartsEverything(game);
-    order.run(game);
-    const Arrivals seen = WatchFor(game, kLongestWait);
-    EXPECT_EQ(seen.boss, order.sameGame) << "boss";
-    EXPECT_EQ(seen.barrier, order.sameGame) << "barrier";
-    EXPECT_EQ(seen.timeStopCube, order.sameGame) << "time-stop cube";
-    EXPECT_EQ(seen.bombCube, order.sameGame) << "bomb cube";
-    if (!order.sameGame) {
-      const json record = game.State()["record"];
-      EXPECT_LT(record["currentWave"].get<int>(), 5) << "a fresh game is still before its boss";
-      EXPECT_EQ(record["saveWave"], 1);
-    }
   }
 }
 

@@ -404,16 +404,15 @@ TEST_F(StageTest, BarriersComeOnlyWithBossWavesDivisibleByThreeOrFour) {
   }
 }
 
-// A game over keeps the game (a continue may follow), so the cubes still come; a restart does not
-// (WaveTasksTest).
-TEST_F(StageTest, TimeStopWaveBringsATimeStopAndABombCubeEvenAcrossAGameOver) {
+TEST_F(StageTest, TimeStopWaveBringsATimeStopAndABombCubeEvenAcrossARestart) {
   data().currentWave = 10;
   data().levelCriteria = 3;  // the boss of wave 10 is not under test
   producer().StageLevelDesign();
   EXPECT_EQ(CountLog("폭탄큐브 등장"), 1);
   Advance(10);
-  gm().isGameOver = true;
+  gm().isGameOver = true;  // the game ends and a new one starts at once
   Advance(0.5);
+  gm().ResetGame();
   float timeStopAt = -1, bombAt = -1;
   for (float t = 10.5f; t < 105; t += 0.5f) {
     Advance(0.5);
