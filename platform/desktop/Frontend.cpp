@@ -121,6 +121,8 @@ struct Frontend::Impl {
   bool aiming = false;
   bool minimised = false;
   bool hasFrame = false;
+  int framesShown = 0;
+  StartParts parts = StartParts::AfterFrames(0);  // those the last frame drew
 
   Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
   ~Impl() {
@@ -384,9 +386,10 @@ void Frontend::Present(double frameSeconds) {
   m.look.Gather(m.scene, frameSeconds, &m.view);
   m.ui->Draw(m.scene);
   if (first) FrameMark("first frame: laid out");
-  m.renderer->DrawScene(m.view, m.ui.get());
+  m.parts = StartParts::AfterFrames(m.framesShown);
+  m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
   if (first) FrameMark("first frame: scene drawn");
-  m.renderer->CountDrawCalls(m.ui->Render());
+  m.renderer->CountDrawCalls(m.ui->Render(m.parts));
   if (first) FrameMark("first frame: interface drawn");
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
@@ -397,6 +400,7 @@ void Frontend::Present(double frameSeconds) {
   }
   m.sound.Update(m.scene);
   m.hasFrame = true;
+  if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
 }
 
 void Frontend::Follow(double frameSeconds) {
@@ -414,8 +418,8 @@ bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
   if (!m.hasFrame) Present(0);
   // The window's buffer is not kept once a frame is shown: the last frame is drawn again, as
   // it was, and read before it is shown.
-  m.renderer->DrawScene(m.view, m.ui.get());
-  m.renderer->CountDrawCalls(m.ui->RenderAgain());
+  m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
+  m.renderer->CountDrawCalls(m.ui->RenderAgain(m.parts));
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   if (!impl_->renderer->ReadPixels(&pixels, &width, &height)) {

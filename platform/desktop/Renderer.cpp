@@ -277,11 +277,11 @@ void main() {
 }
 )";
 
-// Streams `bytes` into a buffer, growing it when needed; orphaning keeps the driver from
-// waiting on the previous frame's draw.
+// Streams `bytes` into a buffer. Giving it new storage with the data (orphaning the old) keeps
+// the driver from waiting on the previous frame's draw; a separate empty call first would only
+// cost the driver a second allocation.
 void Stream(GLenum target, GLuint buffer, const void* data, size_t bytes) {
   glBindBuffer(target, buffer);
-  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
   glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
@@ -523,7 +523,8 @@ void Renderer::Resize(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
+void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
+                         const StartParts& parts) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
   g.sky.Prepare(g.cache);
@@ -541,7 +542,7 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  drawCalls_ += g.sky.Draw(view, viewProj);
+  drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -549,16 +550,19 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   // Meshes are wound with their edge cross product pointing out; in this left-handed view
   // that is clockwise on screen.
   glFrontFace(GL_CW);
-  DrawSolids(view, viewProj, false);
+  if (parts.opaqueSolids) DrawSolids(view, viewProj, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawSolids(view, viewProj, true);
+  if (parts.effects) {
+    DrawSolids(view, viewProj, true);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawRibbons(view, viewProj);
+    DrawSprites(view, viewProj);
+    DrawTexts(view, viewProj, glyphs);
+  }
   glDisable(GL_CULL_FACE);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawRibbons(view, viewProj);
-  DrawSprites(view, viewProj);
-  DrawTexts(view, viewProj, glyphs);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);

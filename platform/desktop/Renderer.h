@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/desktop/StartParts.h"
+
 namespace gf::desktop {
 
 struct FrameView;
@@ -56,8 +58,9 @@ class Renderer {
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
-  // Draws the 3D scene, leaving the result bound for the interface to be drawn on top.
-  void DrawScene(const FrameView& view, const GlyphSource* glyphs);
+  // Draws the 3D scene, leaving the result bound for the interface to be drawn on top; only
+  // the parts asked for while the first frames come in.
+  void DrawScene(const FrameView& view, const GlyphSource* glyphs, const StartParts& parts = {});
   // Copies the finished frame to the window, where it was not drawn there already.
   void Present(int windowWidth, int windowHeight);
   // The finished frame, top row first, RGBA. The window's buffer is not kept once the frame is
