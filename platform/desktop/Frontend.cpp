@@ -443,6 +443,10 @@ bool Frontend::hasFrame() const {
   return impl_->hasFrame;
 }
 
+bool Frontend::drawsEverything() const {
+  return impl_->hasFrame && impl_->framesShown >= StartParts::kFramesToAll;
+}
+
 int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
 }
