@@ -122,7 +122,8 @@ struct Frontend::Impl {
   bool minimised = false;
   bool hasFrame = false;
   int framesShown = 0;
-  StartParts parts = StartParts::AfterFrames(0);  // those the last frame drew
+  StartParts parts;  // those the last frame drew
+  bool remainingMade = false;
 
   Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
   ~Impl() {
@@ -386,7 +387,7 @@ void Frontend::Present(double frameSeconds) {
   m.look.Gather(m.scene, frameSeconds, &m.view);
   m.ui->Draw(m.scene);
   if (first) FrameMark("first frame: laid out");
-  m.parts = StartParts::AfterFrames(m.framesShown);
+  m.parts = StartParts::AfterFrames(m.framesShown, m.renderer->firstStart());
   m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
   if (first) FrameMark("first frame: scene drawn");
   m.renderer->CountDrawCalls(m.ui->Render(m.parts));
@@ -394,7 +395,9 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  if (first) {
+  // Once the whole picture is shown (the first frame but on a first start).
+  if (!m.remainingMade && m.parts.everything()) {
+    m.remainingMade = true;
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
   }
@@ -444,7 +447,9 @@ bool Frontend::hasFrame() const {
 }
 
 bool Frontend::drawsEverything() const {
-  return impl_->hasFrame && impl_->framesShown >= StartParts::kFramesToAll;
+  const Impl& m = *impl_;
+  return m.hasFrame &&
+         StartParts::AfterFrames(m.framesShown, m.renderer->firstStart()).everything();
 }
 
 int Frontend::drawCallsLastFrame() const {

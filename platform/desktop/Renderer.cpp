@@ -277,6 +277,9 @@ void main() {
 }
 )";
 
+// The backdrop's colour on the whole, shown before it is painted on a first start.
+constexpr glm::vec3 kBackdropMean(23 / 255.0f, 16 / 255.0f, 53 / 255.0f);
+
 // Streams `bytes` into a buffer. Giving it new storage with the data (orphaning the old) keeps
 // the driver from waiting on the previous frame's draw; a separate empty call first would only
 // cost the driver a second allocation.
@@ -474,6 +477,7 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(1, 2, kTextFloats, 3, false);
   FloatAttribute(2, 4, kTextFloats, 5, false);
   glBindVertexArray(0);
+  firstStart_ = ProgramsMadeSoFar().fromCache == 0;
   return true;
 }
 
@@ -527,7 +531,7 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
                          const StartParts& parts) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
-  g.sky.Prepare(g.cache);
+  if (parts.backdrop) g.sky.Prepare(g.cache);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
   glViewport(0, 0, width_, height_);
@@ -538,11 +542,16 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
   glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
   glStencilMask(0xFF);
   glClearStencil(0);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (!parts.backdrop) {
+    glClearColor(kBackdropMean.r, kBackdropMean.g, kBackdropMean.b, 1);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(clear);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
+  if (parts.backdrop) drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -738,6 +747,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
 
 ProgramCache& Renderer::programs() {
   return gpu_->programs;
+}
+
+bool Renderer::firstStart() const {
+  return firstStart_;
 }
 
 void Renderer::MakeRemainingPrograms() {

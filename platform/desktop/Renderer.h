@@ -53,6 +53,9 @@ class Renderer {
   // first needed when a boss comes, in the middle of play), from the cache where it holds them,
   // so that no later frame waits for one and the next start finds them all there.
   void MakeRemainingPrograms();
+  // Whether no program came from the cache file: a first start, whose first frames come in a
+  // part at a time (StartParts.h).
+  bool firstStart() const;
   // Where other programs drawn in this window are kept with the renderer's, after `Init`.
   ProgramCache& programs();
   // Sizes the framebuffers to the window's drawable pixels.
@@ -85,6 +88,7 @@ class Renderer {
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;
   int drawCalls_ = 0;
+  bool firstStart_ = true;
   std::vector<float> scratch_;
   std::vector<GlyphQuad> glyphScratch_;
 };
