@@ -271,11 +271,16 @@ class Scene {
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> found;
+    ForEachComponent<T>([&found](T& t) { found.push_back(&t); }, includeInactive);
+    return found;
+  }
+  // The same components in the same order, without a list: for what runs every frame.
+  template <class T, class F>
+  void ForEachComponent(F&& f, bool includeInactive = false) const {
     for (const auto& o : objects_)
       if (o && !o->prototype_ && !o->pendingDestroy_ && (includeInactive || o->activeInHierarchy_))
         for (const auto& c : o->components_)
-          if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
-    return found;
+          if (T* t = dynamic_cast<T*>(c.get())) f(*t);
   }
   template <class F>
   void ForEachObject(F&& f) const {

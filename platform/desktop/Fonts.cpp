@@ -31,9 +31,8 @@ float PixelsFor(glm::vec2 windowSize) {
 
 }  // namespace
 
-std::vector<uint32_t> CodePoints(std::string_view s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
+bool NextCodePoint(std::string_view s, size_t* at, uint32_t* codePoint) {
+  for (size_t& i = *at; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
@@ -47,9 +46,19 @@ std::vector<uint32_t> CodePoints(std::string_view s) {
       if ((next >> 6) != 2) ok = false;
       cp = (cp << 6) | (next & 0x3F);
     }
-    if (ok) out.push_back(cp);
     i += ok ? static_cast<size_t>(extra) + 1 : 1;
+    if (ok) {
+      *codePoint = cp;
+      return true;
+    }
   }
+  return false;
+}
+
+std::vector<uint32_t> CodePoints(std::string_view s) {
+  std::vector<uint32_t> out;
+  size_t at = 0;
+  for (uint32_t cp = 0; NextCodePoint(s, &at, &cp);) out.push_back(cp);
   return out;
 }
 
@@ -70,13 +79,15 @@ void FontAtlas::Refresh(const Scene& scene, glm::vec2 windowSize) {
 
 bool FontAtlas::ScanTexts(const Scene& scene) {
   const size_t before = codePoints_.size();
+  // Every few frames, over every text of the scene: read in place, without lists.
   auto add = [this](const std::string& text) {
-    for (uint32_t cp : CodePoints(text))
+    size_t at = 0;
+    for (uint32_t cp = 0; NextCodePoint(text, &at, &cp);)
       if (cp >= 0x80 && cp <= 0xFFFF) codePoints_.insert(cp);
   };
-  for (const UiText* t : scene.FindComponents<UiText>(true)) add(t->text);
-  for (const ImmediateLabel* l : scene.FindComponents<ImmediateLabel>(true)) add(l->text);
-  for (const TextMesh* t : scene.FindComponents<TextMesh>(true)) add(t->text);
+  scene.ForEachComponent<UiText>([&](const UiText& t) { add(t.text); }, true);
+  scene.ForEachComponent<ImmediateLabel>([&](const ImmediateLabel& l) { add(l.text); }, true);
+  scene.ForEachComponent<TextMesh>([&](const TextMesh& t) { add(t.text); }, true);
   return codePoints_.size() != before;
 }
 
@@ -122,7 +133,9 @@ float FontAtlas::Layout(std::string_view utf8, float height, std::vector<GlyphQu
   if (!font) return 0;
   const float scale = height / font->FontSize;
   float x = 0;
-  for (uint32_t cp : CodePoints(utf8)) {
+  // Read in place: this lays out the world's texts every frame.
+  size_t at = 0;
+  for (uint32_t cp = 0; NextCodePoint(utf8, &at, &cp);) {
     if (cp > 0xFFFF) continue;
     const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp));
     if (!g) continue;

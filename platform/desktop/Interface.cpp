@@ -89,11 +89,11 @@ void Interface::Draw(Scene& scene) {
   const ImGuiIO& io = ImGui::GetIO();
   canvas_ = Canvas::For({io.DisplaySize.x, io.DisplaySize.y});
   pointer_.StartFrame();
-  std::vector<const GameObject*> roots;
+  roots_.clear();
   scene.ForEachObject([&](const GameObject& o) {
-    if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots.push_back(&o);
+    if (!o.parent() && o.activeInHierarchy() && !o.destroyed()) roots_.push_back(&o);
   });
-  for (const GameObject* root : roots) DrawTree(*root, scene);
+  for (const GameObject* root : roots_) DrawTree(*root, scene);
 
   DrawLabels(scene);
   pointer_.EndFrame();

@@ -80,6 +80,7 @@ class Interface : public GlyphSource {
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool initialised_ = false;
   UiPainter painter_;
+  std::vector<const GameObject*> roots_;  // this frame's, kept to reuse the room
 };
 
 }  // namespace gf::desktop

@@ -246,8 +246,8 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
   if (warp_ > 0) AddWarp(view);
   // Bursts are read on every object, shown or not: a cube that bursts as it dies is already
   // hidden when the frame is drawn.
-  for (const ParticleEffect* effect : scene.FindComponents<ParticleEffect>(true))
-    AddParticles(effect->gameObject(), view);
+  scene.ForEachComponent<ParticleEffect>(
+      [&](const ParticleEffect& effect) { AddParticles(effect.gameObject(), view); }, true);
   view->warp = warp_;
   AdvanceParticles(scene, gameDt, view);
   ForgetUnseen();
@@ -255,11 +255,9 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
 
 void SceneLook::ReadCamera(const Scene& scene, FrameView* view) const {
   const CameraComponent* chosen = nullptr;
-  for (const CameraComponent* c : scene.FindComponents<CameraComponent>())
-    if (c->rendering) {
-      chosen = c;
-      break;
-    }
+  scene.ForEachComponent<CameraComponent>([&chosen](const CameraComponent& c) {
+    if (!chosen && c.rendering) chosen = &c;
+  });
   if (!chosen) return;
   CameraView& cam = view->camera;
   cam.position = chosen->gameObject().position();
@@ -271,10 +269,13 @@ void SceneLook::ReadCamera(const Scene& scene, FrameView* view) const {
 }
 
 void SceneLook::ReadLight(const Scene& scene, FrameView* view) const {
-  for (const Light* light : scene.FindComponents<Light>()) {
-    if (light->kind != LightKind::Directional) continue;
-    view->lightDirection = glm::normalize(light->gameObject().forward());
-    view->lightColor = glm::vec3(light->color) * std::max(0.0f, light->intensity);
+  const Light* sun = nullptr;
+  scene.ForEachComponent<Light>([&sun](const Light& light) {
+    if (!sun && light.kind == LightKind::Directional) sun = &light;
+  });
+  if (sun) {
+    view->lightDirection = glm::normalize(sun->gameObject().forward());
+    view->lightColor = glm::vec3(sun->color) * std::max(0.0f, sun->intensity);
     return;
   }
   // Before the game turns its sun on (the home screen), a soft key light from above the camera.
@@ -439,13 +440,13 @@ bool ClipToFloor(glm::vec3 a, glm::vec3 b, float xMin, float xMax, float zMin, f
 
 // The aim lines keep their points as the game sets them; only what lies over the floor is drawn,
 // so a rebound never runs out through the turret and the joystick.
-void SceneLook::AddAimLine(const LineRenderer& line, const FieldBounds& field,
-                           FrameView* view) const {
+void SceneLook::AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view) {
   if (!field.known) {
     AddLine(line.positions, line.width, line.color, view);
     return;
   }
-  std::vector<glm::vec3> shown;
+  std::vector<glm::vec3>& shown = shownLine_;
+  shown.clear();
   for (size_t i = 0; i + 1 < line.positions.size(); ++i) {
     const glm::vec3 a = line.positions[i], b = line.positions[i + 1];
     float t0 = 0, t1 = 1;
@@ -453,7 +454,7 @@ void SceneLook::AddAimLine(const LineRenderer& line, const FieldBounds& field,
     const glm::vec3 from = glm::mix(a, b, t0), to = glm::mix(a, b, t1);
     if (shown.empty() || glm::length(shown.back() - from) > 1e-4f) {
       if (shown.size() >= 2) AddLine(shown, line.width, line.color, view);
-      shown = {from};
+      shown.assign(1, from);
     }
     shown.push_back(to);
   }

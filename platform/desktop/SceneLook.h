@@ -140,7 +140,7 @@ class SceneLook {
   // Whether the aim lines belong on screen: only while the turret stands and game time runs.
   static bool AimLinesShown(const Scene& scene);
   glm::vec4 DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const;
-  void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view) const;
+  void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view);
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
                 FrameView* view) const;
   void AddSpaceship(const GameObject& object, FrameView* view);
@@ -162,6 +162,7 @@ class SceneLook {
   float warp_ = 0;
   bool warpActive_ = false;
   std::vector<const LineRenderer*> aimLines_;  // drawn once the field is known
+  std::vector<glm::vec3> shownLine_;           // an aim line's part on the field, being laid
   float nearestCubeZ_ = 0;  // z of the cube nearest the turret this frame (cubes come in along +z)
   bool anyCube_ = false;
   // Where each cube stood and how it looked, this frame and the one before: a burst that has no
