@@ -501,7 +501,10 @@ void GameManager::ShowPlayObjects() {
 }
 
 void GameManager::HidePlayEndControls() {
-  for (gf::GameObject* o : {RestartButton, ContinueButton, HomeButton, GameOverPannel})
+  // An unanswered review prompt would otherwise stay over the far rows of the next game; it is
+  // still offered only once per run.
+  for (gf::GameObject* o :
+       {RestartButton, ContinueButton, HomeButton, GameOverPannel, AskReviewPannel})
     o->SetActive(false);
 }
 

@@ -146,6 +146,8 @@ class GameManager : public gf::Behaviour {
   void ShowAlert2Start(std::string info) { StartTask(ShowAlert2(std::move(info))); }
   void BossAlertStart() { StartTask(BossAlert()); }
   void GameOver();
+  // The game-over screen goes: its panel, its controls and the review prompt it brought up.
+  void HidePlayEndControls();
   void StopGame();
   // The best score to the cloud copy.
   void SaveUserData();
@@ -239,7 +241,6 @@ class GameManager : public gf::Behaviour {
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);
   gf::Task ChangeViewCamera(gf::GameObject* view);
-  void HidePlayEndControls();
   void ShowPlayObjects();
   void ApplyTurretStartingSkills(int turret);
   void ResetWaveCounters(GameData& data) const;

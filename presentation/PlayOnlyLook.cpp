@@ -18,9 +18,10 @@ void PlayOnlyLook::Collect(gf::GameObject& object) {
 }
 
 void PlayOnlyLook::Update() {
-  const bool covered = std::any_of(screens.begin(), screens.end(), [](const gf::GameObject* s) {
-    return s && s->activeInHierarchy();
-  });
+  const bool covered =
+      std::any_of(screens.begin(), screens.end(),
+                  [](const gf::GameObject* s) { return s && s->activeInHierarchy(); }) ||
+      (companion && !companion->activeInHierarchy());
   for (auto& [text, shown] : texts_) text->color.a = covered ? 0.0f : shown;
   for (auto& [image, shown] : images_) image->color.a = covered ? 0.0f : shown;
   for (auto& [line, shown] : lines_) line->color.a = covered ? 0.0f : shown;

@@ -20,6 +20,8 @@ class PlayOnlyLook : public gf::Behaviour {
  public:
   // ---- Set by the scene ----
   std::vector<gf::GameObject*> screens;  // while any of these is shown the object is not drawn
+  // When set, the object is drawn only while this one is shown too (a hint beside its control).
+  gf::GameObject* companion = nullptr;
 
   void Start() override;
   void Update() override;

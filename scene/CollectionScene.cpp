@@ -191,9 +191,13 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
     gm.OpenSkinPanel();
     descriptions->ReRendering();
   });
-  // On the canvas rather than the home panel: pressed again in the turret view it goes home.
-  GameObject* turretButton = Button(scene, "TurretPanelButton", canvas, kTopRight, {-190, -360},
-                                    {220, 90}, "TURRETS", kSelectColour);
+  // Not on the home panel: pressed again in the turret view it goes home. Its frame is placed as
+  // the home panel is, so that on a window of another shape it still pairs with SKINS rather than
+  // keeping to the window's corner.
+  GameObject* turretFrame =
+      SceneUi::Object(scene, "TurretPanelButtonFrame", canvas, kCentre, {0, 0}, {720, 1280});
+  GameObject* turretButton = Button(scene, "TurretPanelButton", turretFrame, kTopRight,
+                                    {-190, -360}, {220, 90}, "TURRETS", kSelectColour);
   // Shown only at home and in the turret view, from the next frame on: a press in the frame that
   // left home (for play, say) must not start a move of its own.
   turretButton->GetComponent<gf::UiButton>()->AddListener([&gm, home] {

@@ -122,10 +122,14 @@ void BuildFrameCheck(gf::Scene& scene) {
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
-  for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3})
-    hint->AddComponent<PlayOnlyLook>()->screens = {gm.HomePanel,  gm.AskLoadGamePanel,
-                                                   gm.PausePanel, gm.GameOverPannel,
-                                                   gm.SkillPanel, gm.AskOneMoreSkillPanel};
+  // The aiming hints tell of the joystick: while the game has it hidden (the glides into and
+  // out of the warp, game over) they go with it.
+  for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3}) {
+    auto* look = hint->AddComponent<PlayOnlyLook>();
+    look->screens = {gm.HomePanel,      gm.AskLoadGamePanel, gm.PausePanel,
+                     gm.GameOverPannel, gm.SkillPanel,       gm.AskOneMoreSkillPanel};
+    look->companion = gm.Joystick;
+  }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
   // Under a panel that holds play the joystick has nothing to aim and the aim lines, still drawn

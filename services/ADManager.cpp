@@ -115,8 +115,7 @@ void ADManager::ShowReward() {
   gm.isGameOver = false;
   data.isGamePlaying = true;
   gm.continuegameControl = true;
-  for (gf::GameObject* o : {gm.RestartButton, gm.ContinueButton, gm.HomeButton, gm.GameOverPannel})
-    o->SetActive(false);
+  gm.HidePlayEndControls();
   Invoke("SkillPanelShow", 0.2f, [this] { SkillPanelShow(); });
   isADContinue = true;
 }

@@ -532,6 +532,55 @@ TEST_F(PlayLifecycleTest, TheReviewPromptIsOfferedOncePerRunEvenWhenLeftByGoingH
   EXPECT_FALSE(game.Visible(game.State(), "AskReviewPannel"));
 }
 
+// Every way on from the game-over screen takes the review prompt with it, answered or not: left
+// up, it would cover the far rows of the game that follows. It is still offered once per run,
+// and a store page already opened stays remembered.
+TEST_F(PlayLifecycleTest, TheReviewPromptGoesWithTheGameOverScreenWhicheverWayPlayGoesOn) {
+  struct Way {
+    const char* name;
+    bool opensStorePage;
+    std::function<void(TestGame&)> run;
+  };
+  const Way cases[] = {
+      {"continue below the top level (a skill choice first)", false,
+       [](TestGame& game) {
+         game.Press("ContinueButton");
+         game.Advance(0.1);
+         EXPECT_FALSE(game.Visible(game.State(), "AskReviewPannel")) << "under the skill choice";
+         game.Advance(2.5);
+         game.Press("SkillCard0");
+       }},
+      {"continue at the top level (straight back to play)", false,
+       [](TestGame& game) {
+         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+         game.Press("ContinueButton");
+       }},
+      {"restart", false, [](TestGame& game) { game.Press("RestartButton"); }},
+      {"store page opened, then continue", true,
+       [](TestGame& game) {
+         game.Press("RateButton");
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Way& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestGame game(dir.path());
+    EnterPlay(game);
+    GameOverNow(game);
+    ASSERT_TRUE(game.Visible(game.State(), "AskReviewPannel"));
+    c.run(game);
+    game.Advance(3);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "AskReviewPannel"));
+    EXPECT_FALSE(game.Visible(state, "GameOverPannel"));
+    EXPECT_FALSE(state["game"]["isGameOver"]);
+    EXPECT_EQ(state["record"]["isReviewChecked"], c.opensStorePage);
+    GameOverNow(game);
+    EXPECT_FALSE(game.Visible(game.State(), "AskReviewPannel")) << "offered twice in one run";
+  }
+}
+
 // A skin granted at home still shows its two alerts there after a trip into play.
 TEST_F(PlayLifecycleTest, NewSkinAlertsStillShowAtHome) {
   TempDir dir;

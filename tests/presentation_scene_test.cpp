@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "platform/desktop/Interface.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "presentation/TextControl.h"
 #include "skills/SkillManager.h"
 #include "test_game.h"
@@ -128,6 +129,45 @@ TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldP
     advanceUntil(c.gone, false);
     expectInPlay(true, c.what);
   }
+}
+
+// The aiming hints are about the joystick: they are drawn in play, and never while the game
+// has the joystick hidden, as on the glides into the warp and back of a continue.
+TEST(PresentationSceneTest, TheAimingHintsAreDrawnOnlyWithTheJoystick) {
+  TempDir dir;
+  TestGame game(dir.path());
+  GameManager& gm = GameManager::Instance();
+  auto hintsDrawn = [&] {
+    return gm.Arrow2->activeInHierarchy() && gm.Arrow2->GetComponent<gf::UiText>()->color.a > 0;
+  };
+  auto framesUntil = [&](gf::GameObject* panel, bool shown) {
+    int withoutJoystick = 0;
+    for (int i = 0; i < 600 && panel->activeInHierarchy() != shown; ++i) {
+      game.Frames(1);
+      if (gm.Joystick->activeInHierarchy()) continue;
+      ++withoutJoystick;
+      EXPECT_FALSE(hintsDrawn()) << "frame " << i << " waiting for " << panel->name;
+    }
+    EXPECT_EQ(panel->activeInHierarchy(), shown) << panel->name;
+    return withoutJoystick;
+  };
+  game.Press("PlayButton");
+  framesUntil(gm.SkillPanel, true);
+  game.Press("SkillCard0");
+  framesUntil(gm.SkillPanel, false);
+  game.Frames(1);
+  EXPECT_TRUE(hintsDrawn()) << "in play";
+
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  game.Press("ContinueButton");
+  int withoutJoystick = framesUntil(gm.SkillPanel, true);
+  game.Press("SkillCard0");
+  withoutJoystick += framesUntil(gm.Warp, false);
+  EXPECT_GT(withoutJoystick, 0) << "a continue's glides are made without the joystick";
+  game.Advance(1);
+  ASSERT_TRUE(gm.Joystick->activeInHierarchy());
+  EXPECT_TRUE(hintsDrawn()) << "back in play";
 }
 
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/desktop/Canvas.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -83,6 +84,30 @@ TEST(ScreenLayoutTest, HomeKeepsItsControlsClearOfTheNewSkinAlerts) {
   home.push_back(Place(gm.AlertPanel));
   home.push_back(Place(gm.AlertPanel2));
   ExpectApart(home);
+}
+
+// A window of another shape than the phone's gives the extra room to the edges, but SKINS and
+// TURRETS are one pair of the home screen: they keep their places on it, side by side on one row.
+TEST(ScreenLayoutTest, HomeKeepsSkinsAndTurretsPairedInAWindowOfAnyShape) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Frames(2);
+  GameManager& gm = GameManager::Instance();
+  const gf::UiRect& home = *gm.HomePanel->GetComponent<gf::UiRect>();
+  const gf::UiRect& skins = *Find("SkinPanelButton")->GetComponent<gf::UiRect>();
+  const gf::UiRect& turrets = *Find("TurretPanelButton")->GetComponent<gf::UiRect>();
+  const glm::vec2 windows[] = {{720, 1280}, {400, 800}, {720, 600}, {1440, 1280}};
+  for (const glm::vec2 window : windows) {
+    SCOPED_TRACE(testing::Message() << window.x << " x " << window.y);
+    const auto canvas = gf::desktop::Canvas::For(window);
+    const glm::vec2 homeCorner = canvas.BoxOf(home).min;
+    for (const gf::UiRect* control : {&skins, &turrets}) {
+      const glm::vec2 moved =
+          (canvas.BoxOf(*control).min - homeCorner) - (control->Box().min - home.Box().min);
+      EXPECT_LT(glm::length(moved), 0.01f) << control->gameObject().name << " moved on home";
+    }
+    EXPECT_NEAR(canvas.BoxOf(skins).min.y, canvas.BoxOf(turrets).min.y, 0.01f);
+  }
 }
 
 TEST(ScreenLayoutTest, PlayStacksItsAlertsTheBossLabelAndTheHudApart) {
