@@ -51,6 +51,8 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
   window.Finish();
   const double firstFrameMs = gf::MillisecondsSinceProgramStart();
   gf::StartupMark("first frame shown");
+  // The frames that bring the rest of the picture in are a start's, not the scene's.
+  while (!window.drawsEverything()) window.Present(0);
 
   // Setting the scene up draws nothing (a long script would otherwise take minutes), but the
   // window follows it, so that its own animations are where they would be.

@@ -898,7 +898,7 @@ TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMa
   const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
                              "GLIMMERFORT_STARTUP_TRACE=1 " + (HaveDisplay() ? "" : kXvfb);
   auto run = [&](const std::string& data, const std::string& shot) {
-    return Shell(prefix + GF_BINARY + " --seed 3 --frames 2 --screenshot " + shot + " --data-dir " +
+    return Shell(prefix + GF_BINARY + " --seed 3 --frames 6 --screenshot " + shot + " --data-dir " +
                  data + " 2>&1");
   };
   const auto cache = [&](const std::string& data) {

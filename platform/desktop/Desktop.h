@@ -68,6 +68,8 @@ class Frontend {
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;
+  // Whether frames from now on draw every part of the picture (the first few bring it in).
+  bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.
   int drawCallsLastFrame() const;
 

@@ -121,6 +121,9 @@ struct Frontend::Impl {
   bool aiming = false;
   bool minimised = false;
   bool hasFrame = false;
+  int framesShown = 0;
+  StartParts parts;  // those the last frame drew
+  bool remainingMade = false;
 
   Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
   ~Impl() {
@@ -384,19 +387,23 @@ void Frontend::Present(double frameSeconds) {
   m.look.Gather(m.scene, frameSeconds, &m.view);
   m.ui->Draw(m.scene);
   if (first) FrameMark("first frame: laid out");
-  m.renderer->DrawScene(m.view, m.ui.get());
+  m.parts = StartParts::AfterFrames(m.framesShown, m.renderer->firstStart());
+  m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
   if (first) FrameMark("first frame: scene drawn");
-  m.renderer->CountDrawCalls(m.ui->Render());
+  m.renderer->CountDrawCalls(m.ui->Render(m.parts));
   if (first) FrameMark("first frame: interface drawn");
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  if (first) {
+  // Once the whole picture is shown (the first frame but on a first start).
+  if (!m.remainingMade && m.parts.everything()) {
+    m.remainingMade = true;
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
   }
   m.sound.Update(m.scene);
   m.hasFrame = true;
+  if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
 }
 
 void Frontend::Follow(double frameSeconds) {
@@ -414,8 +421,8 @@ bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
   if (!m.hasFrame) Present(0);
   // The window's buffer is not kept once a frame is shown: the last frame is drawn again, as
   // it was, and read before it is shown.
-  m.renderer->DrawScene(m.view, m.ui.get());
-  m.renderer->CountDrawCalls(m.ui->RenderAgain());
+  m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
+  m.renderer->CountDrawCalls(m.ui->RenderAgain(m.parts));
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   if (!impl_->renderer->ReadPixels(&pixels, &width, &height)) {
@@ -437,6 +444,12 @@ bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
 
 bool Frontend::hasFrame() const {
   return impl_->hasFrame;
+}
+
+bool Frontend::drawsEverything() const {
+  const Impl& m = *impl_;
+  return m.hasFrame &&
+         StartParts::AfterFrames(m.framesShown, m.renderer->firstStart()).everything();
 }
 
 int Frontend::drawCallsLastFrame() const {

@@ -263,14 +263,14 @@ std::optional<glm::vec2> Interface::joystickStick() const {
   return pointer_.stick();
 }
 
-int Interface::Render() {
+int Interface::Render(const StartParts& parts) {
   ImGui::Render();
-  return RenderAgain();
+  return RenderAgain(parts);
 }
 
-int Interface::RenderAgain() {
+int Interface::RenderAgain(const StartParts& parts) {
   const ImDrawData* data = ImGui::GetDrawData();
-  return data ? painter_.Paint(*data) : 0;
+  return data ? painter_.Paint(*data, parts.flatInterface) : 0;
 }
 
 float Interface::Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const {

@@ -49,9 +49,9 @@ class Interface : public GlyphSource {
   void BeginFrame(const Scene& scene);
   void Draw(Scene& scene);
   // Draws the interface into the bound framebuffer; returns its draw calls.
-  int Render();
+  int Render(const StartParts& parts = {});
   // Draws the last rendered interface again, as it was.
-  int RenderAgain();
+  int RenderAgain(const StartParts& parts = {});
 
   // The pointer (mouse or finger), in window points. A press on a control clicks it when
   // released over it; a press on the joystick drags it until released, and so does a press on

@@ -277,11 +277,14 @@ void main() {
 }
 )";
 
-// Streams `bytes` into a buffer, growing it when needed; orphaning keeps the driver from
-// waiting on the previous frame's draw.
+// The backdrop's colour on the whole, shown before it is painted on a first start.
+constexpr glm::vec3 kBackdropMean(23 / 255.0f, 16 / 255.0f, 53 / 255.0f);
+
+// Streams `bytes` into a buffer. Giving it new storage with the data (orphaning the old) keeps
+// the driver from waiting on the previous frame's draw; a separate empty call first would only
+// cost the driver a second allocation.
 void Stream(GLenum target, GLuint buffer, const void* data, size_t bytes) {
   glBindBuffer(target, buffer);
-  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
   glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
@@ -474,6 +477,7 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(1, 2, kTextFloats, 3, false);
   FloatAttribute(2, 4, kTextFloats, 5, false);
   glBindVertexArray(0);
+  firstStart_ = ProgramsMadeSoFar().fromCache == 0;
   return true;
 }
 
@@ -523,10 +527,11 @@ void Renderer::Resize(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
+void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
+                         const StartParts& parts) {
   drawCalls_ = 0;
   Gpu& g = *gpu_;
-  g.sky.Prepare(g.cache);
+  if (parts.backdrop) g.sky.Prepare(g.cache);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
   glViewport(0, 0, width_, height_);
@@ -537,11 +542,16 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
   glStencilMask(0xFF);
   glClearStencil(0);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (!parts.backdrop) {
+    glClearColor(kBackdropMean.r, kBackdropMean.g, kBackdropMean.b, 1);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(clear);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  drawCalls_ += g.sky.Draw(view, viewProj);
+  if (parts.backdrop) drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -549,16 +559,19 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs) {
   // Meshes are wound with their edge cross product pointing out; in this left-handed view
   // that is clockwise on screen.
   glFrontFace(GL_CW);
-  DrawSolids(view, viewProj, false);
+  if (parts.opaqueSolids) DrawSolids(view, viewProj, false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawSolids(view, viewProj, true);
+  if (parts.effects) {
+    DrawSolids(view, viewProj, true);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawRibbons(view, viewProj);
+    DrawSprites(view, viewProj);
+    DrawTexts(view, viewProj, glyphs);
+  }
   glDisable(GL_CULL_FACE);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawRibbons(view, viewProj);
-  DrawSprites(view, viewProj);
-  DrawTexts(view, viewProj, glyphs);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -734,6 +747,10 @@ void Renderer::CopyPicture(unsigned texture, bool exact) {
 
 ProgramCache& Renderer::programs() {
   return gpu_->programs;
+}
+
+bool Renderer::firstStart() const {
+  return firstStart_;
 }
 
 void Renderer::MakeRemainingPrograms() {

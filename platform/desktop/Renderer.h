@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/desktop/StartParts.h"
+
 namespace gf::desktop {
 
 struct FrameView;
@@ -51,13 +53,17 @@ class Renderer {
   // first needed when a boss comes, in the middle of play), from the cache where it holds them,
   // so that no later frame waits for one and the next start finds them all there.
   void MakeRemainingPrograms();
+  // Whether no program came from the cache file: a first start, whose first frames come in a
+  // part at a time (StartParts.h).
+  bool firstStart() const;
   // Where other programs drawn in this window are kept with the renderer's, after `Init`.
   ProgramCache& programs();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
 
-  // Draws the 3D scene, leaving the result bound for the interface to be drawn on top.
-  void DrawScene(const FrameView& view, const GlyphSource* glyphs);
+  // Draws the 3D scene, leaving the result bound for the interface to be drawn on top; only
+  // the parts asked for while the first frames come in.
+  void DrawScene(const FrameView& view, const GlyphSource* glyphs, const StartParts& parts = {});
   // Copies the finished frame to the window, where it was not drawn there already.
   void Present(int windowWidth, int windowHeight);
   // The finished frame, top row first, RGBA. The window's buffer is not kept once the frame is
@@ -82,6 +88,7 @@ class Renderer {
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;
   int drawCalls_ = 0;
+  bool firstStart_ = true;
   std::vector<float> scratch_;
   std::vector<GlyphQuad> glyphScratch_;
 };

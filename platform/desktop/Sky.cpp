@@ -332,7 +332,7 @@ void Sky::Resize(int width, int height) {
   columns_ = columns;
 }
 
-int Sky::Draw(const FrameView& view, const glm::mat4& viewProj) {
+int Sky::Draw(const FrameView& view, const glm::mat4& viewProj, bool detail) {
   const glm::mat3 turn = SkyTurn(view.skyRotation);
   glUseProgram(grid_);
   glActiveTexture(GL_TEXTURE0);
@@ -346,6 +346,7 @@ int Sky::Draw(const FrameView& view, const glm::mat4& viewProj) {
               2.0f * kCellPixels / static_cast<float>(height_));
   glBindVertexArray(gridVao_);
   glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_INT, nullptr);
+  if (!detail) return 1;
 
   // A direction of the turned sky back to the world's, then to the screen.
   const glm::mat4 skyToClip = viewProj * glm::mat4(glm::transpose(turn));

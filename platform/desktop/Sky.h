@@ -36,8 +36,8 @@ class Sky {
   // Lays the grid out over a frame of this size.
   void Resize(int width, int height);
   // The backdrop, then the stars added onto it, then the planet laid over both, into the bound
-  // target with the depth test off; returns the draw calls.
-  int Draw(const FrameView& view, const glm::mat4& viewProj);
+  // target with the depth test off (the backdrop alone without `detail`); returns the draw calls.
+  int Draw(const FrameView& view, const glm::mat4& viewProj, bool detail = true);
 
  private:
   void PaintBackdrop(DriverCache& cache, uint64_t key);

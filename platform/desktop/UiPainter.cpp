@@ -120,7 +120,7 @@ void UiPainter::SetUpState(const ImDrawData& data, int framebufferWidth, int fra
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);
 }
 
-int UiPainter::Paint(const ImDrawData& data) {
+int UiPainter::Paint(const ImDrawData& data, bool flatProgram) {
   const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
   if (width <= 0 || height <= 0) return 0;
@@ -160,8 +160,9 @@ int UiPainter::Paint(const ImDrawData& data) {
       unsigned start = cmd.IdxOffset;
       const unsigned end = cmd.IdxOffset + cmd.ElemCount;
       while (start < end) {
-        const bool flat = fontOnly && Flat(list, cmd, start, white);
-        unsigned stop = fontOnly ? start + 3 : end;
+        const bool split = fontOnly && flatProgram;
+        const bool flat = split && Flat(list, cmd, start, white);
+        unsigned stop = split ? start + 3 : end;
         while (stop < end && Flat(list, cmd, stop, white) == flat) stop += 3;
         const GLuint wanted = flat ? flat_ : textured_;
         if (wanted != program) glUseProgram(program = wanted);

@@ -22,8 +22,10 @@ class UiPainter {
   // Builds the programs, from `programs` where it holds them; false with a reason when the GL is
   // unfit.
   bool Init(ProgramCache& programs, std::string* error);
-  // Draws the lists into the bound framebuffer in their order; returns the draw calls.
-  int Paint(const ImDrawData& data);
+  // Draws the lists into the bound framebuffer in their order; returns the draw calls. Without
+  // `flatProgram` the flat triangles are drawn with the lettered ones' program too (the same
+  // picture, one program fewer to compile).
+  int Paint(const ImDrawData& data, bool flatProgram = true);
 
  private:
   void SetUpState(const ImDrawData& data, int framebufferWidth, int framebufferHeight);
