@@ -255,6 +255,30 @@ GameObject* BuildFrame(gf::Scene& scene) {
   return frame;
 }
 
+// Bars a little outside the frame, always there: a ball that got out of the field (a fragment
+// released inside a wall by a cube that was pushed into it) leaves play here instead of flying
+// on for ever, out of sight and out of its pool. Nothing else reacts to them.
+GameObject* BuildBallBounds(gf::Scene& scene) {
+  using namespace StageValues;
+  GameObject* bounds = scene.CreateObject("BallBounds");
+  const float y = SceneValues::kShotHeight;
+  const float x = SceneValues::kSideWallX + kWallThickness * 0.5f + kFrameInset + kBoundsInset;
+  const float farZ = kFarWallZ - kWallThickness * 0.5f - kFrameInset - kBoundsInset;
+  const float nearZ = kFieldNearZ + kFrameInset + kBoundsInset;
+  const float length = nearZ - farZ;
+  const float midZ = (nearZ + farZ) * 0.5f;
+  const float width = 2 * x + kFrameBarWidth;
+  TriggerBox(scene, "BallBoundsLeft", "BallBounds", {-x, y, midZ},
+             {kFrameBarWidth, kFieldHeight, length}, bounds);
+  TriggerBox(scene, "BallBoundsRight", "BallBounds", {x, y, midZ},
+             {kFrameBarWidth, kFieldHeight, length}, bounds);
+  TriggerBox(scene, "BallBoundsFar", "BallBounds", {0, y, farZ},
+             {width, kFieldHeight, kFrameBarWidth}, bounds);
+  TriggerBox(scene, "BallBoundsNear", "BallBounds", {0, y, nearZ},
+             {width, kFieldHeight, kFrameBarWidth}, bounds);
+  return bounds;
+}
+
 // A barrier is a trigger (balls see it and burst, cubes pass); its look is a child so the scale
 // the barrier gives itself when it first comes in stretches the collider, not a 10-high slab.
 GameObject* BuildBarrier(gf::Scene& scene, const std::string& name) {
@@ -292,6 +316,7 @@ StageSceneObjects BuildStageScene(gf::Scene& scene) {
   BuildWalls(scene);
   built.wall = BuildWallTrigger(scene);
   built.frame = BuildFrame(scene);
+  BuildBallBounds(scene);
   built.barrier = BuildBarrier(scene, "Barrier");
   built.barrier2 = BuildBarrier(scene, "Barrier2");
 

@@ -39,7 +39,8 @@ inline constexpr float kWallThickness = 0.4f;
 inline constexpr float kFarWallZ = -21.8f;  // behind the start line: balls rebound here
 inline constexpr float kFieldNearZ = 2.2f;  // the side walls reach past the wall trigger
 inline constexpr float kWallTriggerDepth = 0.2f;
-inline constexpr float kFrameInset = 0.5f;  // the frame runs this far outside the walls
+inline constexpr float kFrameInset = 0.5f;   // the frame runs this far outside the walls
+inline constexpr float kBoundsInset = 1.0f;  // the balls' bounds run this far outside the frame
 inline constexpr float kFrameBarWidth = 0.2f;
 
 // Barriers wait out of sight at the far end until they are switched on.

@@ -19,6 +19,7 @@ constexpr float kShootEffectDelay = 0.05f;
 constexpr float kCollisionEffectDelay = 0.01f;
 constexpr std::string_view kWallTag = "Wall";
 constexpr std::string_view kBarrierTag = "Barrier";
+constexpr std::string_view kBallBoundsTag = "BallBounds";  // outside the field: nothing to hit
 
 bool IsVolleyBall(std::string_view tag) {
   return tag == BallTags::kBall || tag == BallTags::kDiagonalBall || tag == BallTags::kHeadShotBall;
@@ -144,7 +145,7 @@ void BallBase::OnCollisionEnter(const gf::Contact& contact) {
 }
 
 void BallBase::OnTriggerEnter(gf::GameObject& other) {
-  if (other.tag == kWallTag) {
+  if (other.tag == kWallTag || other.tag == kBallBoundsTag) {
     TrailOff();
     LeavePlay();
     return;

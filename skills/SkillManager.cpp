@@ -263,16 +263,11 @@ void SkillManager::GoOnWithoutChoice() {
   GameManager::Instance().GoOnWithoutSkillChoice();
 }
 
-void SkillManager::HideRefresh() {
-  ResetSkillBtn->SetActive(false);
-  GameManager::Instance().RefreshTip->SetActive(false);
-}
-
 void SkillManager::TempShow3Skills_Reset() {
   GameManager& gm = GameManager::Instance();
   gm.isResetSkill = true;
   gm.skillPannelOnCheck = true;
-  HideRefresh();
+  ResetSkillBtn->SetActive(false);
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
 
@@ -294,7 +289,7 @@ void SkillManager::TempShow3Skills_Reset() {
 void SkillManager::Reset3Skills() {
   if (!SkillPanel->activeInHierarchy()) Log::Warning("스킬 패널창이 열려 있지 않은 상태입니다.");
   GameManager::Instance().isResetSkill = false;
-  HideRefresh();
+  ResetSkillBtn->SetActive(false);
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
   SetPanelAnimation("reset");

@@ -124,8 +124,6 @@ class SkillManager : public gf::Behaviour {
   // Shows as many cards as there are offers; false (after the log line) when there is none.
   bool ShowCardsFor(const std::vector<std::string>& offers);
   void GoOnWithoutChoice();
-  // The refresh is spent: its button goes, and with it the tip that points at it.
-  void HideRefresh();
   // Each offered card runs its skill's upgrade, then `close`.
   void WireCards(const std::vector<std::string>& offers, const std::function<void()>& close);
   void SpawnThumbnail(const std::string& skillName);

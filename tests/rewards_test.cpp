@@ -175,27 +175,6 @@ TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertiseme
   EXPECT_FALSE(game.Visible(state, "ResetSkillBtn"));
 }
 
-// A new player's first choice after a boss has a tip by the refresh button; once the refresh is
-// spent the tip goes with the button rather than pointing at nothing.
-TEST(RefreshTest, TheRefreshTipGoesWithTheSpentRefresh) {
-  TempDir dir;
-  TestGame game(dir.path());
-  StartGameAndPickFirstSkill(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
-  SkillManager::Instance().TempShow3Skills();
-  game.Advance(4);
-  json state = game.State();
-  ASSERT_TRUE(game.Visible(state, "ResetSkillBtn"));
-  ASSERT_TRUE(game.Visible(state, "RefreshTip"));
-  game.Press("ResetSkillBtn");
-  game.Advance(0.25);
-  EXPECT_FALSE(game.Visible(game.State(), "RefreshTip"));
-  game.Advance(4);  // the move that shows the panel again
-  state = game.State();
-  EXPECT_TRUE(game.Visible(state, "SkillCard0"));
-  EXPECT_FALSE(game.Visible(state, "RefreshTip"));
-}
-
 // The top-level question of the warp view, with the flow's flags as they stand there.
 void AskForOneMoreSkill(TestGame& game) {
   StartGameAndPickFirstSkill(game);

@@ -257,6 +257,22 @@ TEST_F(WeaponTest, ADeadCubeBurstsIntoSixFragmentsOncePerLife) {
   EXPECT_EQ(Count("ParticleBall"), 0) << "without the skill a cube just dies";
 }
 
+// A cube pushed into a wall releases its fragments inside it, where some start beyond the wall's
+// face and fly out of the field: they must still leave play and go back to their pool, or every
+// such burst would keep six balls flying for ever.
+TEST_F(WeaponTest, FragmentsReleasedInsideAWallLeavePlayAndGoBackToThePool) {
+  data().fragileCubeLv = 2;
+  gm().CubeVelocity = 0;
+  for (const glm::vec3 at : {glm::vec3{3.9f, 1, -10}, glm::vec3{-3.9f, 1, -6},
+                             glm::vec3{3.57f, 1, -15}, glm::vec3{0.5f, 1, -21.9f}}) {
+    Cube(at, 5)->GetComponent<CubeBase>()->SetHP(5);
+    for (int frame = 0; frame < 12 && Count("ParticleBall") == 0; ++frame) Frames(1);
+    ASSERT_EQ(Count("ParticleBall"), 6) << "a burst at x " << at.x << ", z " << at.z;
+    Advance(4);
+    EXPECT_EQ(Count("ParticleBall"), 0) << "fragments still out from x " << at.x << ", z " << at.z;
+  }
+}
+
 // ---- Skills and turrets start the weapons ----
 
 TEST_F(WeaponTest, UpgradesStartTheirWeapons) {
