@@ -220,6 +220,30 @@ GameObject* BuildWallTrigger(gf::Scene& scene) {
                     {2 * inner, StageValues::kFieldHeight, StageValues::kWallTriggerDepth});
 }
 
+// One of the four bars that ring the field: the sides, the far end and the near end.
+struct FieldBar {
+  const char* side;
+  glm::vec3 centre;
+  glm::vec3 size;
+};
+
+// The bars `outside` beyond the walls' outer faces (the near one beyond the field's near end).
+std::array<FieldBar, 4> BarsAroundTheField(float outside) {
+  using namespace StageValues;
+  const float y = SceneValues::kShotHeight;
+  const float x = SceneValues::kSideWallX + kWallThickness * 0.5f + outside;
+  const float farZ = kFarWallZ - kWallThickness * 0.5f - outside;
+  const float nearZ = kFieldNearZ + outside;
+  const float length = nearZ - farZ;
+  const float midZ = (nearZ + farZ) * 0.5f;
+  return {{
+      {"Left", {-x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
+      {"Right", {x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
+      {"Far", {0, y, farZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
+      {"Near", {0, y, nearZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
+  }};
+}
+
 // The frame outlines the field just outside its walls. Its bars are triggers: a cube that leaves
 // the field, whatever pushed it there, is destroyed outright instead of drifting on unseen.
 GameObject* BuildFrame(gf::Scene& scene) {
@@ -227,29 +251,13 @@ GameObject* BuildFrame(gf::Scene& scene) {
   GameObject* frame = scene.FindAny("Frame");
   if (!frame) frame = scene.CreateObject("Frame", nullptr, /*active=*/false);
   frame->tag = "Frame";
-  const float y = SceneValues::kShotHeight;
-  const float x = SceneValues::kSideWallX + kWallThickness * 0.5f + kFrameInset;
-  const float farZ = kFarWallZ - kWallThickness * 0.5f - kFrameInset;
-  const float nearZ = kFieldNearZ + kFrameInset;
-  const float length = nearZ - farZ;
-  const float midZ = (nearZ + farZ) * 0.5f;
-  struct Bar {
-    const char* name;
-    glm::vec3 centre;
-    glm::vec3 size;
-  };
-  const Bar bars[] = {
-      {"FrameLeft", {-x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
-      {"FrameRight", {x, y, midZ}, {kFrameBarWidth, kFieldHeight, length}},
-      {"FrameFar", {0, y, farZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
-      {"FrameNear", {0, y, nearZ}, {2 * x, kFieldHeight, kFrameBarWidth}},
-  };
   auto material = std::make_shared<gf::Material>("Frame", kFrameColour);
-  for (const Bar& bar : bars) {
-    GameObject* o = TriggerBox(scene, bar.name, "Frame", bar.centre, bar.size, frame);
-    GameObject* look = scene.CreateObject(std::string(bar.name) + "Look", o);
+  for (const FieldBar& bar : BarsAroundTheField(kFrameInset)) {
+    const std::string name = std::string("Frame") + bar.side;
+    GameObject* o = TriggerBox(scene, name, "Frame", bar.centre, bar.size, frame);
+    GameObject* look = scene.CreateObject(name + "Look", o);
     look->SetLocalScale({bar.size.x, kFrameBarWidth, bar.size.z});
-    look->SetLocalPosition({0, -y, 0});  // on the floor of the field
+    look->SetLocalPosition({0, -bar.centre.y, 0});  // on the floor of the field
     look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Cube, material);
   }
   return frame;
@@ -261,21 +269,9 @@ GameObject* BuildFrame(gf::Scene& scene) {
 GameObject* BuildBallBounds(gf::Scene& scene) {
   using namespace StageValues;
   GameObject* bounds = scene.CreateObject("BallBounds");
-  const float y = SceneValues::kShotHeight;
-  const float x = SceneValues::kSideWallX + kWallThickness * 0.5f + kFrameInset + kBoundsInset;
-  const float farZ = kFarWallZ - kWallThickness * 0.5f - kFrameInset - kBoundsInset;
-  const float nearZ = kFieldNearZ + kFrameInset + kBoundsInset;
-  const float length = nearZ - farZ;
-  const float midZ = (nearZ + farZ) * 0.5f;
-  const float width = 2 * x + kFrameBarWidth;
-  TriggerBox(scene, "BallBoundsLeft", "BallBounds", {-x, y, midZ},
-             {kFrameBarWidth, kFieldHeight, length}, bounds);
-  TriggerBox(scene, "BallBoundsRight", "BallBounds", {x, y, midZ},
-             {kFrameBarWidth, kFieldHeight, length}, bounds);
-  TriggerBox(scene, "BallBoundsFar", "BallBounds", {0, y, farZ},
-             {width, kFieldHeight, kFrameBarWidth}, bounds);
-  TriggerBox(scene, "BallBoundsNear", "BallBounds", {0, y, nearZ},
-             {width, kFieldHeight, kFrameBarWidth}, bounds);
+  for (const FieldBar& bar : BarsAroundTheField(kFrameInset + kBoundsInset))
+    TriggerBox(scene, std::string("BallBounds") + bar.side, "BallBounds", bar.centre, bar.size,
+               bounds);
   return bounds;
 }
 
