@@ -189,6 +189,8 @@ std::vector<std::string> SkillManager::PickThreeSkill() {
 }
 
 bool SkillManager::ShowCardsFor(const std::vector<std::string>& offers) {
+  // A new draw replaces whatever choice the cards held, picked or not.
+  cardsAwaitPick_ = false;
   if (offers.empty()) {
     Log::Info("업그레이드가 모두 다됐음.");
     return false;
@@ -201,15 +203,22 @@ bool SkillManager::ShowCardsFor(const std::vector<std::string>& offers) {
 
 void SkillManager::WireCards(const std::vector<std::string>& offers,
                              const std::function<void()>& close) {
+  cardsAwaitPick_ = true;
   for (std::size_t card = 0; card < offers.size() && card < SkillButtons.size(); ++card) {
     const std::string& name = offers[card];
     SkillButtons[card]->GetComponent<SetSkill>()->SettingSkill(name, GetSpriteFromSkillName(name));
     auto* button = SkillButtons[card]->GetComponent<gf::UiButton>();
     button->RemoveAllListeners();
     // A stray name from a damaged save offers nothing: its card only closes the panel.
-    if (const SkillHooks* hooks = FindHooks(name))
-      button->AddListener([this, upgrade = hooks->upgrade] { (this->*upgrade)(); });
-    button->AddListener(close);
+    const SkillHooks* hooks = FindHooks(name);
+    button->AddListener([this, upgrade = hooks ? hooks->upgrade : nullptr, close] {
+      // The cards stay up, and pressable, while the panel closes: one pick per panel.
+      if (!cardsAwaitPick_) return;
+      cardsAwaitPick_ = false;
+      ResetSkillBtn->SetActive(false);  // nothing is left to refresh
+      if (upgrade) (this->*upgrade)();
+      close();
+    });
   }
 }
 
@@ -394,6 +403,7 @@ void SkillManager::ResetLv() {
   for (const SkillInfo& skill : kSkillCatalogue) data.*(skill.level) = 1;
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
+  cardsAwaitPick_ = false;  // the choice of the game that ends goes with it
   StopAllTasks();
   // That may have cut a closing panel short: it must not stay up over what comes next.
   SkillPanel->SetActive(false);

@@ -68,6 +68,8 @@ class SkillManager : public gf::Behaviour {
 
   // ---- Run-time state ----
   bool isLaserAlreadyActed = false;  // a laser producer is running
+  // The cards now wired belong to a choice still open: no card of it has been picked yet.
+  bool CardsAwaitPick() const { return cardsAwaitPick_; }
 
   // ---- The skill panel ----
   void TempShow3Skills();
@@ -124,7 +126,7 @@ class SkillManager : public gf::Behaviour {
   // Shows as many cards as there are offers; false (after the log line) when there is none.
   bool ShowCardsFor(const std::vector<std::string>& offers);
   void GoOnWithoutChoice();
-  // Each offered card runs its skill's upgrade, then `close`.
+  // Each offered card runs its skill's upgrade, then `close`: the first card pressed does, once.
   void WireCards(const std::vector<std::string>& offers, const std::function<void()>& close);
   void SpawnThumbnail(const std::string& skillName);
   void SetPanelAnimation(std::string_view parameter);
@@ -135,4 +137,6 @@ class SkillManager : public gf::Behaviour {
   // At the skill's highest level it leaves the pool (its first entry); says whether it did.
   bool LeavePoolAtHighest(std::string_view skillName, int level);
   void JoinPool(std::string_view skillName);
+
+  bool cardsAwaitPick_ = false;
 };
