@@ -121,10 +121,17 @@ void ADManager::ShowReward() {
 }
 
 void ADManager::ShowReward_ResetSkills() {
+  // Spent at the first tap, and only while the cards wait for a pick: a second tap before the
+  // new offers, or one during the closing after a pick, would deal again and grant a second
+  // skill.
+  SkillManager& skills = SkillManager::Instance();
+  if (!skills.CardsAwaitPick()) return;
+  skills.ResetSkillBtn->SetActive(false);
   DataManager::Instance().gameData().isGamePlaying = true;
   GameManager& gm = GameManager::Instance();
   gm.isResetSkill = false;
   gm.isADPlaying = false;
+  CancelInvoke("CallResetSkills");
   Invoke("CallResetSkills", 0.2f, [this] { CallResetSkills(); });
 }
 
@@ -141,7 +148,9 @@ void ADManager::SkillPanelShow() {
 }
 
 void ADManager::CallResetSkills() {
-  SkillManager::Instance().TempShow3Skills_Reset();
+  // A card picked since the tap has ended the choice that was to be refreshed.
+  SkillManager& skills = SkillManager::Instance();
+  if (skills.CardsAwaitPick()) skills.TempShow3Skills_Reset();
 }
 
 void ADManager::CallOneMoreSkill() {

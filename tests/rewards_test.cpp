@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <optional>
 #include <sstream>
@@ -173,6 +174,73 @@ TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertiseme
   state = game.State();
   EXPECT_TRUE(game.Visible(state, "SkillCard0"));
   EXPECT_FALSE(game.Visible(state, "ResetSkillBtn"));
+}
+
+// A between-wave choice in the warp view with its refresh button up.
+void OfferBetweenWaves(TestGame& game) {
+  StartGameAndPickFirstSkill(game);
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(4);
+  ASSERT_TRUE(game.Visible(game.State(), "ResetSkillBtn"));
+}
+
+// Presses that may be refused (a control the last press hid): their answer does not matter.
+void TryPress(TestGame& game, const std::string& control) {
+  game.runner().Execute(json{{"do", "press"}, {"control", control}}.dump());
+}
+
+// The refresh is spent at the first tap and only while the cards wait for a pick: a second tap
+// before the new offers, or one after a pick while the panel closes, deals nothing, and the
+// game goes back to play with the one skill picked.
+TEST(RefreshTest, OneRefreshPerPanelAndNoneOnceACardIsPicked) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    size_t picks;  // over the game's first
+  };
+  const Case cases[] = {
+      {"two taps 60 ms apart",
+       [](TestGame& game) {
+         game.Press("ResetSkillBtn");
+         EXPECT_FALSE(game.Visible(game.State(), "ResetSkillBtn")) << "spent at the first tap";
+         game.Advance(0.06);
+         TryPress(game, "ResetSkillBtn");
+         game.Advance(4);
+         game.Press("SkillCard0");
+       },
+       1},
+      {"a tap 0.3 s after a pick",
+       [](TestGame& game) {
+         game.Press("SkillCard0");
+         game.Advance(0.3);
+         TryPress(game, "ResetSkillBtn");
+       },
+       1},
+      {"a tap and a pick in one frame",
+       [](TestGame& game) {
+         game.Press("ResetSkillBtn");
+         TryPress(game, "SkillCard0");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestGame game(dir.path());
+    OfferBetweenWaves(game);
+    c.run(game);
+    game.Advance(4);
+    const json state = game.State();
+    EXPECT_EQ(state["record"]["upgradeHistory"].size(), 1 + c.picks);
+    EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+    EXPECT_FALSE(game.Visible(state, "Warp"));
+    EXPECT_FALSE(state["record"]["isWarpStart"]);
+    EXPECT_FALSE(state["game"]["skillPannelOnCheck"]);
+    EXPECT_TRUE(game.Visible(state, "PauseButton"));
+    EXPECT_TRUE(game.Visible(state, "Frame"));
+    EXPECT_NEAR(state["camera"]["pos"][2].get<double>(),
+                GameManager::Instance().playCamera->position().z, 1e-3);
+  }
 }
 
 // The top-level question of the warp view, with the flow's flags as they stand there.
