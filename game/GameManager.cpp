@@ -295,11 +295,12 @@ void GameManager::LeaveForNewGame() {
 }
 
 // Skill choices asked for and not yet open: a new game's first, the one after a boss, the one
-// before a continue.
+// before a continue, and a refresh's new deal.
 void GameManager::DropPendingSkillChoices() {
   CancelInvoke("SkillPanelShow");
   cubeProducer->CancelInvoke("SkillPanelShow");
   ADManager::Instance().CancelInvoke("SkillPanelShow");
+  ADManager::Instance().CancelInvoke("CallResetSkills");
 }
 
 void GameManager::SkillPanelShow() {

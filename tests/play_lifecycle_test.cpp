@@ -46,6 +46,14 @@ class PlayLifecycleTest : public ::testing::Test {
     game.Frames(2);
   }
   static int Rows(TestGame& game) { return game.State()["record"]["generatedNumCube"]; }
+  // A between-wave choice, its refresh tapped and a card picked in the same frame (two fingers).
+  static void RefreshAndPickInOneFrame(TestGame& game) {
+    SkillManager::Instance().TempShow3Skills();
+    game.Advance(4);
+    ASSERT_TRUE(game.Visible(game.State(), "ResetSkillBtn"));
+    game.Press("ResetSkillBtn");
+    game.Press("SkillCard0");
+  }
 };
 
 // Each case ends the running game's production and starts it again while the running task still
@@ -404,6 +412,14 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
          game.Advance(1.5);
          game.Press("CloseSkinPanelButton");
        }},
+      {"refresh and a card in one frame, background and return, then home",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         RefreshAndPickInOneFrame(game);
+         game.Do({{"do", "app"}, {"event", "pause"}});
+         game.Do({{"do", "app"}, {"event", "resume"}});
+         game.Press("PauseHomeButton");
+       }},
       {"home during a time stop",
        [&](TestGame& game) {
          EnterPlay(game);
@@ -622,6 +638,12 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
          ASSERT_TRUE(game.Visible(game.State(), "SkillPanel"));
          game.Press("SkillCard0");
          game.Advance(0.1);
+         backgroundThenRestart(game);
+       }},
+      {"after a refresh and a card in one frame and a trip to the background",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         RefreshAndPickInOneFrame(game);
          backgroundThenRestart(game);
        }},
       {"during the glide back from the skill view",
