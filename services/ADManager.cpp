@@ -111,7 +111,9 @@ void ADManager::ShowReward() {
     StartTask(gm.ContinueGame(0.2f));
     return;
   }
-  // Below the top level a skill choice comes first; the camera's return to play continues.
+  // Below the top level a skill choice comes first; the camera's return to play continues. The
+  // continue is spent now: a game saved during the choice must not offer it again.
+  data.isContinued = true;
   gm.isGameOver = false;
   data.isGamePlaying = true;
   gm.continuegameControl = true;

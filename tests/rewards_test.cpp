@@ -104,7 +104,7 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   state = game.State();
   ASSERT_TRUE(game.Visible(state, "SkillCard0"));
   EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 0);
-  EXPECT_FALSE(state["record"]["isContinued"]);
+  EXPECT_TRUE(state["record"]["isContinued"]);  // spent when granted, before the pick
 
   game.Press("SkillCard0");
   game.Advance(4);
@@ -121,6 +121,30 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   game.Frames(2);
   game.Press("RestartButton");
   EXPECT_EQ(game.State()["record"]["ADBonusballPower"], 0);
+}
+
+// The continue is spent when it is granted: a game saved while its skill choice is up, by
+// leaving the app there, offers no second continue once loaded, and no second bonus.
+TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) {
+  TempDir dir;
+  {
+    TestGame game(dir.path());
+    StartGameAndPickFirstSkill(game);
+    LoseAtWave(game, 30);
+    game.Press("ContinueButton");
+    game.Advance(1);  // the choice is on its way
+    game.Do({{"do", "app"}, {"event", "back"}});  // the back key quits, writing the record
+  }
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Press("LoadPlayButton");
+  game.Advance(2.5);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "ContinueButton"));
+  EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
 }
 
 int CountWarnings(const json& state) {
