@@ -314,6 +314,8 @@ void SkillManager::OneMoreSkill() {
   gm.skillPannelOnCheck = true;
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
+  // The extra skill is granted: its cards take the question's place.
+  gm.AskOneMoreSkillPanel->SetActive(false);
   SkillPanel->SetActive(true);
   SetPanelAnimation("open");
   // The pick answers the once-per-game offer, which lets the top-level move go back to play.
@@ -328,6 +330,8 @@ void SkillManager::OneMoreSkill() {
 }
 
 void SkillManager::NoThanks() {
+  // Once the extra skill is granted there is nothing left to decline: its pick goes on.
+  if (cardsAwaitPick_) return;
   Record().oneMoreSkill = true;
   GameManager& gm = GameManager::Instance();
   gm.skillPannelOnCheck = false;

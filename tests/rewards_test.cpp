@@ -298,6 +298,32 @@ TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
 }
 
+// Once the extra skill is granted its cards take the question's place: the question, its
+// WATCH AD and its NO THANKS go, and the pick alone goes back to play.
+TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Press("OneMoreSkillButton");
+  for (int frame = 0; frame < 60; ++frame) {
+    game.Frames(1);
+    const json state = game.State();
+    if (!game.Visible(state, "SkillCard0")) continue;  // the advertisement's frame
+    EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel")) << "frame " << frame;
+    EXPECT_FALSE(game.Visible(state, "NoThanksButton")) << "frame " << frame;
+    EXPECT_FALSE(game.Visible(state, "OneMoreSkillButton")) << "frame " << frame;
+    if (HasFailure()) break;
+  }
+  game.Press("SkillCard0");
+  game.Advance(3);
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
 TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQuestionStays) {
   struct Case {
     json ads;
