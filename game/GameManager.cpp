@@ -541,6 +541,9 @@ void GameManager::CallPauseMenu() {
   // under it would outlive the restart and stay over the next game.
   if (isGameOver) return;
   if (skillPannelOnCheck) {
+    // The top level's question, or a panel closing after its pick: the cards are not this
+    // choice's to bring back, and the screen stays as it is.
+    if (!SkillManager::Instance().CardsAwaitPick()) return;
     SkillPanel->SetActive(true);
     if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
       animator->SetBool("open", true);

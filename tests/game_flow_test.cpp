@@ -201,8 +201,11 @@ TEST_F(GameFlowTest, PauseJustAfterAPickKeepsTheGameStoppedUntilResume) {
 TEST_F(GameFlowTest, PauseWhileTheSkillPanelIsUpOnlyShowsThePanelAgain) {
   TestGame game(dir.path());
   EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "game.skillPannelOnCheck"}, {"value", true}});
-  game.Press("PauseButton");
+  SkillManager::Instance().TempShow3Skills();  // a between-wave choice
+  game.Advance(4);
+  ASSERT_TRUE(game.State()["game"]["skillPannelOnCheck"]);
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  game.Do({{"do", "app"}, {"event", "resume"}});
   const json state = game.State();
   EXPECT_EQ(state["timeScale"], 1);
   EXPECT_FALSE(state["game"]["GameIsPaused"]);

@@ -324,6 +324,28 @@ TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
   EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
 }
 
+// A trip to the background while the question is up brings back the question, not the cards
+// of an earlier choice: nothing is granted without the advertisement.
+TEST(OneMoreSkillTest, BackgroundAndReturnDuringTheQuestionKeepsTheQuestion) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  game.Do({{"do", "app"}, {"event", "resume"}});
+  game.Frames(2);
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillCard0"));
+  game.Press("NoThanksButton");
+  game.Advance(3);
+  state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before);
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+}
+
 TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQuestionStays) {
   struct Case {
     json ads;
