@@ -594,6 +594,9 @@ void GameManager::OnApplicationPause(bool paused) {
     bPaused = true;
     return;
   }
+  // The load question holds no game yet: a pause menu over it would offer HOME, which stops,
+  // and so erases, the game left to load.
+  if (AskLoadGamePanel->activeSelf()) return;
   if (pauseControl && DataManager::Instance().gameData().isGamePlaying && !isADPlaying)
     CallPauseMenu();
 }

@@ -132,7 +132,7 @@ TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) 
     StartGameAndPickFirstSkill(game);
     LoseAtWave(game, 30);
     game.Press("ContinueButton");
-    game.Advance(1);  // the choice is on its way
+    game.Advance(1);                              // the choice is on its way
     game.Do({{"do", "app"}, {"event", "back"}});  // the back key quits, writing the record
   }
   TestGame game(dir.path());

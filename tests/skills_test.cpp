@@ -197,7 +197,8 @@ TEST_F(SkillTest, CardsShowTheOfferedSkillAndItsPicture) {
   EXPECT_EQ(cardPicture(0), skills().KingSlayerSprite);
   EXPECT_EQ(cardPicture(1), skills().GuidedMissileSprite);
   EXPECT_EQ(cardPicture(2), skills().BallHpSprite);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(button(i).handlerCount(), 1);  // the pick: upgrade, then close
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(button(i).handlerCount(), 1);  // the pick: upgrade, then close
 }
 
 TEST_F(SkillTest, CardWidgetKnowsOnlyExactSkillNames) {
