@@ -164,3 +164,10 @@ bool ApplyCloudBestScore(GameData& data, std::string_view text) {
   if (RestoreStepSkins(data)) RestoreScoreSkins(data);
   return true;
 }
+
+std::string LargerBestScoreText(std::string_view cloudText, const std::string& localText) {
+  const std::optional<int> cloud = ParseDecimalInt(cloudText);
+  const std::optional<int> local = ParseDecimalInt(localText);
+  if (cloud && (!local || *cloud > *local)) return std::string(cloudText);
+  return localText;
+}

@@ -134,3 +134,8 @@ void DeleteUnResetData(GameData& data);
 // again. A lower score changes nothing: the progress made on this device before its first
 // sign-in is kept. A text that is not such a number, or a lower score, returns false.
 bool ApplyCloudBestScore(GameData& data, std::string_view text);
+
+// The text to commit as the cloud copy when the cloud holds `cloudText` and this device's best
+// score is `localText`: the larger of the two scores, so that a device with a lower best never
+// lowers what another device committed. A cloud text that is not a score gives way.
+std::string LargerBestScoreText(std::string_view cloudText, const std::string& localText);
