@@ -240,14 +240,23 @@ void LocalGamesService::CommitSavedGame(
     next.lastChangeMs = NowMs();
     std::optional<SavedCopy> kept;
     std::string error;
+    bool conflict = false;
     const bool written = shared_->UpdateSave(
         account_, game->name,
         [&](const std::optional<SavedCopy>& stored) -> std::optional<SavedCopy> {
-          next.revision = (stored ? stored->revision : 0) + 1;
+          const int64_t revision = stored ? stored->revision : 0;
+          // Another device committed since this handle was opened: writing now would drop its
+          // copy unseen, so the game opens again and decides with that copy in hand.
+          conflict = revision != game->copy.revision;
+          if (conflict) return std::nullopt;
+          next.revision = revision + 1;
           return next;
         },
         &kept, &error);
-    if (written && kept) {
+    if (written && conflict) {
+      Note("commit refused: the shared copy changed since the open");
+      status = SavedGameStatus::Conflict;
+    } else if (written && kept) {
       game->copy = *kept;
       KeepInCache(game->name, *kept);
     } else {
