@@ -203,6 +203,28 @@ TEST(ProgramTest, ASecondProcessOnADataDirectoryInUseRefusesToStart) {
   EXPECT_EQ(json::parse(ReadFile(fs::path(data) / "m_Glimmerfort_data.json"))["BestScore"], 500);
 }
 
+// Starts and saves killed before their rename leave a temporary file of a process long gone
+// beside each file the game replaces; the next start removes them all, and nothing else.
+TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  std::vector<fs::path> leftovers;
+  for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
+                           "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
+    leftovers.push_back(
+        data / ("." + std::string(name) + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+    std::ofstream(leftovers.back()) << "cut short";
+  }
+  const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";
+  std::ofstream(foreign) << "not the game's";
+  const ProgramRun r = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
+                                "--cloud", (dir.path() / "cloud").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  EXPECT_TRUE(fs::exists(foreign));
+}
+
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   TempDir dir;
   const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
