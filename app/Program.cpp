@@ -15,6 +15,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -30,11 +31,28 @@ namespace {
 
 constexpr const char* kAppName = "glimmerfort";
 
-// The data directory must exist and take files, or nothing the player does can be kept.
-bool PrepareDataDirectory(const Options& o, std::filesystem::path* dir, std::string* error) {
+constexpr const char* kLockName = ".glimmerfort.lock";
+constexpr const char* kWriteProbeName = ".glimmerfort-write-test";
+
+// The files the game replaces atomically in the data directory: a run killed mid-write leaves a
+// temporary file beside one that only a later start can remove. The save's own are removed (and
+// reported) as the save is loaded.
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
+  for (const char* name : {kWriteProbeName, kSettingsFileName, kDriverCacheName}) {
+    std::string error;
+    gf::RemoveLeftoverTempFiles(dir / name, &error);
+    if (!error.empty()) gf::Log::Warning("leftover temporary files: " + error);
+  }
+}
+
+// The data directory must exist, be this process's alone and take files, or nothing the player
+// does can be kept.
+bool PrepareDataDirectory(const Options& o, gf::DirectoryLock& lock, std::filesystem::path* dir,
+                          std::string* error) {
   *dir = o.dataDir.empty() ? gf::DefaultDataDirectory(kAppName) : std::filesystem::path(o.dataDir);
-  if (!gf::EnsureDirectory(*dir, error)) return false;
-  const auto probe = *dir / ".glimmerfort-write-test";
+  if (!gf::EnsureDirectory(*dir, error) || !lock.Take(*dir, kLockName, error)) return false;
+  RemoveLeftoverTemporaries(*dir);
+  const auto probe = *dir / kWriteProbeName;
   if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
   std::error_code ec;
   std::filesystem::remove(probe, ec);
@@ -184,7 +202,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
   std::filesystem::path dataDir;
   std::string error;
-  if (!PrepareDataDirectory(o, &dataDir, &error)) {
+  gf::DirectoryLock dataLock;  // held until the engine below has saved for the last time
+  if (!PrepareDataDirectory(o, dataLock, &dataDir, &error)) {
     err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
     return 2;
   }

@@ -23,8 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
-// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
-constexpr const char* kDriverCacheName = "driver-cache.bin";
 
 void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
   auto last = Clock::now();

@@ -1,6 +1,7 @@
 #include "platform/storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,7 @@ class Fd {
   }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -305,6 +308,28 @@ bool WriteTextFileAtomic(const fs::path& path, std::string_view text, std::strin
     return FailErrno(error, "cannot replace", path);
   temp.Commit();
   SyncDirectory(DirectoryOf(path));
+  return true;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirectoryLock::Take(const fs::path& dir, std::string_view lockName, std::string* error) {
+  const fs::path file = dir / lockName;
+  // A link planted in the lock file's place must not make the game create or lock a file elsewhere.
+  Fd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) return FailErrno(error, "cannot create the lock file", file);
+  int locked = 0;
+  while ((locked = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    if (errno != EWOULDBLOCK) return FailErrno(error, "cannot lock", file);
+    SetError(error, "it is in use by another glimmerfort process");
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd.release();
   return true;
 }
 

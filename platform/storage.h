@@ -50,6 +50,24 @@ bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view tex
 // number removed; a file that cannot be removed is named in `error` and the rest still go.
 int RemoveLeftoverTempFiles(const std::filesystem::path& target, std::string* error);
 
+// An exclusive hold on a directory for as long as the object lives (an advisory lock on a file
+// in it, released by the system however the process ends), so that two processes never work on
+// one directory's files at once and the later writer cannot undo what the other saved.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock();
+
+  // Takes the lock file `lockName` in `dir`, creating it. False, with the reason in `error`, when
+  // another process holds it or it cannot be made.
+  bool Take(const std::filesystem::path& dir, std::string_view lockName, std::string* error);
+
+ private:
+  int fd_ = -1;
+};
+
 // Renames a damaged file aside to "<name>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when
 // that is taken) in the same directory, never replacing anything, and returns the new path.
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
