@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libsqlite3-dev
   fonts-dejavu-core fonts-nanum xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
+  librsvg2-bin help2man desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
