@@ -19,6 +19,7 @@
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
+#include "shooting/Layers.h"
 #include "shooting/Tracing.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
@@ -106,7 +107,7 @@ void GameManager::Start() {
   cubeProducer = producer ? producer->GetComponent<CubeProducer>() : nullptr;
   if (!cubeProducer) FailConfiguration("Game Manager", "CubeProducer");
   BallContainer = scene().FindAny("BallContainer");
-  const int ballLayer = gf::Physics::NameToLayer("Ball");
+  const int ballLayer = Layers::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
   SetTurret();

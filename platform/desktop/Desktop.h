@@ -11,6 +11,9 @@
 namespace gf {
 class Scene;
 }
+namespace gf::look {
+struct LookBook;
+}
 
 namespace gf::desktop {
 
@@ -37,9 +40,10 @@ void BeginLoadingGraphics();
 
 class Frontend {
  public:
-  // Opens the window on `scene`; null with the reason when it cannot.
+  // Opens the window on `scene`, dressed and voiced as `book` says (it must outlive the window);
+  // null with the reason when it cannot.
   static std::unique_ptr<Frontend> Open(Scene& scene, const WindowSettings& settings,
-                                        std::string* error);
+                                        const look::LookBook& book, std::string* error);
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
