@@ -137,19 +137,30 @@ void CubeProducer::SpawnRow() {
 
 // ---- Boss, special cubes and barriers ----
 
+// A boss and its barriers belong to the game whose wave started them: brought into a fresh game
+// by a restart, a boss would come on wave 1 with no hit points, its death raising the saved wave
+// by 5 and opening a choice there, and a barrier would take its width from the wrong wave for
+// good. (The time-stop and bomb cubes are meant to come even after a restart.)
+bool CubeProducer::GameIsGone(unsigned game) {
+  return game != GameManager::Instance().CurrentGame();
+}
+
 gf::Task CubeProducer::KingMobProduceStart() {
+  const unsigned game = GameManager::Instance().CurrentGame();
   GameManager::Instance().timeStopCheck = true;
   // Past the last boss template the last one comes again.
   KingMobCubeIndex = LevelDesign::KingMobCubeIndexOf(Data().currentWave,
                                                      static_cast<int>(seriesOfKingMobCubes.size()));
   StartTask(BarrierProducer());
   co_await gf::WaitSeconds{marginPreProduceTerm};
+  if (GameIsGone(game)) co_return;
 
   const glm::vec3 start = KingMobCubeStartPoint->position();
   const int laneOffset = gf::Rng().Range(kKingMobLaneOffsetMin, kKingMobLaneOffsetEnd);
   randCubePosition = {start.x + static_cast<float>(laneOffset), start.y, start.z};
   scene().pool().Spawn(seriesOfKingMobCubes[KingMobCubeIndex], randCubePosition, CubeCotroller);
   co_await gf::WaitSeconds{marginProduceTerm};
+  if (GameIsGone(game)) co_return;
 
   StartTask(BarrierProducer());
   Data().isCubeProduce = true;
@@ -175,12 +186,15 @@ gf::Task CubeProducer::BombCubeProduce() {
 }
 
 gf::Task CubeProducer::BarrierProducer() {
+  const unsigned game = GameManager::Instance().CurrentGame();
   if (Data().currentWave % 3 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax)};
+    if (GameIsGone(game)) co_return;
     Barrier->SetActive(true);
   }
   if (Data().currentWave % 4 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax)};
+    if (GameIsGone(game)) co_return;
     Barrier2->SetActive(true);
   }
   co_await gf::NextFrame{};

@@ -83,6 +83,8 @@ class CubeProducer : public gf::Behaviour {
   void SpawnRow();
   void SpawnInRandomLane(const gf::Template& cube);
   void DespawnAllWithTag(const char* tag);
+  // True once the game a task was started in (GameManager::CurrentGame) has been left.
+  static bool GameIsGone(unsigned game);
 
   // Counts the starts of the production task; only the latest one makes rows.
   unsigned productionRun_ = 0;

@@ -153,8 +153,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
     game.Press("SkillCard0");
     game.Advance(1);  // the panel's closing and the glide back to play
   }
-  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
-  // still comes, in the game that follows, and its death asks for a choice there.
+  // The boss task of a wave outlives a continue made before its boss came: the boss still comes,
+  // and its death asks for a choice.
   static void ThenItsBoss(TestGame& game) {
     BossComes(game);
     KillTheBoss(game);
@@ -227,7 +227,6 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          game.Press("PauseButton");
          game.Press("PauseRestartButton");
          PickFirstCard(game);
-         ThenItsBoss(game);
        }},
       {"boss killed in a time stop, picked before it ends",
        [](TestGame& game) {
@@ -304,6 +303,83 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- A new game starts with nothing of the old one ----
+
+// A boss wave starts its boss (3 s after its first row) and its barriers (10 to 20 s after the
+// task starts, again after the boss has been in for 10 s). A restart or a new game from home in
+// that time ends the boss wave's game, and a fresh wave-1 game must not get them: an old boss
+// would come with no hit points, raise the saved wave by 5 and open a choice there. A continue
+// keeps the game.
+TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGameOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    bool sameGame;
+  };
+  const Case cases[] = {
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"restart from the game-over panel",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"home, then a new game",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseHomeButton");
+         game.Advance(3);
+         EnterPlay(game);
+       },
+       false},
+      {"continue after a game over",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(3);
+    EnterPlay(game);
+    game.Advance(4);
+    // Wave 60 is divisible by 3 and by 4: both barriers.
+    SetValue(game, "record.levelCriteria", 12);
+    SetValue(game, "record.currentWave", 60);
+    const int before = Rows(game);
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return Rows(game) > before; }, 4));
+    c.run(game);
+    const CubeProducer& producer = CubeProducer::Instance();
+    bool boss = false, barrier = false, choice = false;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+      game.Frames(1);
+      boss |= !Bosses(game).empty();
+      barrier |= producer.Barrier->activeSelf() || producer.Barrier2->activeSelf();
+      choice |= GameManager::Instance().skillPannelOnCheck;
+    }
+    EXPECT_EQ(boss, c.sameGame) << "boss";
+    EXPECT_EQ(barrier, c.sameGame) << "barrier";
+    if (!c.sameGame) {
+      const json record = game.State()["record"];
+      EXPECT_FALSE(choice) << "a between-wave choice in a fresh game";
+      EXPECT_LT(record["currentWave"].get<int>(), 5);
+      EXPECT_EQ(record["saveWave"], 1);
+    }
   }
 }
 
