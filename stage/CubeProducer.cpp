@@ -85,6 +85,12 @@ void CubeProducer::CubeProduceStop() {
   StopAllTasks();
 }
 
+void CubeProducer::EndProduction() {
+  ++productionRun_;
+  // The task that ends that way never lets its guard go: the next start must begin one.
+  GameManager::Instance().isAlreadyCubeProduce = false;
+}
+
 gf::Task CubeProducer::CubeProduce() {
   const unsigned run = ++productionRun_;
   while (true) {

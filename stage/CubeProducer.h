@@ -54,6 +54,8 @@ class CubeProducer : public gf::Behaviour {
   // ---- Production ----
   void CubeProduceStart();
   void CubeProduceStop();
+  // Ends the production task at its next wake-up, whatever the game's flags say by then.
+  void EndProduction();
 
   // ---- Clearing the field (despawn only: no effect, sound or counting) ----
   void DestroyAll();

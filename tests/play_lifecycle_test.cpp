@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/audio.h"
 #include "platform/random.h"
 #include "scene/GameScene.h"
 #include "shooting/BallPoolManager.h"
@@ -381,6 +382,45 @@ TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGame
       EXPECT_EQ(record["saveWave"], 1);
     }
   }
+}
+
+// A continue taken at once, while the ended game's producers still wait out their intervals:
+// none of them may wake into the continued game. No row comes during the continue's skill
+// choice, and afterwards there is one producer of each kind: a beam a second at laser-term
+// level 5, a pair of missiles every 4 s, a row every interval.
+TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) {
+  const float term = SceneValues::defaultProduceTerm;
+  TempDir own;
+  TestGame game(own.path());
+  gf::Rng().Seed(1);
+  EnterPlay(game);
+  SkillManager::Instance().UpgradeLaser();
+  SkillManager::Instance().UpgradeGuidedMissile();
+  SetValue(game, "record.laserTermLv", 5);
+  game.Advance(term + 0.2);
+  const int before = Rows(game);
+  ASSERT_TRUE(WaitFor(
+      game, [&] { return Rows(game) > before; }, 4));
+  game.Frames(6);
+  GameOverNow(game);
+  game.Press("ContinueButton");
+  const int atContinue = Rows(game);
+  game.Advance(term + 1);  // the choice is up while every old interval runs out
+  EXPECT_EQ(Rows(game), atContinue) << "rows came during the continue's skill choice";
+  PickWhenOffered(game);
+  game.Advance(1);
+
+  int beams = 0, missiles = 0;
+  game.engine().scene().audio().SetPlayListener([&](const gf::StartedSound& s) {
+    beams += s.clip == "laser_beam" ? 1 : 0;
+    missiles += s.clip == "missile_launch" ? 1 : 0;
+  });
+  const int start = Rows(game);
+  game.Advance(8);
+  game.engine().scene().audio().SetPlayListener(nullptr);
+  EXPECT_NEAR(beams, 8, 1);
+  EXPECT_NEAR(missiles, 4, 2);
+  EXPECT_NEAR(Rows(game) - start, 8 / term, 1);
 }
 
 // ---- Going home ----
