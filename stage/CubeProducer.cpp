@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/saturating.h"
 #include "skills/SkillManager.h"
+#include "stage/Barrier.h"
 #include "stage/LevelDesign.h"
 
 using gf::Log;
@@ -284,9 +285,15 @@ void CubeProducer::DespawnAllWithTag(const char* tag) {
   for (gf::GameObject* object : scene().FindAllWithTag(tag)) scene().pool().Despawn(*object);
 }
 
+// A stop, a reset, a load and a continue start from an empty field: the weapons and every kind
+// of ball in flight go too (a missile pair would home on the next game's first row, a beam hit
+// it), and the barriers go back to their rest.
 void CubeProducer::DestroyAll() {
-  for (const char* tag : {"Cube", "KingMobCube", "Ball", "TimeStopCube", "BombCube"})
+  for (const char* tag : {"Cube", "KingMobCube", "Ball", "TimeStopCube", "BombCube", "DiagonalBall",
+                          "HeadShotBall", "ParticleBall", "GuidedMissile", "Laser"})
     DespawnAllWithTag(tag);
+  for (gf::GameObject* barrier : {Barrier, Barrier2})
+    if (auto* behaviour = barrier->GetComponent<::Barrier>()) behaviour->PutAway();
 }
 
 void CubeProducer::BombDestroyAll() {

@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "scene/GameScene.h"
 #include "shooting/BallPoolManager.h"
+#include "skills/LaserBase.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -421,6 +422,51 @@ TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) 
   EXPECT_NEAR(beams, 8, 1);
   EXPECT_NEAR(missiles, 4, 2);
   EXPECT_NEAR(Rows(game) - start, 8 / term, 1);
+}
+
+// What flies when a game is left: a missile pair, a beam, diagonal, head-shot and fragment balls,
+// both barriers. Nothing of it may act in the next game, nor stay at home.
+TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
+  struct Way {
+    const char* name;
+    bool fromGameOver;
+    const char* presses[2];
+  };
+  const Way ways[] = {
+      {"restart from the pause menu", false, {"PauseButton", "PauseRestartButton"}},
+      {"restart from the game-over panel", true, {"RestartButton", nullptr}},
+      {"home from the pause menu", false, {"PauseButton", "PauseHomeButton"}},
+      {"home from the game-over panel", true, {"HomeButton", nullptr}},
+  };
+  const char* const flying[] = {"GuidedMissile", "Laser", "DiagonalBall", "HeadShotBall",
+                                "ParticleBall"};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    if (way.fromGameOver) GameOverNow(game);
+    gf::Scene& scene = game.engine().scene();
+    const SkillManager& skills = SkillManager::Instance();
+    const BallPoolManager& volley = *GameManager::Instance().ballPoolManager;
+    const CubeProducer& producer = CubeProducer::Instance();
+    // Each where the game puts it: the beam on its own, the fragments in theirs.
+    for (const gf::Template* t :
+         {&skills.GuidedMissile1, &skills.GuidedMissile2, &volley.DiagonalBallLeft,
+          &volley.DiagonalBallRight, &volley.HeadShotBall[0]})
+      scene.pool().Spawn(*t, {0, 1, -10}, GameManager::Instance().BallContainer);
+    scene.pool().Spawn(skills.Laser, {0, 1, LaserBase::kStartZ});
+    scene.pool().Spawn(skills.CubeParticles[0], {0, 1, -10}, skills.CubeParticleContainer);
+    producer.Barrier->SetActive(true);
+    producer.Barrier2->SetActive(true);
+    for (const char* tag : flying) ASSERT_FALSE(scene.FindAllWithTag(tag).empty()) << tag;
+    for (const char* control : way.presses)
+      if (control) game.Press(control);
+    game.Frames(1);
+    for (const char* tag : flying) EXPECT_TRUE(scene.FindAllWithTag(tag).empty()) << tag;
+    EXPECT_FALSE(producer.Barrier->activeSelf());
+    EXPECT_FALSE(producer.Barrier2->activeSelf());
+  }
 }
 
 // ---- Going home ----
