@@ -416,6 +416,10 @@ void GameManager::GameOver() {
     OpenAskReviewPannel();
   }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
+  // A continue clears the game over at once, so what still waits out its interval would wake
+  // into the continued game beside the producers that game starts.
+  cubeProducer->EndProduction();
+  SkillManager::Instance().EndWeapons();
   isKingRemained = true;
   GameOverPannel->SetActive(true);
   RestartButton->SetActive(true);

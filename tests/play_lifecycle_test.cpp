@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/audio.h"
 #include "platform/random.h"
 #include "scene/GameScene.h"
 #include "shooting/BallPoolManager.h"
+#include "skills/LaserBase.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -161,8 +163,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
     game.Press("SkillCard0");
     game.Advance(1);  // the panel's closing and the glide back to play
   }
-  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
-  // still comes, in the game that follows, and its death asks for a choice there.
+  // The boss task of a wave outlives a continue made before its boss came: the boss still comes,
+  // and its death asks for a choice.
   static void ThenItsBoss(TestGame& game) {
     BossComes(game);
     KillTheBoss(game);
@@ -235,7 +237,6 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          game.Press("PauseButton");
          game.Press("PauseRestartButton");
          PickFirstCard(game);
-         ThenItsBoss(game);
        }},
       {"boss killed in a time stop, picked before it ends",
        [](TestGame& game) {
@@ -312,6 +313,167 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- A new game starts with nothing of the old one ----
+
+// A boss wave starts its boss (3 s after its first row) and its barriers (10 to 20 s after the
+// task starts, again after the boss has been in for 10 s). A restart or a new game from home in
+// that time ends the boss wave's game, and a fresh wave-1 game must not get them: an old boss
+// would come with no hit points, raise the saved wave by 5 and open a choice there. A continue
+// keeps the game.
+TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGameOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    bool sameGame;
+  };
+  const Case cases[] = {
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"restart from the game-over panel",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"home, then a new game",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseHomeButton");
+         game.Advance(3);
+         EnterPlay(game);
+       },
+       false},
+      {"continue after a game over",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(3);
+    EnterPlay(game);
+    game.Advance(4);
+    // Wave 60 is divisible by 3 and by 4: both barriers.
+    SetValue(game, "record.levelCriteria", 12);
+    SetValue(game, "record.currentWave", 60);
+    const int before = Rows(game);
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return Rows(game) > before; }, 4));
+    c.run(game);
+    const CubeProducer& producer = CubeProducer::Instance();
+    bool boss = false, barrier = false, choice = false;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+      game.Frames(1);
+      boss |= !Bosses(game).empty();
+      barrier |= producer.Barrier->activeSelf() || producer.Barrier2->activeSelf();
+      choice |= GameManager::Instance().skillPannelOnCheck;
+    }
+    EXPECT_EQ(boss, c.sameGame) << "boss";
+    EXPECT_EQ(barrier, c.sameGame) << "barrier";
+    if (!c.sameGame) {
+      const json record = game.State()["record"];
+      EXPECT_FALSE(choice) << "a between-wave choice in a fresh game";
+      EXPECT_LT(record["currentWave"].get<int>(), 5);
+      EXPECT_EQ(record["saveWave"], 1);
+    }
+  }
+}
+
+// A continue taken at once, while the ended game's producers still wait out their intervals:
+// none of them may wake into the continued game. No row comes during the continue's skill
+// choice, and afterwards there is one producer of each kind: a beam a second at laser-term
+// level 5, a pair of missiles every 4 s, a row every interval.
+TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) {
+  const float term = SceneValues::defaultProduceTerm;
+  TempDir own;
+  TestGame game(own.path());
+  gf::Rng().Seed(1);
+  EnterPlay(game);
+  SkillManager::Instance().UpgradeLaser();
+  SkillManager::Instance().UpgradeGuidedMissile();
+  SetValue(game, "record.laserTermLv", 5);
+  game.Advance(term + 0.2);
+  const int before = Rows(game);
+  ASSERT_TRUE(WaitFor(
+      game, [&] { return Rows(game) > before; }, 4));
+  game.Frames(6);
+  GameOverNow(game);
+  game.Press("ContinueButton");
+  const int atContinue = Rows(game);
+  game.Advance(term + 1);  // the choice is up while every old interval runs out
+  EXPECT_EQ(Rows(game), atContinue) << "rows came during the continue's skill choice";
+  PickWhenOffered(game);
+  game.Advance(1);
+
+  int beams = 0, missiles = 0;
+  game.engine().scene().audio().SetPlayListener([&](const gf::StartedSound& s) {
+    beams += s.clip == "laser_beam" ? 1 : 0;
+    missiles += s.clip == "missile_launch" ? 1 : 0;
+  });
+  const int start = Rows(game);
+  game.Advance(8);
+  game.engine().scene().audio().SetPlayListener(nullptr);
+  EXPECT_NEAR(beams, 8, 1);
+  EXPECT_NEAR(missiles, 4, 2);
+  EXPECT_NEAR(Rows(game) - start, 8 / term, 1);
+}
+
+// What flies when a game is left: a missile pair, a beam, diagonal, head-shot and fragment balls,
+// both barriers. Nothing of it may act in the next game, nor stay at home.
+TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
+  struct Way {
+    const char* name;
+    bool fromGameOver;
+    const char* presses[2];
+  };
+  const Way ways[] = {
+      {"restart from the pause menu", false, {"PauseButton", "PauseRestartButton"}},
+      {"restart from the game-over panel", true, {"RestartButton", nullptr}},
+      {"home from the pause menu", false, {"PauseButton", "PauseHomeButton"}},
+      {"home from the game-over panel", true, {"HomeButton", nullptr}},
+  };
+  const char* const flying[] = {"GuidedMissile", "Laser", "DiagonalBall", "HeadShotBall",
+                                "ParticleBall"};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    if (way.fromGameOver) GameOverNow(game);
+    gf::Scene& scene = game.engine().scene();
+    const SkillManager& skills = SkillManager::Instance();
+    const BallPoolManager& volley = *GameManager::Instance().ballPoolManager;
+    const CubeProducer& producer = CubeProducer::Instance();
+    // Each where the game puts it: the beam on its own, the fragments in theirs.
+    for (const gf::Template* t :
+         {&skills.GuidedMissile1, &skills.GuidedMissile2, &volley.DiagonalBallLeft,
+          &volley.DiagonalBallRight, &volley.HeadShotBall[0]})
+      scene.pool().Spawn(*t, {0, 1, -10}, GameManager::Instance().BallContainer);
+    scene.pool().Spawn(skills.Laser, {0, 1, LaserBase::kStartZ});
+    scene.pool().Spawn(skills.CubeParticles[0], {0, 1, -10}, skills.CubeParticleContainer);
+    producer.Barrier->SetActive(true);
+    producer.Barrier2->SetActive(true);
+    for (const char* tag : flying) ASSERT_FALSE(scene.FindAllWithTag(tag).empty()) << tag;
+    for (const char* control : way.presses)
+      if (control) game.Press(control);
+    game.Frames(1);
+    for (const char* tag : flying) EXPECT_TRUE(scene.FindAllWithTag(tag).empty()) << tag;
+    EXPECT_FALSE(producer.Barrier->activeSelf());
+    EXPECT_FALSE(producer.Barrier2->activeSelf());
   }
 }
 
