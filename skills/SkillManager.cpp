@@ -229,6 +229,9 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // The panel may still be closing after the last pick (a continue soon after the first one):
+  // that closing ends now, or it would hide this panel and take it for the first choice.
+  EndClosing();
   // A shake still running must not leave the camera off its rest for the glide and the panel.
   CameraController::Instance().CameraOrigin();
   GameManager& gm = GameManager::Instance();
@@ -309,6 +312,7 @@ void SkillManager::Reset3Skills() {
 }
 
 void SkillManager::OneMoreSkill() {
+  EndClosing();
   GameManager& gm = GameManager::Instance();
   gm.isOneMoreSkill = false;
   gm.skillPannelOnCheck = true;
@@ -347,7 +351,21 @@ void SkillManager::CloseSkillPanel() {
 gf::Task SkillManager::CloseSkillPanelCo() {
   SetTimeScale(1);
   SetPanelAnimation("close");
+  const unsigned close = ++closeRun_;
+  closing_ = true;
   co_await gf::WaitSeconds{0.4f};
+  if (close != closeRun_) co_return;  // a panel opened since has finished this closing
+  FinishClosing();
+}
+
+void SkillManager::EndClosing() {
+  if (!closing_) return;
+  ++closeRun_;
+  FinishClosing();
+}
+
+void SkillManager::FinishClosing() {
+  closing_ = false;
   SkillPanel->SetActive(false);
   GameManager& gm = GameManager::Instance();
   gm.PauseTip->SetActive(false);
@@ -358,7 +376,7 @@ gf::Task SkillManager::CloseSkillPanelCo() {
   if (data.isFirstUpgrade) {
     // The volley never stopped for the first choice: play simply goes on.
     data.isFirstUpgrade = false;
-    co_return;
+    return;
   }
   gm.WarpControl(false);
   BallPoolManager->GetComponent<::BallPoolManager>()->ShootBallStart();
@@ -408,6 +426,7 @@ void SkillManager::ResetLv() {
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
   cardsAwaitPick_ = false;  // the choice of the game that ends goes with it
+  closing_ = false;
   StopAllTasks();
   // That may have cut a closing panel short: it must not stay up over what comes next.
   SkillPanel->SetActive(false);

@@ -140,9 +140,15 @@ class SkillManager : public gf::Behaviour {
   bool LeavePoolAtHighest(std::string_view skillName, int level);
   void JoinPool(std::string_view skillName);
 
+  // What a closing does once the panel has gone, and the end of a closing a new panel cuts short.
+  void FinishClosing();
+  void EndClosing();
+
   bool cardsAwaitPick_ = false;
 
   // Count the starts of each weapon producer; only the latest one of a kind fires.
   unsigned laserRun_ = 0;
   unsigned missileRun_ = 0;
+  bool closing_ = false;
+  unsigned closeRun_ = 0;  // raised by every closing and by a panel that ends one early
 };

@@ -147,6 +147,35 @@ TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) 
   EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
 }
 
+// A game over within the 0.4 s the first choice's panel takes to close, and a continue at once:
+// the continue's choice is a between-wave one, which the first panel's closing must not hide or
+// take for the first choice, and play goes on after its pick.
+TEST(ContinueTest, AContinueWhileTheFirstPanelClosesStillGoesOnAfterItsChoice) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(3);
+  game.Press("SkillCard0");
+  game.Advance(0.1);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  game.Press("ContinueButton");
+  game.Advance(4);
+  json state = game.State();
+  EXPECT_EQ(state["timeScale"], 1);
+  EXPECT_TRUE(state["record"]["isWarpStart"]);
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  game.Press("SkillCard0");
+  game.Advance(4);
+  state = game.State();
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), 2u);
+  EXPECT_FALSE(state["game"]["isGameOver"]);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_TRUE(game.Visible(state, "Joystick"));
+  EXPECT_EQ(state["timeScale"], 1);
+}
+
 int CountWarnings(const json& state) {
   int n = 0;
   for (const auto& line : state["log"])
