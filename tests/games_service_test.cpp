@@ -520,6 +520,25 @@ TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
   EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
 }
 
+// `state` only looks: with sign-in refused it creates no database, and it reads another
+// device's copy without writing to it.
+TEST_F(GamesServiceTest, TheStateReadsTheCloudWithoutCreatingOrChangingADatabase) {
+  {
+    Device phone(Dir("phone"), Dir("cloud"), {"signin"});
+    phone.Settle();
+    EXPECT_TRUE(phone.State()["services"]["cloudText"].is_null());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir("cloud") / "cloud.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(Dir("phone") / "games-cache.sqlite"));
+
+  WriteSharedSave(Dir("cloud"), "45");
+  std::filesystem::permissions(Dir("cloud") / "cloud.sqlite", std::filesystem::perms::owner_read);
+  Device tablet(Dir("tablet"), Dir("cloud"), {"signin"});
+  tablet.Settle();
+  EXPECT_EQ(tablet.State()["services"]["cloudText"], "45");
+  EXPECT_FALSE(std::filesystem::exists(Dir("tablet") / "games-cache.sqlite"));
+}
+
 TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {
   EXPECT_EQ(DefaultCloudFolder("/home/p/.local/share/glimmerfort"),
             "/home/p/.local/share/glimmerfort-cloud");
