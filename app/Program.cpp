@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -191,6 +192,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   gf::StartupMark("options read");
+  // A write past the file-size limit must fail like one on a full disk (the old file stays and
+  // the player is warned), not end the process with the run's progress unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.headless) gf::desktop::BeginLoadingGraphics();
