@@ -101,4 +101,28 @@ TEST_F(SaveFileTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(fs::exists(foreign));
 }
 
+// A list far longer than any game makes is an edited or damaged save: it is cut to a length the
+// game can carry at every start and save, with a warning, and the rest of the file loads.
+TEST_F(SaveFileTest, AnOverlongListIsCutWithAWarning) {
+  std::string balls = "[0,15,16,17";
+  for (int i = 0; i < 200'000; ++i) balls += ",1";
+  WriteSave(R"({"BestScore":40,"haveBalls":)" + balls + R"(],"watchedAds":[0,4]})");
+  {
+    TestGame game(dir.path());
+    const json state = game.State();
+    const json& kept = state["record"]["haveBalls"];
+    EXPECT_LE(kept.size(), 10'000u);
+    EXPECT_GE(kept.size(), 100u);
+    EXPECT_EQ(json(std::vector<json>(kept.begin(), kept.begin() + 5)),
+              json::array({0, 15, 16, 17, 1}));
+    EXPECT_EQ(state["record"]["BestScore"], 40);
+    EXPECT_EQ(state["record"]["watchedAds"], json::array({0, 4}));
+    const auto warnings = Warnings(state);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("haveBalls"), std::string::npos) << warnings[0];
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  EXPECT_LT(fs::file_size(SavePath()), 64'000u);
+}
+
 }  // namespace
