@@ -125,4 +125,22 @@ TEST_F(SaveFileTest, AnOverlongListIsCutWithAWarning) {
   EXPECT_LT(fs::file_size(SavePath()), 64'000u);
 }
 
+// JSON holds no NUL byte: what follows one is part of the file all the same, so a save with one
+// is damaged and kept aside whole, never cut short by the next save.
+TEST_F(SaveFileTest, ASaveWithANulByteIsKeptAsideWhole) {
+  const std::string text = std::string(R"({"BestScore":40})") + '\0' + R"(,"numPlayCount":9})";
+  WriteSave(text);
+  {
+    TestGame game(dir.path());
+    const json state = game.State();
+    EXPECT_EQ(state["record"]["BestScore"], 0);
+    ASSERT_EQ(Warnings(state).size(), 1u);
+    EXPECT_NE(Warnings(state)[0].find("kept as"), std::string::npos) << Warnings(state)[0];
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  const auto aside = EntriesStartingWith(kSaveName + ".damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), text);
+}
+
 }  // namespace
