@@ -143,4 +143,22 @@ TEST_F(SaveFileTest, ASaveWithANulByteIsKeptAsideWhole) {
   EXPECT_EQ(ReadFile(aside[0]), text);
 }
 
+// A player who keeps the save elsewhere and links to it keeps the link: saves go to its target.
+TEST_F(SaveFileTest, ALinkedSaveIsWrittenThroughToItsTarget) {
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere / "save.json") << R"({"BestScore":12})";
+  fs::create_symlink(elsewhere / "save.json", SavePath());
+  {
+    TestGame game(dir.path());
+    EXPECT_EQ(game.State()["record"]["BestScore"], 12);
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 30}});
+    game.Do({{"do", "app"}, {"event", "pause"}});
+    EXPECT_TRUE(Warnings(game.State()).empty());
+  }
+  EXPECT_TRUE(fs::is_symlink(SavePath()));
+  EXPECT_EQ(json::parse(ReadFile(elsewhere / "save.json"))["BestScore"], 30);
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+}
+
 }  // namespace
