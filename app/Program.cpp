@@ -16,6 +16,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/GameData.h"
 #include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
@@ -88,11 +89,15 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The save a recorded run starts from. A damaged one is kept aside as the run starts, which then
+// starts from a new record, as a replay without a save does.
 std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   const auto path = gf::JoinDataPath(dataDir, DataManager::kDefaultFileName);
   std::string error;
   if (!path || !gf::FileExists(*path)) return std::nullopt;
-  return gf::ReadTextFile(*path, &error);
+  std::optional<std::string> text = gf::ReadTextFile(*path, &error);
+  if (text && !GameDataFromJson(*text, &error)) return std::nullopt;
+  return text;
 }
 
 // Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
