@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/GameData.h"
 #include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
@@ -87,11 +89,15 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The save a recorded run starts from. A damaged one is kept aside as the run starts, which then
+// starts from a new record, as a replay without a save does.
 std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   const auto path = gf::JoinDataPath(dataDir, DataManager::kDefaultFileName);
   std::string error;
   if (!path || !gf::FileExists(*path)) return std::nullopt;
-  return gf::ReadTextFile(*path, &error);
+  std::optional<std::string> text = gf::ReadTextFile(*path, &error);
+  if (text && !GameDataFromJson(*text, &error)) return std::nullopt;
+  return text;
 }
 
 // Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
@@ -191,6 +197,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   gf::StartupMark("options read");
+  // A write past the file-size limit must fail like one on a full disk (the old file stays and
+  // the player is warned), not end the process with the run's progress unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.headless) gf::desktop::BeginLoadingGraphics();

@@ -45,6 +45,26 @@ void ReadField(const nlohmann::json& object, const char* name, T& field,
                        "; keeping the default");
 }
 
+// No list the game keeps comes near this length; a longer one comes from an edited or damaged
+// save, and carried whole it would cost its length again at every start and every save.
+constexpr size_t kMaxListEntries = 10'000;
+
+template <typename Element>
+void ReadField(const nlohmann::json& object, const char* name, std::vector<Element>& field,
+               std::vector<std::string>& warnings) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_array() || found->size() <= kMaxListEntries) {
+    ReadField<std::vector<Element>>(object, name, field, warnings);
+    return;
+  }
+  const nlohmann::json head(found->begin(), found->begin() + kMaxListEntries);
+  const nlohmann::json cut = {{name, head}};
+  ReadField<std::vector<Element>>(cut, name, field, warnings);
+  warnings.push_back(std::string("record key \"") + name + "\" holds " +
+                     std::to_string(found->size()) + " entries; keeping the first " +
+                     std::to_string(kMaxListEntries));
+}
+
 template <typename T>
 bool AssignField(T& field, const char* name, const nlohmann::json& value, std::string* error) {
   std::string why;

@@ -78,6 +78,20 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// The file a write to `path` replaces: `path` itself, or the file a link there points to, so a
+// player's link (to a save kept elsewhere) stays a link. A link that leads nowhere gives nullopt:
+// a new file must not appear at wherever it happens to point.
+std::optional<fs::path> WriteTarget(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+  fs::path target = fs::canonical(path, ec);
+  if (ec) {
+    SetError(error, "cannot write through the link " + path.string() + ": " + ec.message());
+    return std::nullopt;
+  }
+  return target;
+}
+
 // Temporary files are named "<prefix><pid>-<counter>", so a later start can tell which process
 // left one behind.
 std::string TempNamePrefix(const fs::path& target) {
@@ -244,7 +258,9 @@ PathKind KindOfPath(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec)) ? PathKind::Other : PathKind::Missing;
 }
 
-int RemoveLeftoverTempFiles(const fs::path& target, std::string* error) {
+int RemoveLeftoverTempFiles(const fs::path& path, std::string* error) {
+  // The temporaries of a write through a link lie beside the link's target.
+  const fs::path target = WriteTarget(path, nullptr).value_or(path);
   const std::string prefix = TempNamePrefix(target);
   std::error_code ec;
   fs::directory_iterator it(DirectoryOf(target), ec);
@@ -301,13 +317,15 @@ bool WriteTextFileAtomic(const fs::path& path, std::string_view text, std::strin
     SetError(error, "cannot write " + path.string() + ": it names no file");
     return false;
   }
+  const std::optional<fs::path> target = WriteTarget(path, error);
+  if (!target) return false;
   TempFileBeside temp;
-  if (!temp.Create(path, error)) return false;
+  if (!temp.Create(*target, error)) return false;
   if (!WriteSyncAndClose(temp, text, path, error)) return false;
-  if (::rename(temp.path().c_str(), path.c_str()) != 0)
+  if (::rename(temp.path().c_str(), target->c_str()) != 0)
     return FailErrno(error, "cannot replace", path);
   temp.Commit();
-  SyncDirectory(DirectoryOf(path));
+  SyncDirectory(DirectoryOf(*target));
   return true;
 }
 

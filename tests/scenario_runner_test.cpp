@@ -243,6 +243,27 @@ TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named << " missing from\n" << help.out;
 }
 
+// A file-size limit below the save's size makes the save's write fail, as a full disk does: the
+// run goes on with a warning and the old save stays, whole, with nothing left beside it.
+TEST(ProgramTest, AWriteCutShortByAFileSizeLimitIsAWarningAndTheOldSaveStays) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const std::string run = std::string(GF_BINARY) + " --headless --script - --data-dir " +
+                          data.string() + " --cloud " + (dir.path() / "cloud").string();
+  const std::string setBest = R"({"do":"set","path":"record.BestScore","value":)";
+  ASSERT_EQ(ShellOnce("echo '" + setBest + "500}' | " + run).status, 0);
+  const std::string saved = ReadFile(data / "m_Glimmerfort_data.json");
+  ASSERT_GT(saved.size(), 1024u);  // the limit below must cut the next save short
+  // bash counts the limit in KiB.
+  const ShellRun limited =
+      ShellOnce("bash -c \"ulimit -f 1; echo '" + setBest + "600}' | " + run + "\" 2>&1");
+  EXPECT_EQ(limited.status, 0) << limited.out;
+  EXPECT_NE(limited.out.find("save failed"), std::string::npos) << limited.out;
+  EXPECT_EQ(ReadFile(data / "m_Glimmerfort_data.json"), saved);
+  for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   TempDir dir;
   const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
