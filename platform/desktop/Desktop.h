@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
 namespace gf {
@@ -76,6 +77,8 @@ class Frontend {
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.
   int drawCallsLastFrame() const;
+  // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
+  glm::ivec2 drawnSize() const;
 
  private:
   struct Impl;

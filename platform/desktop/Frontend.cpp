@@ -459,4 +459,10 @@ int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
 }
 
+glm::ivec2 Frontend::drawnSize() const {
+  glm::ivec2 size(0);
+  SDL_GL_GetDrawableSize(impl_->window, &size.x, &size.y);
+  return size;
+}
+
 }  // namespace gf::desktop
