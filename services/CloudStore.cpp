@@ -95,7 +95,25 @@ std::string Message(sqlite3* db) {
 struct CloudStore::Impl {
   sqlite3* db = nullptr;
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
+  LockWait onLockWait;
+  std::chrono::steady_clock::time_point waitStart;
   ~Impl() { sqlite3_close_v2(db); }
+
+  void LockWaitBegins() {
+    if (onLockWait) onLockWait();
+  }
+  // SQLite's busy handler: says once that the wait began, then retries until the timeout.
+  static int Busy(void* self, int count) {
+    auto* impl = static_cast<Impl*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+      impl->waitStart = now;
+      impl->LockWaitBegins();
+    }
+    if (now - impl->waitStart >= std::chrono::milliseconds(impl->busyTimeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 5));
+    return 1;
+  }
 
   bool Exec(const char* sql, std::string* error) {
     char* message = nullptr;
@@ -108,7 +126,7 @@ struct CloudStore::Impl {
   // write-ahead log while another process opens it too gives up at once, so wait here.
   bool ExecWaiting(const char* sql, std::string* error) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
-    for (;;) {
+    for (bool waited = false;; waited = true) {
       std::string reason;
       if (Exec(sql, &reason)) return true;
       const int code = sqlite3_errcode(db) & 0xff;
@@ -117,6 +135,7 @@ struct CloudStore::Impl {
         if (error) *error = reason;
         return false;
       }
+      if (!waited) LockWaitBegins();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -130,16 +149,17 @@ CloudStore::CloudStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CloudStore::~CloudStore() = default;
 
 std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, std::string* error,
-                                             int busyTimeoutMs) {
+                                             int busyTimeoutMs, LockWait onLockWait) {
   auto impl = std::make_unique<Impl>();
   impl->busyTimeoutMs = busyTimeoutMs;
+  impl->onLockWait = std::move(onLockWait);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
     if (error) *error = Message(impl->db);
     return nullptr;
   }
   sqlite3_extended_result_codes(impl->db, 1);
-  sqlite3_busy_timeout(impl->db, busyTimeoutMs);
+  sqlite3_busy_handler(impl->db, &Impl::Busy, impl.get());
   // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
   if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
       !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))

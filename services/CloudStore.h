@@ -40,9 +40,14 @@ class CloudStore {
   // How long a request waits, by default, for another process to finish its write.
   static constexpr int kDefaultBusyTimeoutMs = 10000;
 
+  // Called, on the thread of the request, each time a request starts waiting for another
+  // process's lock on the database.
+  using LockWait = std::function<void()>;
+
   // Opens (creating if need be) the database file; null with the reason when it cannot.
   static std::unique_ptr<CloudStore> Open(const std::filesystem::path& file, std::string* error,
-                                          int busyTimeoutMs = kDefaultBusyTimeoutMs);
+                                          int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                                          LockWait onLockWait = {});
   // Opens an existing database file for reading only: nothing is created or written, and a busy
   // database is waited for `busyTimeoutMs` at most. Null with the reason when it cannot.
   static std::unique_ptr<CloudStore> OpenReadOnly(const std::filesystem::path& file,

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GamesSetup.h"
@@ -37,11 +41,13 @@ bool HasLine(const json& log, const std::string& text) {
 class Device {
  public:
   Device(const std::filesystem::path& dataDir, const std::filesystem::path& cloud,
-         const std::vector<std::string>& faults = {}) {
+         const std::vector<std::string>& faults = {},
+         const std::function<void(LocalGamesService&)>& setUp = {}) {
     std::filesystem::create_directories(dataDir);
     game_ = std::make_unique<TestGame>(dataDir, [&](gf::Scene& scene) {
       std::string error;
       ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+      if (setUp) setUp(*scene.FindComponent<LocalGamesService>());
     });
   }
   ~Device() {
@@ -54,10 +60,12 @@ class Device {
     return *game_->engine().scene().FindComponent<LocalGamesService>();
   }
   json State() { return game_->State(); }
-  // Runs frames until the service has delivered everything asked for so far.
+  // Runs frames until the service has delivered everything asked for so far (work that waited
+  // for another process's lock ends when it ends, so frames go on for a while).
   void Settle() {
-    for (int i = 0;
-         i < 10 && (service().pendingCount() > 0 || GPGSManager::Instance().isProcessing); ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((service().pendingCount() > 0 || GPGSManager::Instance().isProcessing) &&
+           std::chrono::steady_clock::now() < giveUp)
       game_->Frames(1);
     game_->Frames(1);
   }
@@ -83,6 +91,55 @@ void WriteSharedSave(const std::filesystem::path& cloud, const std::string& byte
       nullptr, &error))
       << error;
 }
+
+// Another process's write to the shared database: holds its write lock from construction until
+// Release(), or for `most` at most, so that a test stuck on the lock still ends.
+class WriteLockHolder {
+ public:
+  WriteLockHolder(const std::filesystem::path& file, std::chrono::seconds most) {
+    thread_ = std::thread([this, file, most] {
+      std::string error;
+      auto store = games::CloudStore::Open(file, &error);
+      if (!store) ADD_FAILURE() << error;
+      if (store)
+        store->UpdateSave(
+            1, "another device's game",
+            [&](const std::optional<games::SavedCopy>&) {
+              std::unique_lock<std::mutex> lock(mutex_);
+              locked_ = true;
+              changed_.notify_all();
+              changed_.wait_for(lock, most, [&] { return release_; });
+              released_ = true;  // before the commit lets the lock go
+              return std::optional<games::SavedCopy>();
+            },
+            nullptr, &error);
+      std::lock_guard<std::mutex> lock(mutex_);
+      locked_ = released_ = true;
+      changed_.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return locked_; });
+  }
+  ~WriteLockHolder() { Release(); }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  bool released() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return released_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool locked_ = false, release_ = false, released_ = false;
+  std::thread thread_;
+};
 
 class GamesServiceTest : public ::testing::Test {
  protected:
@@ -426,20 +483,57 @@ TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens
           });
         });
   };
-  std::string error;
-  auto otherDevice = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
-  ASSERT_TRUE(otherDevice) << error;
-  ASSERT_TRUE(otherDevice->UpdateSave(
-      1, "game_save_data",
-      [&](const std::optional<games::SavedCopy>&) {
-        open(games::DataSource::ReadCacheOrNetwork);
-        open(games::DataSource::ReadNetworkOnly);
-        return std::optional<games::SavedCopy>();
-      },
-      nullptr, &error))
-      << error;
+  WriteLockHolder otherDevice(Dir("cloud") / "cloud.sqlite", std::chrono::seconds(20));
+  open(games::DataSource::ReadCacheOrNetwork);
+  open(games::DataSource::ReadNetworkOnly);
   phone.Settle();
+  otherDevice.Release();
   EXPECT_EQ(results, (std::vector<std::string>{"InternalError", "cache"}));
+}
+
+// Another process holds the shared database's write lock (20 s at most) while the game starts,
+// and again through a game with its game over, the leaderboard and the state: every frame returns
+// while the lock is held, and what was asked for arrives once it is let go.
+TEST_F(GamesServiceTest, NoFrameWaitsWhileAnotherProcessHoldsTheDatabase) {
+  WriteSharedSave(Dir("cloud"), "0");
+  const auto patient = [](LocalGamesService& s) { s.busyTimeoutMs = 60000; };
+  const auto lockFor = std::chrono::seconds(20);
+  {
+    WriteLockHolder other(Dir("cloud") / "cloud.sqlite", lockFor);
+    Device phone(Dir("phone"), Dir("cloud"), {}, patient);
+    ASSERT_FALSE(other.released()) << "the start waited for the other process";
+    phone.game().Frames(60);
+    EXPECT_FALSE(phone.State()["services"]["signedIn"]);
+    ASSERT_FALSE(other.released()) << "a frame waited for the other process";
+    other.Release();
+    phone.Settle();
+    EXPECT_TRUE(phone.service().IsSignedIn());
+    EXPECT_FALSE(phone.data().isFirstExecute) << "the load ran once the lock was let go";
+  }
+  Device phone(Dir("phone"), Dir("cloud"), {}, patient);
+  phone.Settle();
+  ASSERT_TRUE(phone.service().IsSignedIn());
+  WriteLockHolder other(Dir("cloud") / "cloud.sqlite", lockFor);
+  phone.data().BestScore = 0;
+  phone.game().Press("PlayButton");
+  phone.game().Advance(3);
+  phone.game().Press("SkillCard0");
+  phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+  phone.game().Advance(3);
+  json state = phone.State();
+  ASSERT_TRUE(state["game"]["isGameOver"]);
+  GPGSManager::Instance().ShowLeaderboardUI();
+  phone.game().Frames(30);
+  state = phone.State();
+  ASSERT_FALSE(other.released()) << "a frame or the state waited for the other process";
+  EXPECT_EQ(state["services"]["cloudText"], "0") << "nothing was written through the lock";
+  EXPECT_TRUE(state["services"]["leaderboard"].is_null());
+  other.Release();
+  phone.Settle();
+  state = phone.State();
+  EXPECT_EQ(state["services"]["cloudText"], "1");
+  EXPECT_EQ(state["services"]["leaderboard"], 1);
+  EXPECT_FALSE(GPGSManager::Instance().isProcessing);
 }
 
 TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighlightsThePlayer) {
