@@ -139,6 +139,21 @@ struct CloudStore::Impl {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  // Runs one of SQLite's checks; false with its report ("ok" when all is well). `damaged`: the
+  // check found damage, rather than being kept from looking (a lock, a failing disk).
+  bool Check(const char* pragma, std::string* report, bool* damaged = nullptr) {
+    Statement q(db, pragma);
+    std::string all;
+    int rc = SQLITE_ROW;
+    while ((rc = q.Step()) == SQLITE_ROW) all += (all.empty() ? "" : "; ") + q.Text(0);
+    const int code = rc & 0xff;
+    if (rc != SQLITE_DONE) all += (all.empty() ? "" : "; ") + Message(db);
+    if (report) *report = all;
+    if (damaged)
+      *damaged =
+          all != "ok" && (rc == SQLITE_DONE || code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
+    return all == "ok";
+  }
   bool Fail(std::string* error) {
     if (error) *error = Message(db);
     return false;
@@ -149,23 +164,46 @@ CloudStore::CloudStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CloudStore::~CloudStore() = default;
 
 std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, std::string* error,
-                                             int busyTimeoutMs, LockWait onLockWait) {
+                                             int busyTimeoutMs, LockWait onLockWait,
+                                             bool* damaged) {
+  if (damaged) *damaged = false;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+    if (error) *error = "it is not a regular file";
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->busyTimeoutMs = busyTimeoutMs;
   impl->onLockWait = std::move(onLockWait);
+  // What SQLite says of a file that is not a whole database; anything else (a lock, a full disk,
+  // a read-only folder) passes.
+  const auto failed = [&] {
+    const int code = sqlite3_errcode(impl->db) & 0xff;
+    if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return nullptr;
+  };
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
     if (error) *error = Message(impl->db);
-    return nullptr;
+    return failed();
   }
   sqlite3_extended_result_codes(impl->db, 1);
   sqlite3_busy_handler(impl->db, &Impl::Busy, impl.get());
   // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
   if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
       !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))
+    return failed();
+  // A damaged page would pass the opening and fail every later request: look at every page now.
+  std::string report;
+  if (!impl->Check("PRAGMA quick_check;", &report, damaged)) {
+    if (error) *error = report;
     return nullptr;
-  if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return nullptr;
+  }
+  if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return failed();
   if (!impl->Exec(kSchema, error) || !impl->Exec("COMMIT;", error)) {
+    failed();
     impl->Exec("ROLLBACK;", nullptr);
     return nullptr;
   }
@@ -296,11 +334,7 @@ bool CloudStore::UpdateSave(int64_t account, const std::string& name, const Deci
 }
 
 bool CloudStore::IntegrityOk(std::string* report) const {
-  Statement q(impl_->db, "PRAGMA integrity_check;");
-  std::string all;
-  while (q.Step() == SQLITE_ROW) all += (all.empty() ? "" : "; ") + q.Text(0);
-  if (report) *report = all;
-  return all == "ok";
+  return impl_->Check("PRAGMA integrity_check;", report);
 }
 
 }  // namespace games

@@ -44,10 +44,12 @@ class CloudStore {
   // process's lock on the database.
   using LockWait = std::function<void()>;
 
-  // Opens (creating if need be) the database file; null with the reason when it cannot.
+  // Opens (creating if need be) the database file and checks every page of it; null with the
+  // reason when it cannot, and `damaged` says whether the file itself is damaged (not a database,
+  // a damaged page, not a file) rather than out of reach.
   static std::unique_ptr<CloudStore> Open(const std::filesystem::path& file, std::string* error,
                                           int busyTimeoutMs = kDefaultBusyTimeoutMs,
-                                          LockWait onLockWait = {});
+                                          LockWait onLockWait = {}, bool* damaged = nullptr);
   // Opens an existing database file for reading only: nothing is created or written, and a busy
   // database is waited for `busyTimeoutMs` at most. Null with the reason when it cannot.
   static std::unique_ptr<CloudStore> OpenReadOnly(const std::filesystem::path& file,

@@ -81,11 +81,44 @@ void LocalGamesService::Update() {
     Pending p = std::move(pending_.front());
     pending_.pop_front();
     for (const std::string& note : p.slot->outcome.notes) Note(note);
+    for (const std::string& warning : p.slot->outcome.warnings)
+      gf::Log::Warning("games service: " + warning);
     p.deliver(p.slot->outcome);
   }
 }
 
-bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player,
+games::CloudStore::LockWait LocalGamesService::LockWaitNotice() {
+  ServiceWorker* worker = worker_.get();
+  return [worker] { worker->NoteLockWait(); };
+}
+
+// The cache is this device's own copy of what the shared database holds: a damaged one is kept
+// aside, as a damaged save is, with its log beside it, and made anew.
+std::unique_ptr<games::CloudStore> LocalGamesService::OpenCache(int busyTimeoutMs, Outcome& out,
+                                                                std::string* error) {
+  const std::filesystem::path file = db_.deviceFolder / kCacheFile;
+  const auto onLockWait = LockWaitNotice();
+  bool damaged = false;
+  auto cache = games::CloudStore::Open(file, error, busyTimeoutMs, onLockWait, &damaged);
+  if (cache || !damaged) return cache;
+  std::string keepError;
+  const auto kept = gf::KeepAside(file, &keepError);
+  if (!kept) {
+    out.warnings.push_back("the device cache " + file.string() + " is damaged (" + *error +
+                           ") and could not be kept aside: " + keepError);
+    return nullptr;
+  }
+  // The log and its index belong to the damaged file; the new one must not take them up.
+  std::error_code ec;
+  const std::filesystem::path log = file.string() + "-wal";
+  if (std::filesystem::exists(log, ec)) std::filesystem::rename(log, kept->string() + "-wal", ec);
+  std::filesystem::remove(file.string() + "-shm", ec);
+  out.warnings.push_back("the device cache " + file.string() + " is damaged (" + *error +
+                         "); kept as " + kept->string() + " and made anew");
+  return games::CloudStore::Open(file, error, busyTimeoutMs, onLockWait);
+}
+
+bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player, Outcome& out,
                                    std::string* error) {
   if (db_.shared && db_.cache) return true;
   if (db_.cloudFolder.empty() || db_.deviceFolder.empty()) {
@@ -94,13 +127,16 @@ bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player,
   }
   if (!gf::EnsureDirectory(db_.cloudFolder, error) || !gf::EnsureDirectory(db_.deviceFolder, error))
     return false;
-  ServiceWorker* worker = worker_.get();
-  const auto onLockWait = [worker] { worker->NoteLockWait(); };
+  const std::filesystem::path sharedFile = db_.cloudFolder / kSharedFile;
+  bool damaged = false;
   auto shared =
-      games::CloudStore::Open(db_.cloudFolder / kSharedFile, error, busyTimeoutMs, onLockWait);
+      games::CloudStore::Open(sharedFile, error, busyTimeoutMs, LockWaitNotice(), &damaged);
+  // The shared database is the account's, on every device: it is left as it is, out of reach.
+  if (!shared && damaged)
+    out.warnings.push_back("the cloud database " + sharedFile.string() + " is damaged (" + *error +
+                           "); the cloud is out of reach until it is repaired or removed");
   if (!shared) return false;
-  auto cache =
-      games::CloudStore::Open(db_.deviceFolder / kCacheFile, error, busyTimeoutMs, onLockWait);
+  auto cache = OpenCache(busyTimeoutMs, out, error);
   if (!cache) return false;
   const auto account = shared->EnsureAccount(player, error);
   if (!account || !cache->EnsureAccount(player, error)) return false;
@@ -124,7 +160,7 @@ void LocalGamesService::SignIn(std::function<void(bool)> done) {
   } else {
     work = [this, busy = busyTimeoutMs, player = playerName, board = leaderboardId](Outcome& out) {
       std::string error;
-      out.ok = OpenStores(busy, player, &error);
+      out.ok = OpenStores(busy, player, out, &error);
       if (!out.ok) {
         out.notes.push_back("sign-in failed: " + error);
         return;

@@ -90,6 +90,7 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
     games::SavedCopy copy;
     std::vector<games::ScoreEntry> players, runs;  // the leaderboard, when asked for
     std::vector<std::string> notes;                // for the debug log
+    std::vector<std::string> warnings;             // for the player's log, always
   };
   struct Slot {
     Outcome outcome;
@@ -117,7 +118,10 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
   ServiceWorker& worker();
   void Note(const std::string& text) const;
   // These run on the service's thread.
-  bool OpenStores(int busyTimeoutMs, const std::string& player, std::string* error);
+  bool OpenStores(int busyTimeoutMs, const std::string& player, Outcome& out, std::string* error);
+  // Tells the worker when a request starts waiting for another process's lock.
+  games::CloudStore::LockWait LockWaitNotice();
+  std::unique_ptr<games::CloudStore> OpenCache(int busyTimeoutMs, Outcome& out, std::string* error);
   games::SavedGameStatus Reconcile(const std::string& name, games::DataSource source,
                                    games::ConflictResolution rule, Outcome& out);
   games::SavedGameStatus Commit(const std::string& name, games::SavedCopy next, Outcome& out);

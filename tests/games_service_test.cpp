@@ -2,6 +2,7 @@
 // the best score and its restore, the leaderboard, the review prompt, the failure paths, and two
 // data directories sharing one cloud folder as two devices.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -612,6 +613,96 @@ TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
   const std::string message = err2.str();
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
+}
+
+bool HasWarning(const json& log, const std::string& part) {
+  return std::any_of(log.begin(), log.end(), [&](const json& l) {
+    return l["level"] == "warning" && std::string(l["text"]).find(part) != std::string::npos;
+  });
+}
+
+int CountDamagedAside(const std::filesystem::path& dir, const std::string& name) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    n += entry.path().filename().string().starts_with(name + ".damaged-");
+  return n;
+}
+
+// A damaged device cache is only a cache: it is kept aside with a warning and built anew, and
+// the account's best score comes back and new ones are saved as on any device.
+TEST_F(GamesServiceTest, ADamagedDeviceCacheIsKeptAsideAndBuiltAnew) {
+  const std::string cases[] = {"garbage", "truncated", "directory"};
+  for (const std::string& damage : cases) {
+    SCOPED_TRACE(damage);
+    TempDir dir;
+    const auto phoneDir = dir.path() / "phone", cloud = dir.path() / "cloud";
+    WriteSharedSave(cloud, "45");
+    std::filesystem::create_directories(phoneDir);
+    const auto cache = phoneDir / "games-cache.sqlite";
+    if (damage == "garbage") {
+      std::ofstream(cache) << std::string(5000, '\x5a');
+    } else if (damage == "truncated") {
+      WriteSharedSave(phoneDir, std::string(200000, '7'));
+      std::filesystem::rename(phoneDir / "cloud.sqlite", cache);
+      std::filesystem::resize_file(cache, 1000);
+    } else {
+      std::filesystem::create_directories(cache / "inside");
+    }
+    {
+      Device phone(phoneDir, cloud);
+      phone.Settle();
+      const json state = phone.State();
+      EXPECT_TRUE(state["services"]["signedIn"]);
+      EXPECT_TRUE(HasWarning(state["log"], "games-cache.sqlite is damaged")) << state["log"];
+      EXPECT_EQ(phone.data().BestScore, 45);
+      phone.data().BestScore = 60;
+      GameManager::Instance().SaveUserData();
+      phone.Settle();
+      EXPECT_EQ(phone.State()["services"]["cloudText"], "60");
+    }
+    EXPECT_EQ(CountDamagedAside(phoneDir, "games-cache.sqlite"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache));
+    Device again(phoneDir, cloud);
+    again.Settle();
+    EXPECT_TRUE(again.service().IsSignedIn());
+    EXPECT_FALSE(HasWarning(again.State()["log"], "damaged"));
+  }
+}
+
+// A damaged page in the shared database: it is checked when opened and, damaged, is out of reach
+// with a warning; nothing is written into it.
+TEST_F(GamesServiceTest, ADamagedCloudDatabaseIsOutOfReachWithAWarning) {
+  WriteSharedSave(Dir("cloud"), std::string(20000, '4'));
+  const auto file = Dir("cloud") / "cloud.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'saved_games';", -1, &q,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    const int page = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp((page - 1) * 4096 + 8);
+    out << std::string(2000, '\x7f');
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  {
+    Device phone(Dir("phone"), Dir("cloud"));
+    phone.Settle();
+    GPGSManager::Instance().ReportBestScore(9);
+    phone.Settle();
+    const json state = phone.State();
+    EXPECT_FALSE(state["services"]["signedIn"]);
+    EXPECT_TRUE(HasWarning(state["log"], "cloud.sqlite is damaged")) << state["log"];
+    EXPECT_TRUE(phone.data().isFirstExecute) << "the restore waits for a cloud in reach";
+  }
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+            before);
 }
 
 // `state` only looks: with sign-in refused it creates no database, and it reads another
