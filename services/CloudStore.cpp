@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -34,7 +36,22 @@ CREATE TABLE IF NOT EXISTS saved_games (
   revision INTEGER NOT NULL,
   PRIMARY KEY (account, name)
 );
+CREATE TABLE IF NOT EXISTS account_key (
+  key TEXT NOT NULL
+);
 )sql";
+
+// 128 random bits as hex: a name no other account's database will have.
+std::string RandomKey() {
+  std::random_device random;
+  std::string key;
+  char part[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    key += part;
+  }
+  return key;
+}
 
 // One prepared statement; its values are always bound, never pasted into the text.
 class Statement {
@@ -97,6 +114,7 @@ struct CloudStore::Impl {
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
   LockWait onLockWait;
   std::chrono::steady_clock::time_point waitStart;
+  bool tooLarge = false;  // the last read failed on the size cap
   ~Impl() { sqlite3_close_v2(db); }
 
   void LockWaitBegins() {
@@ -240,6 +258,54 @@ std::optional<int64_t> CloudStore::EnsureAccount(const std::string& player, std:
   return 1;
 }
 
+// Runs `body` in one write transaction; false with the reason (and nothing changed) when the
+// transaction or `body` fails.
+bool CloudStore::InTransaction(const std::function<bool()>& body, std::string* error) {
+  if (!impl_->ExecWaiting("BEGIN IMMEDIATE;", error)) return false;
+  if (body() && impl_->Exec("COMMIT;", error)) return true;
+  if (error && error->empty()) *error = Message(impl_->db);
+  impl_->Exec("ROLLBACK;", nullptr);
+  return false;
+}
+
+std::optional<std::string> CloudStore::StoredKey() const {
+  Statement q(impl_->db, "SELECT key FROM account_key LIMIT 1;");
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return q.Text(0);
+}
+
+bool CloudStore::StoreKey(const std::string& key) {
+  Statement clear(impl_->db, "DELETE FROM account_key;");
+  Statement insert(impl_->db, "INSERT INTO account_key (key) VALUES (?1);");
+  return clear.Step() == SQLITE_DONE && insert.Bind(1, key).Step() == SQLITE_DONE;
+}
+
+std::optional<std::string> CloudStore::EnsureAccountKey(std::string* error) {
+  std::optional<std::string> key;
+  const bool ok = InTransaction(
+      [&] {
+        key = StoredKey();
+        if (key) return true;
+        key = RandomKey();
+        return StoreKey(*key);
+      },
+      error);
+  return ok ? key : std::nullopt;
+}
+
+bool CloudStore::AdoptAccount(const std::string& key, bool* dropped, std::string* error) {
+  *dropped = false;
+  return InTransaction(
+      [&] {
+        if (StoredKey() == key) return true;
+        Statement count(impl_->db, "SELECT COUNT(*) FROM saved_games;");
+        *dropped = count.Step() == SQLITE_ROW && count.Int(0) > 0;
+        Statement clear(impl_->db, "DELETE FROM saved_games;");
+        return clear.Step() == SQLITE_DONE && StoreKey(key);
+      },
+      error);
+}
+
 bool CloudStore::AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
                           std::string* error) {
   Statement insert(impl_->db,
@@ -288,9 +354,11 @@ int64_t CloudStore::ScoreCount(const std::string& board) const {
 
 bool CloudStore::ReadSave(int64_t account, const std::string& name, std::optional<SavedCopy>* copy,
                           std::string* error) const {
+  impl_->tooLarge = false;
+  // The length comes from the record's header: a copy over the cap is never read whole.
   Statement q(impl_->db,
-              "SELECT data, description, played_ms, last_change_ms, revision FROM saved_games "
-              "WHERE account = ?1 AND name = ?2;");
+              "SELECT length(data), data, description, played_ms, last_change_ms, revision "
+              "FROM saved_games WHERE account = ?1 AND name = ?2;");
   if (!q.ok()) return impl_->Fail(error);
   const int rc = q.Bind(1, account).Bind(2, name).Step();
   if (rc == SQLITE_DONE) {
@@ -298,7 +366,14 @@ bool CloudStore::ReadSave(int64_t account, const std::string& name, std::optiona
     return true;
   }
   if (rc != SQLITE_ROW) return impl_->Fail(error);
-  *copy = SavedCopy{q.Blob(0), q.Text(1), q.Int(2), q.Int(3), q.Int(4)};
+  if (q.Int(0) > static_cast<int64_t>(kMaxSaveBytes)) {
+    impl_->tooLarge = true;
+    if (error)
+      *error = "the stored copy is " + std::to_string(q.Int(0)) + " bytes, over the " +
+               std::to_string(kMaxSaveBytes) + " a saved game may have";
+    return false;
+  }
+  *copy = SavedCopy{q.Blob(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)};
   return true;
 }
 
@@ -335,6 +410,10 @@ bool CloudStore::UpdateSave(int64_t account, const std::string& name, const Deci
 
 bool CloudStore::IntegrityOk(std::string* report) const {
   return impl_->Check("PRAGMA integrity_check;", report);
+}
+
+bool CloudStore::LastReadTooLarge() const {
+  return impl_->tooLarge;
 }
 
 }  // namespace games

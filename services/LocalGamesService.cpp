@@ -140,6 +140,12 @@ bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player,
   if (!cache) return false;
   const auto account = shared->EnsureAccount(player, error);
   if (!account || !cache->EnsureAccount(player, error)) return false;
+  // A cache made with another cloud folder holds another account's copies: they must never be
+  // uploaded into this one.
+  const auto key = shared->EnsureAccountKey(error);
+  bool dropped = false;
+  if (!key || !cache->AdoptAccount(*key, &dropped, error)) return false;
+  if (dropped) out.notes.push_back("the device cache held another account's saved games; cleared");
   db_.account = *account;
   db_.shared = std::move(shared);
   db_.cache = std::move(cache);
@@ -265,6 +271,10 @@ SavedGameStatus LocalGamesService::Reconcile(const std::string& name, games::Dat
         return upload;
       },
       &kept, &error);
+  if (!reached && db_.shared->LastReadTooLarge()) {
+    out.notes.push_back("shared copy refused: " + error);
+    return SavedGameStatus::TooLarge;
+  }
   if (!reached) {
     out.notes.push_back("shared copy out of reach: " + error);
     if (source == games::DataSource::ReadCacheOrNetwork && cached) {

@@ -33,7 +33,7 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
   };
 
   // The biggest saved game the service takes.
-  static constexpr size_t kMaxSavedGameBytes = 3 * 1024 * 1024;
+  static constexpr size_t kMaxSavedGameBytes = games::CloudStore::kMaxSaveBytes;
 
   LocalGamesService();
   ~LocalGamesService() override;

@@ -75,14 +75,23 @@ class Device {
   std::unique_ptr<TestGame> game_;
 };
 
-// Writes the account's shared copy of the saved game directly, as another device would have.
-void WriteSharedSave(const std::filesystem::path& cloud, const std::string& bytes,
-                     int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
-  std::filesystem::create_directories(cloud);
+// Writes a copy of the saved game into `file` directly; a device cache (`accountOf`: the
+// account's shared database) is made that account's first.
+void WriteSave(const std::filesystem::path& file, const std::string& bytes, int64_t playedMs,
+               int64_t lastChangeMs, const std::filesystem::path& accountOf = {}) {
+  std::filesystem::create_directories(file.parent_path());
   std::string error;
-  auto store = games::CloudStore::Open(cloud / "cloud.sqlite", &error);
+  auto store = games::CloudStore::Open(file, &error);
   ASSERT_TRUE(store) << error;
   ASSERT_TRUE(store->EnsureAccount("Player", &error)) << error;
+  if (!accountOf.empty()) {
+    std::filesystem::create_directories(accountOf.parent_path());
+    auto shared = games::CloudStore::Open(accountOf, &error);
+    ASSERT_TRUE(shared) << error;
+    const auto key = shared->EnsureAccountKey(&error);
+    bool dropped = false;
+    ASSERT_TRUE(key && store->AdoptAccount(*key, &dropped, &error)) << error;
+  }
   ASSERT_TRUE(store->UpdateSave(
       1, GPGSManager::kSaveName,
       [&](const std::optional<games::SavedCopy>& stored) {
@@ -91,6 +100,18 @@ void WriteSharedSave(const std::filesystem::path& cloud, const std::string& byte
       },
       nullptr, &error))
       << error;
+}
+
+// Writes the account's shared copy of the saved game directly, as another device would have.
+void WriteSharedSave(const std::filesystem::path& cloud, const std::string& bytes,
+                     int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
+  WriteSave(cloud / "cloud.sqlite", bytes, playedMs, lastChangeMs);
+}
+
+// Writes this device's cached copy, as an earlier run of the device would have left it.
+void WriteDeviceCache(const std::filesystem::path& dataDir, const std::filesystem::path& cloud,
+                      const std::string& bytes, int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
+  WriteSave(dataDir / "games-cache.sqlite", bytes, playedMs, lastChangeMs, cloud / "cloud.sqlite");
 }
 
 // Another process's write to the shared database: holds its write lock from construction until
@@ -434,9 +455,8 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
     SCOPED_TRACE(::testing::Message() << c.cachePlayed << "/" << c.cacheChanged << " vs "
                                       << c.sharedPlayed << "/" << c.sharedChanged);
     TempDir dir;
-    WriteSharedSave(dir.path() / "phone", "cache", c.cachePlayed, c.cacheChanged);
-    std::filesystem::rename(dir.path() / "phone" / "cloud.sqlite",
-                            dir.path() / "phone" / "games-cache.sqlite");
+    WriteDeviceCache(dir.path() / "phone", dir.path() / "cloud", "cache", c.cachePlayed,
+                     c.cacheChanged);
     WriteSharedSave(dir.path() / "cloud", "shared", c.sharedPlayed, c.sharedChanged);
     // No restore at start: only the open below touches the copies.
     std::ofstream(dir.path() / "phone" / "m_Glimmerfort_data.json")
@@ -459,8 +479,7 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
 // With the shared copy out of reach (another device holds it too long), "local cache, else
 // network" still opens this device's copy; the network alone fails and says so.
 TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens) {
-  WriteSharedSave(Dir("phone"), "cache");
-  std::filesystem::rename(Dir("phone") / "cloud.sqlite", Dir("phone") / "games-cache.sqlite");
+  WriteDeviceCache(Dir("phone"), Dir("cloud"), "cache");
   WriteSharedSave(Dir("cloud"), "shared");
   std::ofstream(Dir("phone") / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
   Device phone(Dir("phone"), Dir("cloud"));
@@ -703,6 +722,42 @@ TEST_F(GamesServiceTest, ADamagedCloudDatabaseIsOutOfReachWithAWarning) {
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
             before);
+}
+
+// The device cache belongs to one account: a data directory used with another cloud folder
+// (another account) never uploads the first account's copy into it.
+TEST_F(GamesServiceTest, TheDeviceCacheIsTiedToItsAccount) {
+  {
+    Device phone(Dir("phone"), Dir("first"));
+    phone.Settle();
+    phone.data().BestScore = 50;
+    GameManager::Instance().SaveUserData();
+    phone.Settle();
+    ASSERT_EQ(phone.State()["services"]["cloudText"], "50");
+  }
+  WriteSharedSave(Dir("second"), "10");
+  Device phone(Dir("phone"), Dir("second"));
+  phone.Settle();
+  DataManager::Instance().LoadAndSetData();
+  phone.Settle();
+  EXPECT_EQ(phone.State()["services"]["cloudText"], "10");
+  EXPECT_EQ(GPGSManager::Instance().loadedData, "10");
+}
+
+// A saved game past the size the service takes, written by something else, is refused when read
+// as it is when committed: nothing reads it whole.
+TEST_F(GamesServiceTest, ASavedGameOverTheSizeCapIsRefusedWhenRead) {
+  WriteSharedSave(Dir("cloud"), std::string(LocalGamesService::kMaxSavedGameBytes + 1, '8'));
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.Settle();
+  const json state = phone.State();
+  EXPECT_TRUE(HasLine(state["log"], "Error opening Saved GameTooLarge"));
+  EXPECT_EQ(phone.data().BestScore, 1);
+  EXPECT_TRUE(phone.data().isFirstExecute);
+  EXPECT_FALSE(std::filesystem::exists(Dir("phone") / "games-cache.sqlite-wal") &&
+               std::filesystem::file_size(Dir("phone") / "games-cache.sqlite-wal") >
+                   LocalGamesService::kMaxSavedGameBytes)
+      << "the copy went into the cache";
 }
 
 // `state` only looks: with sign-in refused it creates no database, and it reads another
