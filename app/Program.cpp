@@ -234,6 +234,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
   // are not kept.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (interactive && o.record.empty()) LetGamesServiceRunFree(engine.scene());
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
