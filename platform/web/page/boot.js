@@ -28,37 +28,53 @@
   }
 
   // --- The store: IndexedDB behind /data, written through whenever a file in it changed. ---
-  let stored = "";      // what the last write-through saw
-  let writing = null;   // the write-through in flight
-  let again = false;    // something changed while it was in flight
+  // Emscripten's IDBFS reads the store at start; the writes are made here, every change in one
+  // transaction begun at once, so that even the save made as the tab closes is on its way
+  // before the page goes (a whole-store sync would first read the store, and be cut off).
+  let written = new Map();  // path -> what it was when last written to the store
 
-  function storeSignature() {
-    const FS = module.FS;
-    const parts = [];
-    (function walk(path) {
-      for (const name of FS.readdir(path)) {
+  function localEntries(FS) {
+    const entries = new Map();
+    (function walk(dir) {
+      for (const name of FS.readdir(dir)) {
         if (name === "." || name === "..") continue;
-        const node = FS.lookupPath(path + "/" + name).node;
-        if (FS.isDir(node.mode)) walk(path + "/" + name);
-        else parts.push(path + "/" + name + ":" + node.id + ":" + node.timestamp + ":" + (node.usedBytes || 0));
+        const path = dir + "/" + name;
+        const node = FS.lookupPath(path).node;
+        const isDir = FS.isDir(node.mode);
+        entries.set(path, { node, isDir, signature: `${node.id}:${node.timestamp}:${node.usedBytes || 0}` });
+        if (isDir) walk(path);
       }
     })(STORE);
-    return parts.join("|");
+    return entries;
   }
 
   function writeThrough() {
-    if (writing) { again = true; return writing; }
-    const signature = storeSignature();
-    if (signature === stored) return Promise.resolve();
-    writing = new Promise((resolve) => {
-      module.FS.syncfs(false, (error) => {
-        if (error) console.warn("glimmerfort: could not keep the game in this browser's storage:", error);
-        else stored = signature;
-        writing = null;
-        if (again) { again = false; writeThrough().then(resolve); } else resolve();
-      });
+    if (!module) return Promise.resolve();
+    const FS = module.FS;
+    const db = module.IDBFS.dbs[STORE];
+    const now = localEntries(FS);
+    const changed = [...now].filter(([path, e]) => written.get(path) !== e.signature);
+    const removed = [...written.keys()].filter((path) => !now.has(path));
+    if (!db || (!changed.length && !removed.length)) return Promise.resolve();
+    const transaction = db.transaction(["FILE_DATA"], "readwrite");
+    const files = transaction.objectStore("FILE_DATA");
+    for (const [path, e] of changed) {
+      const stat = FS.stat(path);
+      files.put(e.isDir ? { timestamp: stat.mtime, mode: stat.mode }
+        : { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+    }
+    for (const path of removed) files.delete(path);
+    // Committed now rather than when the page next idles, which a closing page never does.
+    if (transaction.commit) transaction.commit();
+    written = new Map([...now].map(([path, e]) => [path, e.signature]));
+    return new Promise((resolve) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onabort = () => {
+        console.warn("glimmerfort: could not keep the game in this browser's storage:", transaction.error);
+        written = new Map();  // everything again at the next change
+        resolve();
+      };
     });
-    return writing;
   }
 
   // --- The tab as the app: hidden is the background, shown again the foreground. ---
@@ -106,6 +122,8 @@
         Module.addRunDependency("store");
         Module.FS.syncfs(true, (error) => {
           if (error) console.warn("glimmerfort: this browser's storage could not be read:", error);
+          // What was read is what the store holds.
+          written = new Map([...localEntries(Module.FS)].map(([path, e]) => [path, e.signature]));
           Module.removeRunDependency("store");
         });
       }],
@@ -119,7 +137,7 @@
     };
     GlimmerfortModule(Module).then((instance) => {
       module = instance;
-      stored = storeSignature();
+      writeThrough();  // what the game wrote as it started
       listenToLifecycle();
       started = true;
       maybeReady();
