@@ -10,19 +10,22 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libsqlite3-dev
   fonts-dejavu-core fonts-nanum xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
-  emscripten dpkg-dev tcl8.6 chromium
+  librsvg2-bin help2man desktop-file-utils appstream dpkg-dev file
+  emscripten tcl8.6 chromium
 )
 # The browser build compiles SDL2, SDL2_mixer, SQLite and ImGui from Debian's source packages.
 SOURCES=/etc/apt/sources.list.d/glimmerfort-src.sources
 fresh_sources=""
+# The source entries mirror the machine's own binary entries, so the sources come from wherever its
+# packages already do.
 if ! grep -rqs "^Types:.*deb-src" /etc/apt/sources.list.d/ && ! grep -qs "^deb-src" /etc/apt/sources.list; then
-  $SUDO tee "$SOURCES" >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ -f "$f" ]; then sed 's/^Types: *deb$/Types: deb-src/' "$f"; echo; fi
+    done
+    if [ -f /etc/apt/sources.list ]; then sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list; fi
+  } | $SUDO tee "$SOURCES" >/dev/null
+  [ -s "$SOURCES" ] || { echo "deps: found no apt source entries to mirror as deb-src" >&2; exit 2; }
   fresh_sources=1
 fi
 missing=()
