@@ -199,6 +199,7 @@ void GameManager::PlayLoadGame() {
   data.generatedNumCube = gf::SatMul(stageConvertCriteria, gf::SatSub(data.saveWave, 1));
   cubeProducer->DestroyAll();
   HidePlayEndControls();
+  HideBossAlert();
   ShowPlayObjects();
   SetTimeScale(1);
   isGameOver = false;
@@ -218,6 +219,7 @@ void GameManager::ResetGame() {
   data.ADBonusballPower = 0;
   cubeProducer->DestroyAll();
   HidePlayEndControls();
+  HideBossAlert();
   ShowPlayObjects();
   Joystick->SetActive(true);
   SetTimeScale(1);
@@ -530,9 +532,18 @@ gf::Task GameManager::ShowAlert2(std::string info) {
 
 gf::Task GameManager::BossAlert() {
   const GameData& data = DataManager::Instance().gameData();
+  const unsigned game = gameRun_;
   textBossAlert->SetActive(true);
   if (data.currentWave == 5 && data.BestScore <= 5) KillBossTip->SetActive(true);
   co_await gf::WaitSeconds{2.5f};
+  if (game != gameRun_) co_return;  // the new game took it down, and may show its own by now
+  HideBossAlert();
+}
+
+// The alert is of its boss's game, and not for the pause menu: the game time the alert waits on
+// stands still under a new game's first choice and under the menu, which would leave it frozen
+// there.
+void GameManager::HideBossAlert() {
   textBossAlert->SetActive(false);
   KillBossTip->SetActive(false);
 }
@@ -560,7 +571,7 @@ void GameManager::CallPauseMenu() {
   ResumeButton->SetActive(true);
   PausePanel->SetActive(true);
   Joystick->SetActive(false);
-  textBossAlert->SetActive(false);
+  HideBossAlert();
   RefreshPauseLabels();
   if (auto* animator = HistoryPanel->GetComponent<gf::Animator>()) animator->SetBool("open", true);
 }

@@ -240,6 +240,7 @@ class GameManager : public gf::Behaviour {
   void DropPendingSkillChoices();
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
   void HidePlayScreens();
+  void HideBossAlert();
   // One frame of a glide: the camera at progress p between two reference poses.
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);

@@ -469,6 +469,45 @@ TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
   }
 }
 
+// The first boss's alert ("BOSS" and the tip on killing it) is of its game: neither a new game's
+// first choice nor the pause menu shows it, frozen there by the stopped game time.
+TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePauseMenu) {
+  struct Way {
+    const char* name;
+    std::function<void(TestGame&)> run;
+  };
+  const Way ways[] = {
+      {"game over, then restart",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"the pause menu", [](TestGame& game) { game.Press("PauseButton"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    ToTheBoss(game);
+    ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
+    way.run(game);
+    game.Advance(1);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "textBossAlert"));
+    EXPECT_FALSE(game.Visible(state, "KillBossTip"));
+  }
+}
+
 // ---- Going home ----
 
 // What play shows and the home screen must not.
