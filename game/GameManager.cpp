@@ -124,7 +124,6 @@ void GameManager::FixedUpdate() {
   StageManager();
   if (isTimeStopCube) {
     isTimeStopCube = false;
-    isAlreadyCubeProduce = false;
     StartTask(ResetCubeVelocity());
   }
   if (isBombCube) {
@@ -466,23 +465,21 @@ gf::Task GameManager::ContinueGame(float delayTime) {
 
 // ---- Time stop and bomb ----
 
+// The freeze holds production rather than ending it: the production task counts its interval
+// only while the cubes move, so the rows keep their spacing, and the thaw has nothing to start
+// (a start of its own would bring rows behind a skill choice and beside the production that a
+// continue or the return from a choice starts).
 gf::Task GameManager::ResetCubeVelocity() {
   Log::Info("큐브속도 0");
-  DataManager::Instance().gameData().isCubeProduce = false;
   CubeVelocity = 0;
   Log::Info("타임스탑 전");
-  // A time stop ends with its game: after going home it must not start production there.
+  // A time stop ends with its game, and a newer one holds the field for its own time.
   const unsigned game = gameRun_;
+  const unsigned stop = ++timeStopRun_;
   co_await gf::WaitSeconds{DataManager::Instance().gameData().timeStopDuration};
-  if (game != gameRun_) co_return;
+  if (game != gameRun_ || stop != timeStopRun_) co_return;
   Log::Info("딜레이시간 후 실행");
   CubeVelocity = defaultCubeVelocity;
-  co_await gf::WaitSeconds{1};
-  if (game != gameRun_) co_return;
-  if (!timeStopCheck) {
-    DataManager::Instance().gameData().isCubeProduce = true;
-    cubeProducer->CubeProduceStart();
-  }
   co_await gf::NextFrame{};
 }
 

@@ -260,4 +260,5 @@ class GameManager : public gf::Behaviour {
   // Raised by every start and stop of a game: a continue or time stop that waits across one
   // belongs to a game that is gone.
   unsigned gameRun_ = 0;
+  unsigned timeStopRun_ = 0;  // raised by every time stop
 };

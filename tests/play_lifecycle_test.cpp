@@ -508,6 +508,76 @@ TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePause
   }
 }
 
+// Rows keep their spacing through a time stop, whatever comes with it: after the thaw the next
+// row comes once the last one has moved a whole interval's way, a thaw never brings rows behind
+// a skill choice, and no production comes twice.
+TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
+  const float spacing =
+      SceneValues::defaultProduceTerm * SceneValues::defaultCubeVelocity / gf::Clock::kFixedStep;
+  const Scenario cases[] = {
+      {"a time stop just after a row",
+       [](TestGame& game) {
+         GameManager::Instance().ballPoolManager->ShootBallStop();
+         const int before = Rows(game);
+         ASSERT_TRUE(WaitFor(
+             game, [&] { return Rows(game) > before; }, 4));
+         TimeStop(game, 1);
+       }},
+      {"a time stop shortly before the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.3);
+         KillTheBoss(game);
+       }},
+      {"a continue during a time stop",
+       [](TestGame& game) {
+         TimeStop(game, 3);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+      {"a continue at the top level during a long time stop",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         TimeStop(game, 6);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    float closest = 100;  // from a new row to the nearest cube ahead of it
+    int rowsInChoice = 0, rows = Rows(game);
+    gf::Scene& scene = game.engine().scene();
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+      game.Frames(1);
+      const json state = game.State();
+      if (game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0") &&
+          frame % 30 == 0 && !state["record"]["isFirstUpgrade"])
+        game.Press("SkillCard0");  // the choice after the boss or before the continue
+      if (Rows(game) == rows) continue;
+      rows = Rows(game);
+      if (state["game"]["skillPannelOnCheck"] || state["record"]["isWarpStart"]) ++rowsInChoice;
+      for (gf::GameObject* cube : scene.FindAllWithTag("Cube")) {
+        const float ahead =
+            cube->position().z - CubeProducer::Instance().CubeStartPoint->position().z;
+        if (ahead > 0.1f) closest = std::min(closest, ahead);
+      }
+    }
+    EXPECT_EQ(rowsInChoice, 0);
+    EXPECT_GE(closest, spacing - 0.25f);
+    EXPECT_GT(rows, 0);
+  }
+}
+
 // ---- Going home ----
 
 // What play shows and the home screen must not.
