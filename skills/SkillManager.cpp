@@ -343,8 +343,9 @@ gf::Task SkillManager::CloseSkillPanelCo() {
   Frame->SetActive(true);
   GameData& data = Record();
   if (data.isFirstUpgrade) {
-    // The volley never stopped for the first choice: play simply goes on.
+    // The volley never stopped for the first choice: play simply goes on, missiles heard.
     data.isFirstUpgrade = false;
+    gm.isMissileSound = true;
     co_return;
   }
   gm.WarpControl(false);

@@ -578,6 +578,42 @@ TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
   }
 }
 
+// Missiles sound whenever they launch in play: in a game's first stage (its first choice is the
+// only one so far), after a between-wave choice and after the top level's move.
+TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
+  const Scenario cases[] = {
+      {"the first stage", [](TestGame&) {}},
+      {"after a between-wave choice",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 10);
+         SkillManager::Instance().TempShow3Skills();
+         PickWhenOffered(game);
+       }},
+      {"after the top level's move",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         SetValue(game, "record.oneMoreSkill", true);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(4);
+         ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    c.run(game);
+    SkillManager::Instance().UpgradeGuidedMissile();
+    int launches = 0;
+    game.engine().scene().audio().SetPlayListener(
+        [&](const gf::StartedSound& s) { launches += s.clip == "missile_launch" ? 1 : 0; });
+    game.Advance(9);
+    game.engine().scene().audio().SetPlayListener(nullptr);
+    EXPECT_GE(launches, 4);
+  }
+}
+
 // ---- Going home ----
 
 // What play shows and the home screen must not.
