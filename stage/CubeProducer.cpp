@@ -137,8 +137,10 @@ gf::Task CubeProducer::CubeProduce() {
 // interval with the field, so the next row comes when the last one has moved a whole
 // interval's way. Ends early once production `run` has been overtaken.
 gf::Task CubeProducer::WaitWhileCubesMove(float seconds, unsigned run) {
-  const long steps = std::max(1L, std::lround(seconds / gf::Clock::kFixedStep));
-  for (long moved = 0; moved < steps && run == productionRun_;) {
+  // At least a step; a damaged record's huge interval is counted in doubles, which cannot wrap.
+  const double steps =
+      std::max(1.0, std::round(static_cast<double>(seconds) / gf::Clock::kFixedStep));
+  for (double moved = 0; moved < steps && run == productionRun_;) {
     co_await gf::NextPhysicsStep{};
     if (GameManager::Instance().CubeVelocity > 0) ++moved;
   }
