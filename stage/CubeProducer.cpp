@@ -9,6 +9,7 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
@@ -104,6 +105,12 @@ gf::Task CubeProducer::CubeProduce() {
       co_await gf::NextFrame{};
       co_return;
     }
+    if (!(GameManager::Instance().CubeVelocity > 0)) {
+      // A frozen field (a time stop) takes no row: the next comes once the cubes move again.
+      co_await gf::NextPhysicsStep{};
+      if (run != productionRun_) co_return;
+      continue;
+    }
     stageCubesIndex = LevelDesign::StageSeriesIndex(Data().currentWave);
     StageLevelDesign();
     received_CubePosition = CubePositionGenerator();
@@ -118,11 +125,24 @@ gf::Task CubeProducer::CubeProduce() {
       Log::Warning("produceTerm " + std::to_string(Data().produceTerm) + " is unusable; using " +
                    std::to_string(term));
     }
-    co_await gf::WaitSeconds{term};
+    co_await WaitWhileCubesMove(term, run);
     if (run != productionRun_) co_return;  // a newer production has taken over
     GameManager& gm = GameManager::Instance();
     gm.isAlreadyCubeProduce = false;
     gm.isTriggerd1 = false;
+  }
+}
+
+// Seconds of the cubes' movement, counted a physics step at a time: a time stop holds the
+// interval with the field, so the next row comes when the last one has moved a whole
+// interval's way. Ends early once production `run` has been overtaken.
+gf::Task CubeProducer::WaitWhileCubesMove(float seconds, unsigned run) {
+  // At least a step; a damaged record's huge interval is counted in doubles, which cannot wrap.
+  const double steps =
+      std::max(1.0, std::round(static_cast<double>(seconds) / gf::Clock::kFixedStep));
+  for (double moved = 0; moved < steps && run == productionRun_;) {
+    co_await gf::NextPhysicsStep{};
+    if (GameManager::Instance().CubeVelocity > 0) ++moved;
   }
 }
 

@@ -83,6 +83,7 @@ class CubeProducer : public gf::Behaviour {
 
  private:
   void SpawnRow();
+  gf::Task WaitWhileCubesMove(float seconds, unsigned run);
   void SpawnInRandomLane(const gf::Template& cube);
   void DespawnAllWithTag(const char* tag);
   // True once the game a task was started in (GameManager::CurrentGame) has been left.

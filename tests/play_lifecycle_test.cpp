@@ -483,6 +483,151 @@ TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
   }
 }
 
+// The first boss's alert ("BOSS" and the tip on killing it) is of its game: neither a new game's
+// first choice nor the pause menu shows it, frozen there by the stopped game time.
+TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePauseMenu) {
+  struct Way {
+    const char* name;
+    std::function<void(TestGame&)> run;
+  };
+  const Way ways[] = {
+      {"game over, then restart",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"the pause menu", [](TestGame& game) { game.Press("PauseButton"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    ToTheBoss(game);
+    ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
+    way.run(game);
+    game.Advance(1);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "textBossAlert"));
+    EXPECT_FALSE(game.Visible(state, "KillBossTip"));
+  }
+}
+
+// Rows keep their spacing through a time stop, whatever comes with it: after the thaw the next
+// row comes once the last one has moved a whole interval's way, a thaw never brings rows behind
+// a skill choice, and no production comes twice.
+TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
+  const float spacing =
+      SceneValues::defaultProduceTerm * SceneValues::defaultCubeVelocity / gf::Clock::kFixedStep;
+  const Scenario cases[] = {
+      {"a time stop just after a row",
+       [](TestGame& game) {
+         GameManager::Instance().ballPoolManager->ShootBallStop();
+         const int before = Rows(game);
+         ASSERT_TRUE(WaitFor(
+             game, [&] { return Rows(game) > before; }, 4));
+         TimeStop(game, 1);
+       }},
+      {"a time stop shortly before the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.3);
+         KillTheBoss(game);
+       }},
+      {"a continue during a time stop",
+       [](TestGame& game) {
+         TimeStop(game, 3);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+      {"a continue at the top level during a long time stop",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         TimeStop(game, 6);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    float closest = 100;  // from a new row to the nearest cube ahead of it
+    int rowsInChoice = 0, rows = Rows(game);
+    gf::Scene& scene = game.engine().scene();
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+      game.Frames(1);
+      const json state = game.State();
+      if (game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0") &&
+          frame % 30 == 0 && !state["record"]["isFirstUpgrade"])
+        game.Press("SkillCard0");  // the choice after the boss or before the continue
+      if (Rows(game) == rows) continue;
+      rows = Rows(game);
+      if (state["game"]["skillPannelOnCheck"] || state["record"]["isWarpStart"]) ++rowsInChoice;
+      for (gf::GameObject* cube : scene.FindAllWithTag("Cube")) {
+        const float ahead =
+            cube->position().z - CubeProducer::Instance().CubeStartPoint->position().z;
+        if (ahead > 0.1f) closest = std::min(closest, ahead);
+      }
+    }
+    EXPECT_EQ(rowsInChoice, 0);
+    EXPECT_GE(closest, spacing - 0.25f);
+    EXPECT_GT(rows, 0);
+  }
+}
+
+// Missiles sound whenever they launch in play: in a game's first stage (its first choice is the
+// only one so far), after a between-wave choice and after the top level's move.
+TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
+  const Scenario cases[] = {
+      {"the first stage", [](TestGame&) {}},
+      {"after a between-wave choice",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 10);
+         SkillManager::Instance().TempShow3Skills();
+         PickWhenOffered(game);
+       }},
+      {"after the top level's move",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         SetValue(game, "record.oneMoreSkill", true);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(4);
+         ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    c.run(game);
+    SkillManager::Instance().UpgradeGuidedMissile();
+    int launches = 0;
+    game.engine().scene().audio().SetPlayListener(
+        [&](const gf::StartedSound& s) { launches += s.clip == "missile_launch" ? 1 : 0; });
+    game.Advance(9);
+    game.engine().scene().audio().SetPlayListener(nullptr);
+    EXPECT_GE(launches, 4);
+  }
+}
+
 // ---- Going home ----
 
 // What play shows and the home screen must not.
