@@ -1217,6 +1217,24 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
 }
 
+// A DISPLAY that names no running X server is no display either: the game must not go on
+// without a window (SDL would fall back to drawing off screen) and report a scripted run done.
+TEST(DesktopWindow, ADisplayNamingNoServerIsNoDisplay) {
+  int free = 950;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock"))
+    ++free;
+  ScratchDir dir;
+  const ShellRun run =
+      Shell("cd '" + dir.path().string() +
+            "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free) + " " + kQuietEnv +
+            GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_NE(run.out.find("xvfb-run"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
+}
+
 }  // namespace
 
 namespace {
