@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "shell_run.h"
 #include "test_game.h"
 
@@ -99,6 +100,32 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   EXPECT_NE(replayed.out.find("parts from its recording at frame "), std::string::npos)
       << replayed.out;
   EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
+}
+
+// Closing the window stops a replay before its end: neither a run that parts from its recording
+// nor a damaged file, and said so, with a status of its own.
+TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
+  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
+  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
+                 " --record " + Quoted("run.jsonl"))
+                .status,
+            0);
+  TempDir replayData;
+  TestGame game(replayData.path());
+  ReplayHost host;
+  int shown = 0;
+  // As a window does once the player has closed it.
+  host.runFrame = [&](gf::Engine& engine, double seconds) {
+    engine.RunFrame(seconds);
+    return ++shown < 40;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(PlayReplay(At("run.jsonl").string(), game.engine(), host, out, err), 3);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("the replay was stopped before its end, at frame 40"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(out.str().empty());
 }
 
 // A run recorded over a damaged save started from a new record, the damaged file kept aside; its
