@@ -47,6 +47,15 @@ class ReplayTest : public ::testing::Test {
     return quoted;
   }
 
+  // Records a headless run of `n` frames from a fresh data directory into run.jsonl.
+  void RecordFrames(int n) {
+    WriteLines(At("script.jsonl"), {R"({"do":"frames","n":)" + std::to_string(n) + "}"});
+    ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " +
+                   Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"))
+                  .status,
+              0);
+  }
+
   TempDir dir_;
 };
 
@@ -105,11 +114,7 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
 // Closing the window stops a replay before its end: neither a run that parts from its recording
 // nor a damaged file, and said so, with a status of its own.
 TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
-  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
-  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
-                 " --record " + Quoted("run.jsonl"))
-                .status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
   TempDir replayData;
   TestGame game(replayData.path());
   ReplayHost host;
@@ -143,11 +148,7 @@ TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
 }
 
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
-  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
-  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
-                 " --record " + Quoted("run.jsonl"))
-                .status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
   const std::vector<std::string> lines = Lines(At("run.jsonl"));
   ASSERT_GE(lines.size(), 3u);
 
