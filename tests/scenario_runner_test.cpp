@@ -263,22 +263,36 @@ TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   EXPECT_TRUE(saved["isGamePlaying"]);
 }
 
-TEST(ProgramTest, ReadmeExampleScriptRuns) {
+// The README's example does what the README says: every command is answered ok but the press
+// of a control that does not exist, and the game ends up in play with the one skill taken.
+TEST(ProgramTest, ReadmeExampleScriptDoesWhatTheReadmeSays) {
   TempDir dir;
   std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
   ASSERT_TRUE(script);
   const std::string text(std::istreambuf_iterator<char>(script), {});
   const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
-                                "--cloud", (dir.path() / "cloud").string()},
+                                "--cloud", (dir.path() / "cloud").string(), "--seed", "1"},
                                text);
   EXPECT_EQ(r.status, 0);
-  int answers = 0;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    ++answers;
-    EXPECT_NO_THROW(json::parse(line));
+  std::istringstream commands(text), answers(r.out);
+  std::vector<json> states;
+  for (std::string command, answer; std::getline(commands, command);) {
+    ASSERT_TRUE(std::getline(answers, answer)) << "no answer to " << command;
+    const json said = json::parse(answer);
+    const bool bad = command.find("NoSuchButton") != std::string::npos;
+    EXPECT_EQ(said["ok"], !bad) << command << " -> " << answer;
+    if (said.contains("state")) states.push_back(said["state"]);
   }
-  EXPECT_EQ(answers, std::count(text.begin(), text.end(), '\n'));
+  ASSERT_EQ(states.size(), 2u);
+  const auto visible = [](const json& state, const char* name) {
+    return std::find(state["visible"].begin(), state["visible"].end(), name) !=
+           state["visible"].end();
+  };
+  EXPECT_TRUE(visible(states[0], "PlayButton"));
+  EXPECT_EQ(states[1]["record"]["upgradeHistory"].size(), 1u);  // the skill taken
+  EXPECT_TRUE(states[1]["record"]["isGamePlaying"]);
+  // Back from the background the game waits under the pause menu, as on a phone.
+  EXPECT_TRUE(visible(states[1], "PausePanel"));
 }
 
 }  // namespace
