@@ -873,6 +873,17 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
+// A player in a window reads only warnings: that the game plays silently must be one.
+TEST(DesktopWindow, WithoutASoundDeviceThePlayerIsWarnedItPlaysSilently) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             "SDL_AUDIODRIVER=no-such-driver " + (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --frames 3 --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[warning] sound: no audio device"), std::string::npos) << run.out;
+}
+
 // How many of a start's programs were linked from the driver cache and how many built, as its
 // start-up trace tells once the first frame is shown and the remaining ones are made.
 struct ProgramsMade {
