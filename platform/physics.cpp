@@ -291,6 +291,7 @@ bool PhysicsWorld::SetLayer(BodyId id, int layer) {
     return false;
   }
   body->layer = layer;
+  impl_->listsDirty_ = true;  // a ball on a new layer changes which queries look at the balls
   return true;
 }
 

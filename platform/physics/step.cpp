@@ -40,11 +40,13 @@ void PhysicsWorld::Impl::RefreshLists() {
   balls_.clear();
   movers_.clear();
   gridBodies_.clear();
+  ballLayers_ = 0;
   for (uint32_t slot = 0; slot < bodies_.size(); ++slot) {
     const Body& body = bodies_[slot];
     if (!body.alive || !body.enabled) continue;
     if (body.kind == BodyKind::Ball) {
       balls_.push_back(slot);
+      ballLayers_ |= 1u << body.layer;
       continue;
     }
     gridBodies_.push_back(slot);
