@@ -85,6 +85,7 @@ struct PhysicsWorld::Impl {
   bool listsDirty_ = true;
   std::vector<uint32_t> balls_;
   std::vector<uint32_t> movers_;
+  std::vector<uint32_t> standing_;  // grid bodies that are not movers
   std::vector<uint32_t> gridBodies_;
   uint32_t ballLayers_ = 0;         // the layers of the balls in balls_
   std::vector<uint32_t> allSlots_;  // 0, 1, 2, ...: for queries that take the balls' layers
