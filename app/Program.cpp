@@ -15,6 +15,7 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -25,6 +26,7 @@
 #include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
+#include "shooting/Tracing.h"
 
 namespace {
 
@@ -204,12 +206,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
-  // are not kept.
+  // are not kept. Nobody sees the bot's aim line either: it is not worked out, unless a recording
+  // keeps the final state, which holds it.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
     engine.scene().audio().SetRecording(false);
+    GameManager::Instance().tracing->linesWatched = !o.record.empty();
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {
