@@ -325,30 +325,41 @@ TEST_F(GamesServiceTest, ACommitNeverLowersABestScoreAnotherDeviceCommitted) {
 // that have both signed in before: the one with the lower best score plays last, and the cloud
 // still ends with the larger of their best scores.
 TEST_F(GamesServiceTest, TwoBotsSharingOneCloudEndWithTheLargerOfTheirBests) {
-  auto bot = [&](const std::string& seed, const std::string& name) {
-    std::filesystem::create_directories(Dir(name));
-    std::ofstream(Dir(name) / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+  auto bot = [&](const std::string& seed, const std::filesystem::path& data,
+                 const std::filesystem::path& cloud) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
     return ShellOnce(std::string(GF_BINARY) + " --headless --bot --games 2 --seed " + seed +
-                     " --data-dir '" + Dir(name).string() + "' --cloud '" + Dir("cloud").string() +
+                     " --data-dir '" + data.string() + "' --cloud '" + cloud.string() +
                      "' >/dev/null 2>&1")
         .status;
   };
-  auto best = [&](const std::string& name) {
-    std::ifstream in(Dir(name) / "m_Glimmerfort_data.json");
+  auto best = [&](const std::filesystem::path& data) {
+    std::ifstream in(data / "m_Glimmerfort_data.json");
     return json::parse(in)["BestScore"].get<int>();
   };
-  ASSERT_EQ(bot("1", "higher"), 0);
-  ASSERT_EQ(bot("2", "lower"), 0);
-  ASSERT_GT(best("higher"), best("lower")) << "the seeds no longer give the order this test needs";
-  const int larger = best("higher");
-  std::string error;
-  auto store = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
-  ASSERT_TRUE(store) << error;
-  std::optional<games::SavedCopy> copy;
-  ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
-  EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
+  // The case that lowered the cloud needs the lower best to play last: the first pair of seeds
+  // whose games give that order is taken, so a change of play does not void the test.
+  const std::pair<const char*, const char*> seeds[] = {{"2", "1"}, {"1", "2"}, {"3", "1"},
+                                                       {"1", "3"}, {"4", "2"}, {"2", "4"}};
+  for (const auto& [first, second] : seeds) {
+    const std::filesystem::path pair = Dir(std::string(first) + "-" + second);
+    const std::filesystem::path cloud = pair / "cloud";
+    ASSERT_EQ(bot(first, pair / "higher", cloud), 0);
+    ASSERT_EQ(bot(second, pair / "lower", cloud), 0);
+    if (best(pair / "higher") <= best(pair / "lower")) continue;
+    const int larger = best(pair / "higher");
+    std::string error;
+    auto store = games::CloudStore::Open(cloud / "cloud.sqlite", &error);
+    ASSERT_TRUE(store) << error;
+    std::optional<games::SavedCopy> copy;
+    ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
+    EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
+    return;
+  }
+  FAIL() << "no pair of seeds gave a lower best on the device that played last";
 }
 
 // Whatever the cloud copy holds reaches the restore as text and changes nothing it should not.
