@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "skills/LaserBase.h"
+#include "skills/SkillCatalogue.h"
 #include "skills/SkillManager.h"
 
 namespace {
@@ -17,13 +18,15 @@ constexpr glm::vec3 kLaserSpawn{0, 1, LaserBase::kStartZ};
 constexpr glm::vec3 kMissileSpawn{0, 1, 0};
 constexpr std::size_t kFragmentCount = 6;
 
-// A level from a damaged save could stop the beams (0) or fire one every frame (below 0).
+// A level from a damaged save could stop the beams (0) or fire one every frame (below 0, or far
+// above the highest level): the nearest real level is used.
 float LaserPeriod(int laserTermLv) {
-  if (laserTermLv < 1) {
-    gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using 1");
-    laserTermLv = 1;
-  }
-  return kLaserPeriodAtLevel1 / static_cast<float>(laserTermLv);
+  const int highest = FindSkill("laserTerm")->highestLevel;
+  const int usable = std::clamp(laserTermLv, 1, highest);
+  if (usable != laserTermLv)
+    gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using " +
+                     std::to_string(usable));
+  return kLaserPeriodAtLevel1 / static_cast<float>(usable);
 }
 }  // namespace
 

@@ -80,7 +80,7 @@ void CubeBase::OnEnable() {
     GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = gf::SatMul(data.KingMobCubeHPfactor, gf::SatSub(data.currentWave, 1));
-    if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
+    if (gf::TextMesh* label = Label()) label->ShowNumber(hp);
     isSkillTriggered = false;
   } else {
     return;
@@ -152,7 +152,7 @@ void CubeBase::SetHP(int value) {
     ShowHP(FontSizeAfterHit(hp));
     return;
   }
-  if (gf::TextMesh* label = Label()) label->text.clear();
+  if (gf::TextMesh* label = Label()) label->Clear();
   SoundManager& sound = SoundManager::Instance();
   sound.PlayCubeExplosionSound(audioClipExplosion);
   // Later hits in the dying tenth count again, but the life is removed once: a second removal
@@ -273,5 +273,5 @@ void CubeBase::ShowHP(int fontSize) {
   gf::TextMesh* label = Label();
   if (!label) return;
   label->size = LabelHeight(fontSize);
-  label->text = std::to_string(hp);
+  label->ShowNumber(hp);
 }
