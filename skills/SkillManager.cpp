@@ -229,6 +229,9 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // The top level deals no cards: a choice asked for there while the extra skill's cards wait
+  // for their pick (a boss the clearing removed asks for one more) leaves them to that pick.
+  if (Record().currentWave > 74 && cardsAwaitPick_) return;
   // The panel may still be closing after the last pick (a continue soon after the first one):
   // that closing ends now, or it would hide this panel and take it for the first choice.
   EndClosing();

@@ -799,6 +799,7 @@ class PressSequence {
   void GoHome() {
     for (int tries = 0; tries < 40; ++tries) {
       const json state = game_.State();
+      CheckScreenAgreesWithGame(state);
       if (game_.Visible(state, "HomePanel")) break;
       bool pressed = false;
       for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NoThanksButton",
@@ -1016,7 +1017,7 @@ class PressSequence {
 // and no game starts or stops with anything of the game before still in play.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
   std::map<std::string, int> awaited;
-  for (unsigned seed = 1; seed <= 60; ++seed) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
     TempDir own;
     TestGame game(own.path());
     PressSequence presses(game, seed);
