@@ -8,6 +8,7 @@
 
 #include "app/GameState.h"
 #include "app/ScenarioRunner.h"
+#include "app/Version.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
@@ -15,10 +16,6 @@
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/ui.h"
-
-#ifndef GF_VERSION
-#define GF_VERSION "dev"
-#endif
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -81,7 +78,7 @@ std::string FinalDigest(gf::Engine& engine) {
 }  // namespace
 
 const char* ReplayVersion() {
-  return GF_VERSION;
+  return GameVersion();
 }
 
 // ---- Recording ----
@@ -207,6 +204,11 @@ ReplayHeader HeaderFrom(const json& line) {
     header.saveAtStart = line["save"].get<std::string>();
   else if (!line.contains("save") || !line["save"].is_null())
     throw Damaged{"its save file is missing"};
+  // A recording embeds only a save that loads; the game would keep a damaged one aside and start
+  // from a new record, which is not the run recorded.
+  std::string why;
+  if (header.saveAtStart && !GameDataFromJson(*header.saveAtStart, &why))
+    throw Damaged{"its save file is damaged (" + why + ")"};
   if (line.contains("log") && line["log"].is_boolean())
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())

@@ -377,8 +377,9 @@ void SkillManager::FinishClosing() {
   Frame->SetActive(true);
   GameData& data = Record();
   if (data.isFirstUpgrade) {
-    // The volley never stopped for the first choice: play simply goes on.
+    // The volley never stopped for the first choice: play simply goes on, missiles heard.
     data.isFirstUpgrade = false;
+    gm.isMissileSound = true;
     return;
   }
   gm.WarpControl(false);

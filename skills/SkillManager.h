@@ -90,6 +90,8 @@ class SkillManager : public gf::Behaviour {
   gf::Task LaserProducer();          // a beam every 5 / laserTermLv seconds while the game runs
   gf::Task GuidedMissileProducer();  // a pair of missiles every 4 seconds while the game runs
   void FragileCubeCall(glm::vec3 position);  // six fragment balls burst out of a dead cube
+  // Ends the laser and missile producers at their next wake-up (the end of a game).
+  void EndWeapons();
 
   // ---- Game start, load and continue ----
   void ResetLv();
@@ -143,6 +145,10 @@ class SkillManager : public gf::Behaviour {
   void EndClosing();
 
   bool cardsAwaitPick_ = false;
+
+  // Count the starts of each weapon producer; only the latest one of a kind fires.
+  unsigned laserRun_ = 0;
+  unsigned missileRun_ = 0;
   bool closing_ = false;
   unsigned closeRun_ = 0;  // raised by every closing and by a panel that ends one early
 };

@@ -35,7 +35,8 @@ gf::Task SkillManager::LaserProducer() {
     co_await gf::NextFrame{};
     co_return;
   }
-  while (true) {
+  const unsigned run = ++laserRun_;
+  while (run == laserRun_) {
     if (GameManager::Instance().isGameOver) {
       co_await gf::NextFrame{};
       co_return;
@@ -47,7 +48,8 @@ gf::Task SkillManager::LaserProducer() {
 }
 
 gf::Task SkillManager::GuidedMissileProducer() {
-  while (true) {
+  const unsigned run = ++missileRun_;
+  while (run == missileRun_) {
     if (GameManager::Instance().isGameOver) {
       co_await gf::NextFrame{};
       co_return;
@@ -56,6 +58,13 @@ gf::Task SkillManager::GuidedMissileProducer() {
     if (GuidedMissile2.build) scene().pool().Spawn(GuidedMissile2, kMissileSpawn, BallContainer);
     co_await gf::WaitSeconds{kMissilePeriod};
   }
+}
+
+// A continue clears the game over before the producers of the ended game wake up: they must end
+// then all the same, as the continued game starts its own.
+void SkillManager::EndWeapons() {
+  ++laserRun_;
+  ++missileRun_;
 }
 
 void SkillManager::FragileCubeCall(glm::vec3 position) {

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "scene/GameScene.h"
 #include "shooting/BallPoolManager.h"
+#include "skills/LaserBase.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -167,8 +169,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
     game.Press("SkillCard0");
     game.Advance(1);  // the panel's closing and the glide back to play
   }
-  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
-  // still comes, in the game that follows, and its death asks for a choice there.
+  // The boss task of a wave outlives a continue made before its boss came: the boss still comes,
+  // and its death asks for a choice.
   static void ThenItsBoss(TestGame& game) {
     BossComes(game);
     KillTheBoss(game);
@@ -241,7 +243,6 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          game.Press("PauseButton");
          game.Press("PauseRestartButton");
          PickFirstCard(game);
-         ThenItsBoss(game);
        }},
       {"boss killed in a time stop, picked before it ends",
        [](TestGame& game) {
@@ -318,6 +319,312 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- A new game starts with nothing of the old one ----
+
+// A boss wave starts its boss (3 s after its first row) and its barriers (10 to 20 s after the
+// task starts, again after the boss has been in for 10 s). A restart or a new game from home in
+// that time ends the boss wave's game, and a fresh wave-1 game must not get them: an old boss
+// would come with no hit points, raise the saved wave by 5 and open a choice there. A continue
+// keeps the game.
+TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGameOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    bool sameGame;
+  };
+  const Case cases[] = {
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"restart from the game-over panel",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"home, then a new game",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseHomeButton");
+         game.Advance(3);
+         EnterPlay(game);
+       },
+       false},
+      {"continue after a game over",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(3);
+    EnterPlay(game);
+    game.Advance(4);
+    // Wave 60 is divisible by 3 and by 4: both barriers.
+    SetValue(game, "record.levelCriteria", 12);
+    SetValue(game, "record.currentWave", 60);
+    const int before = Rows(game);
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return Rows(game) > before; }, 4));
+    c.run(game);
+    const CubeProducer& producer = CubeProducer::Instance();
+    bool boss = false, barrier = false, choice = false;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+      game.Frames(1);
+      boss |= !Bosses(game).empty();
+      barrier |= producer.Barrier->activeSelf() || producer.Barrier2->activeSelf();
+      choice |= GameManager::Instance().skillPannelOnCheck;
+    }
+    EXPECT_EQ(boss, c.sameGame) << "boss";
+    EXPECT_EQ(barrier, c.sameGame) << "barrier";
+    if (!c.sameGame) {
+      const json record = game.State()["record"];
+      EXPECT_FALSE(choice) << "a between-wave choice in a fresh game";
+      EXPECT_LT(record["currentWave"].get<int>(), 5);
+      EXPECT_EQ(record["saveWave"], 1);
+    }
+  }
+}
+
+// A continue taken at once, while the ended game's producers still wait out their intervals:
+// none of them may wake into the continued game. No row comes during the continue's skill
+// choice, and afterwards there is one producer of each kind: a beam a second at laser-term
+// level 5, a pair of missiles every 4 s, a row every interval.
+TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) {
+  const float term = SceneValues::defaultProduceTerm;
+  TempDir own;
+  TestGame game(own.path());
+  gf::Rng().Seed(1);
+  EnterPlay(game);
+  SkillManager::Instance().UpgradeLaser();
+  SkillManager::Instance().UpgradeGuidedMissile();
+  SetValue(game, "record.laserTermLv", 5);
+  game.Advance(term + 0.2);
+  const int before = Rows(game);
+  ASSERT_TRUE(WaitFor(
+      game, [&] { return Rows(game) > before; }, 4));
+  game.Frames(6);
+  GameOverNow(game);
+  game.Press("ContinueButton");
+  const int atContinue = Rows(game);
+  game.Advance(term + 1);  // the choice is up while every old interval runs out
+  EXPECT_EQ(Rows(game), atContinue) << "rows came during the continue's skill choice";
+  PickWhenOffered(game);
+  game.Advance(1);
+
+  int beams = 0, missiles = 0;
+  game.engine().scene().audio().SetPlayListener([&](const gf::StartedSound& s) {
+    beams += s.clip == "laser_beam" ? 1 : 0;
+    missiles += s.clip == "missile_launch" ? 1 : 0;
+  });
+  const int start = Rows(game);
+  game.Advance(8);
+  game.engine().scene().audio().SetPlayListener(nullptr);
+  EXPECT_NEAR(beams, 8, 1);
+  EXPECT_NEAR(missiles, 4, 2);
+  EXPECT_NEAR(Rows(game) - start, 8 / term, 1);
+}
+
+// What flies when a game is left: a missile pair, a beam, diagonal, head-shot and fragment balls,
+// both barriers. Nothing of it may act in the next game, nor stay at home.
+TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
+  struct Way {
+    const char* name;
+    bool fromGameOver;
+    const char* presses[2];
+  };
+  const Way ways[] = {
+      {"restart from the pause menu", false, {"PauseButton", "PauseRestartButton"}},
+      {"restart from the game-over panel", true, {"RestartButton", nullptr}},
+      {"home from the pause menu", false, {"PauseButton", "PauseHomeButton"}},
+      {"home from the game-over panel", true, {"HomeButton", nullptr}},
+  };
+  const char* const flying[] = {"GuidedMissile", "Laser", "DiagonalBall", "HeadShotBall",
+                                "ParticleBall"};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    if (way.fromGameOver) GameOverNow(game);
+    gf::Scene& scene = game.engine().scene();
+    const SkillManager& skills = SkillManager::Instance();
+    const BallPoolManager& volley = *GameManager::Instance().ballPoolManager;
+    const CubeProducer& producer = CubeProducer::Instance();
+    // Each where the game puts it: the beam on its own, the fragments in theirs.
+    for (const gf::Template* t :
+         {&skills.GuidedMissile1, &skills.GuidedMissile2, &volley.DiagonalBallLeft,
+          &volley.DiagonalBallRight, &volley.HeadShotBall[0]})
+      scene.pool().Spawn(*t, {0, 1, -10}, GameManager::Instance().BallContainer);
+    scene.pool().Spawn(skills.Laser, {0, 1, LaserBase::kStartZ});
+    scene.pool().Spawn(skills.CubeParticles[0], {0, 1, -10}, skills.CubeParticleContainer);
+    producer.Barrier->SetActive(true);
+    producer.Barrier2->SetActive(true);
+    for (const char* tag : flying) ASSERT_FALSE(scene.FindAllWithTag(tag).empty()) << tag;
+    for (const char* control : way.presses)
+      if (control) game.Press(control);
+    game.Frames(1);
+    for (const char* tag : flying) EXPECT_TRUE(scene.FindAllWithTag(tag).empty()) << tag;
+    EXPECT_FALSE(producer.Barrier->activeSelf());
+    EXPECT_FALSE(producer.Barrier2->activeSelf());
+  }
+}
+
+// The first boss's alert ("BOSS" and the tip on killing it) is of its game: neither a new game's
+// first choice nor the pause menu shows it, frozen there by the stopped game time.
+TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePauseMenu) {
+  struct Way {
+    const char* name;
+    std::function<void(TestGame&)> run;
+  };
+  const Way ways[] = {
+      {"game over, then restart",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"the pause menu", [](TestGame& game) { game.Press("PauseButton"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    ToTheBoss(game);
+    ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
+    way.run(game);
+    game.Advance(1);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "textBossAlert"));
+    EXPECT_FALSE(game.Visible(state, "KillBossTip"));
+  }
+}
+
+// Rows keep their spacing through a time stop, whatever comes with it: after the thaw the next
+// row comes once the last one has moved a whole interval's way, a thaw never brings rows behind
+// a skill choice, and no production comes twice.
+TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
+  const float spacing =
+      SceneValues::defaultProduceTerm * SceneValues::defaultCubeVelocity / gf::Clock::kFixedStep;
+  const Scenario cases[] = {
+      {"a time stop just after a row",
+       [](TestGame& game) {
+         GameManager::Instance().ballPoolManager->ShootBallStop();
+         const int before = Rows(game);
+         ASSERT_TRUE(WaitFor(
+             game, [&] { return Rows(game) > before; }, 4));
+         TimeStop(game, 1);
+       }},
+      {"a time stop shortly before the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.3);
+         KillTheBoss(game);
+       }},
+      {"a continue during a time stop",
+       [](TestGame& game) {
+         TimeStop(game, 3);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+      {"a continue at the top level during a long time stop",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         TimeStop(game, 6);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    float closest = 100;  // from a new row to the nearest cube ahead of it
+    int rowsInChoice = 0, rows = Rows(game);
+    gf::Scene& scene = game.engine().scene();
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+      game.Frames(1);
+      const json state = game.State();
+      if (game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0") &&
+          frame % 30 == 0 && !state["record"]["isFirstUpgrade"])
+        game.Press("SkillCard0");  // the choice after the boss or before the continue
+      if (Rows(game) == rows) continue;
+      rows = Rows(game);
+      if (state["game"]["skillPannelOnCheck"] || state["record"]["isWarpStart"]) ++rowsInChoice;
+      for (gf::GameObject* cube : scene.FindAllWithTag("Cube")) {
+        const float ahead =
+            cube->position().z - CubeProducer::Instance().CubeStartPoint->position().z;
+        if (ahead > 0.1f) closest = std::min(closest, ahead);
+      }
+    }
+    EXPECT_EQ(rowsInChoice, 0);
+    EXPECT_GE(closest, spacing - 0.25f);
+    EXPECT_GT(rows, 0);
+  }
+}
+
+// Missiles sound whenever they launch in play: in a game's first stage (its first choice is the
+// only one so far), after a between-wave choice and after the top level's move.
+TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
+  const Scenario cases[] = {
+      {"the first stage", [](TestGame&) {}},
+      {"after a between-wave choice",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 10);
+         SkillManager::Instance().TempShow3Skills();
+         PickWhenOffered(game);
+       }},
+      {"after the top level's move",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         SetValue(game, "record.oneMoreSkill", true);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(4);
+         ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    c.run(game);
+    SkillManager::Instance().UpgradeGuidedMissile();
+    int launches = 0;
+    game.engine().scene().audio().SetPlayListener(
+        [&](const gf::StartedSound& s) { launches += s.clip == "missile_launch" ? 1 : 0; });
+    game.Advance(9);
+    game.engine().scene().audio().SetPlayListener(nullptr);
+    EXPECT_GE(launches, 4);
   }
 }
 
