@@ -337,8 +337,8 @@ TEST_F(GamesServiceTest, TwoBotsSharingOneCloudEndWithTheLargerOfTheirBests) {
     std::ifstream in(Dir(name) / "m_Glimmerfort_data.json");
     return json::parse(in)["BestScore"].get<int>();
   };
-  ASSERT_EQ(bot("1", "higher"), 0);
-  ASSERT_EQ(bot("2", "lower"), 0);
+  ASSERT_EQ(bot("2", "higher"), 0);
+  ASSERT_EQ(bot("1", "lower"), 0);
   ASSERT_GT(best("higher"), best("lower")) << "the seeds no longer give the order this test needs";
   const int larger = best("higher");
   std::string error;
