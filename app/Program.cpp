@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "app/Startup.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
@@ -22,10 +23,8 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/random.h"
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
-#include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
 
@@ -98,23 +97,6 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   std::optional<std::string> text = gf::ReadTextFile(*path, &error);
   if (text && !GameDataFromJson(*text, &error)) return std::nullopt;
   return text;
-}
-
-// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
-// first frame must already see, the games service the sign-in at start uses); false stops it.
-bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
-                 const std::function<bool()>& beforeStart) {
-  gf::Log::SetCapture(true);
-  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
-  gf::Rng().Seed(seed);
-  engine.persistentDataPath = dataDir;
-  BuildGameScene(engine.scene());
-  gf::StartupMark("scene built");
-  if (!beforeStart()) return false;
-  gf::StartupMark("games service set up");
-  engine.StartScene();
-  gf::StartupMark("scene started");
-  return true;
 }
 
 // A fresh directory of our own under the system's temporary directory.
@@ -234,6 +216,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
   // are not kept.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (interactive && o.record.empty()) LetGamesServiceRunFree(engine.scene());
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);

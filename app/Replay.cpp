@@ -8,6 +8,7 @@
 
 #include "app/GameState.h"
 #include "app/ScenarioRunner.h"
+#include "app/Version.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
@@ -15,10 +16,6 @@
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/ui.h"
-
-#ifndef GF_VERSION
-#define GF_VERSION "dev"
-#endif
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -81,7 +78,7 @@ std::string FinalDigest(gf::Engine& engine) {
 }  // namespace
 
 const char* ReplayVersion() {
-  return GF_VERSION;
+  return GameVersion();
 }
 
 // ---- Recording ----

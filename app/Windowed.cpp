@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "look/GameLook.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -77,7 +78,7 @@ std::unique_ptr<gf::desktop::Frontend> OpenWindow(gf::Engine& engine,
                                                   const gf::desktop::WindowSettings& settings,
                                                   std::ostream& err) {
   std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) SayNoWindow(err, error);
   return window;
 }

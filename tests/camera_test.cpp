@@ -16,7 +16,8 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/Settings.h"
-#include "platform/desktop/SceneLook.h"
+#include "look/GameLook.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
@@ -166,7 +167,7 @@ TEST_F(CameraTest, EveryViewShowsTheWholeFieldClearOfTheHud) {
   }
   // The joystick is drawn as the disc inside its box.
   const gf::UiBox stick = gm().Joystick->GetComponent<gf::UiRect>()->Box();
-  gf::desktop::SceneLook look;
+  gf::desktop::SceneLook look(GameLook());
   gf::desktop::FrameView view;
   for (int n = 0; n < 5; ++n) {
     ChooseView(n);
@@ -338,7 +339,7 @@ TEST_F(CameraTest, TheSkyTurnsWithGameTimeAndStandsStillInPause) {
   EXPECT_NEAR(sky.GetFloat(gf::Sky::kRotation), gameTime * 10, 10.0 / 60 + 1e-3);
   const float turned = sky.GetFloat(gf::Sky::kRotation);
   // The window draws the sky at that turn.
-  gf::desktop::SceneLook look;
+  gf::desktop::SceneLook look(GameLook());
   gf::desktop::FrameView view;
   look.Gather(game->engine().scene(), 1.0 / 60, &view);
   EXPECT_EQ(view.skyRotation, turned);

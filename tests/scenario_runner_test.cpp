@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/Program.h"
+#include "app/Replay.h"
+#include "app/Version.h"
 #include "game/GameManager.h"
 #include "platform/desktop/Interface.h"
 #include "shell_run.h"
@@ -248,6 +250,22 @@ TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_TRUE(fs::exists(foreign));
+}
+
+TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
+  const ProgramRun version = RunGame({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("glimmerfort ") + GameVersion() + "\n");
+  EXPECT_EQ(ReplayVersion(), std::string(GameVersion()));
+
+  const ProgramRun help = RunGame({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.err.empty());
+  for (const char* named :
+       {"--script FILE", "--data-dir DIR", "--seed N", "--frames N", "--seconds S", "--version",
+        "Escape", "F3", "m_Glimmerfort_data.json", "driver-cache.bin", "last-game.jsonl",
+        "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GLIMMERFORT_STARTUP_TRACE"})
+    EXPECT_NE(help.out.find(named), std::string::npos) << named << " missing from\n" << help.out;
 }
 
 // A file-size limit below the save's size makes the save's write fail, as a full disk does: the
