@@ -139,7 +139,7 @@ class Bot {
 
   static int RankOfCardText(std::string_view text) {
     for (const SkillInfo& skill : kSkillCatalogue)
-      if (skill.cardText == text) return Rank(skill.name);
+      if (Tr(skill.card) == text) return Rank(skill.name);
     return static_cast<int>(kPreference.size());
   }
 

@@ -12,6 +12,7 @@
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/TextCatalogue.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/json_text.h"
@@ -235,7 +236,8 @@ ordered_json DumpState(gf::Engine& engine) {
   state["audioPaused"] = scene.audio().paused();
   state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
-  state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion}};
+  state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion},
+                       {"language", LanguageCode(CurrentLanguage())}};
   return state;
 }
 

@@ -127,6 +127,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       ->type_name("FILE");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
+  app.add_option("--language", o.language,
+                 "show every text in this language for this run: en (English) or ko (Korean)")
+      ->check(CLI::IsMember({"en", "ko"}))
+      ->type_name("LANG");
   auto* framesOpt =
       app.add_option("--frames", frames, "run N frames, then quit")
           ->check(NumberWhere<int>([](int n) { return n >= 0; }, "a whole number of frames from 0"))

@@ -23,6 +23,7 @@ struct Options {
   std::string record;  // write a replay file of this run
   std::string replay;  // play a replay file back instead of playing
   bool reducedMotion = false;  // for this run, whatever the settings file says
+  std::string language;        // "en" or "ko" for this run; empty: the settings file's
 };
 
 struct ParsedOptions {

@@ -18,8 +18,9 @@
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
-#include "game/Settings.h"
 #include "game/GameManager.h"
+#include "game/Settings.h"
+#include "game/TextCatalogue.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -133,6 +134,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
     // The games service starts empty: the cloud folder of the recorded run is not part of it.
     const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
       if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      ApplyLanguage(engine.scene(), header->language);
       return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
     });
     if (!started) {
@@ -208,6 +210,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    if (const auto language = LanguageFromCode(o.language))
+      ApplyLanguage(engine.scene(), *language);
     if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });

@@ -100,6 +100,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& file, g
                          {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
                          {"log", logCaptured},
                          {"reducedMotion", CameraController::Instance().reducedMotion},
+                         {"language", LanguageCode(CurrentLanguage())},
                          {"adsOnScreen", adsOnScreen}};
   recorder->Write(header);
   gf::SetJournalListener({
@@ -213,6 +214,9 @@ ReplayHeader HeaderFrom(const json& line) {
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())
     header.reducedMotion = line["reducedMotion"].get<bool>();
+  if (line.contains("language") && line["language"].is_string())
+    header.language =
+        LanguageFromCode(line["language"].get<std::string>()).value_or(Language::English);
   if (line.contains("adsOnScreen") && line["adsOnScreen"].is_boolean())
     header.adsOnScreen = line["adsOnScreen"].get<bool>();
   return header;

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/TextCatalogue.h"
+
 namespace gf {
 class Engine;
 class GameObject;
@@ -71,6 +73,7 @@ struct ReplayHeader {
   std::optional<std::string> saveAtStart;
   bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
   bool reducedMotion = false;
+  Language language = Language::English;  // the texts shown, which the final state holds
   // Recorded in a window: rewarded advertisements played on the stand-in's screen, which the
   // player watched, skipped or closed, rather than ending by themselves at the next frame.
   bool adsOnScreen = false;

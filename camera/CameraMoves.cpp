@@ -4,6 +4,7 @@
 // leads to is the one the player asked for last (home after play, however quick the presses).
 #include <algorithm>
 #include <cmath>
+#include "game/TextCatalogue.h"
 
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
@@ -183,7 +184,7 @@ gf::Task GameManager::RotateCamera6() {
   if (DataManager::Instance().gameData().oneMoreSkill) {
     co_await gf::WaitSeconds{0.8f};
     if (IsOvertaken(move)) co_return;
-    StartTask(ShowAlert("Max Level"));
+    StartTask(ShowAlert(Tr(TextKey::MaxLevel)));
     maxLevelAlertUp_ = true;
     skillPannelOnCheck = false;
     ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley

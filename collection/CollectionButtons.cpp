@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "game/TextCatalogue.h"
 
 #include "game/SceneObjects.h"
 #include "platform/ui.h"
@@ -48,12 +49,12 @@ void Rewire(gf::GameObject& button, std::vector<std::function<void()>> handlers)
 void MakeSelectable(gf::GameObject& button, std::function<void()> choose) {
   SetSize(button, kSelectableSize);
   SetColour(button, kSelectableColour);
-  SetText(FindChildLabel(button), "Select");
+  SetText(FindChildLabel(button), Tr(TextKey::Select));
   Rewire(button, {std::move(choose)});
 }
 
 void MakeSelected(gf::GameObject& button, const std::string& sprite) {
-  SetText(FindChildLabel(button), "Selected");
+  SetText(FindChildLabel(button), Tr(TextKey::Selected));
   SetSprite(button, sprite);
   SetColour(button, kSelectedColour);
   SetSize(button, kSelectedSize);

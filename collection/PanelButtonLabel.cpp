@@ -1,6 +1,7 @@
 #include "collection/PanelButtonLabel.h"
 
 #include "game/SceneObjects.h"
+#include "game/TextCatalogue.h"
 #include "platform/ui.h"
 
 void PanelButtonLabel::Start() {
@@ -15,6 +16,6 @@ void PanelButtonLabel::Update() {
   const bool inTurretView = turretPanel->activeInHierarchy();
   if (button->activeSelf() != (atHome || inTurretView)) button->SetActive(atHome || inTurretView);
   if (!atHome && !inTurretView) return;
-  SetText(FindChildLabel(*button), inTurretView ? "BACK" : "TURRETS");
+  SetText(FindChildLabel(*button), Tr(inTurretView ? TextKey::Back : TextKey::Turrets));
   if (rect_) rect_->offset = inTurretView ? turretViewOffset : homeOffset;
 }

@@ -3,6 +3,7 @@
 #include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/SceneObjects.h"
+#include "game/TextCatalogue.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ gf::GameObject* Child(gf::GameObject* item, int index) {
 void SetSkinDescription::Awake() {
   for (int i = 0; i < static_cast<int>(SkinItems.size()); ++i) {
     SetText(Child(SkinItems[i], 2), Collection::SkinHowTo(i));
-    SetText(Child(SkinItems[i], 1), Collection::SkinName(i));
+    ShowText(Child(SkinItems[i], 1), Collection::SkinNameKey(i));
   }
 }
 
@@ -25,5 +26,5 @@ void SetSkinDescription::ReRendering() {
     SetText(Child(SkinItems[i], 2), Collection::SkinHowTo(i));
   for (int s : DataManager::Instance().gameData().haveBalls)
     if (s >= 0 && s < static_cast<int>(SkinItems.size()))
-      SetText(Child(SkinItems[s], 2), "보유 중");
+      SetText(Child(SkinItems[s], 2), Tr(TextKey::Owned));
 }

@@ -10,7 +10,7 @@ class SetSkinDescription : public gf::Behaviour {
   // One per skin 0..17: child 1 carries the name label, child 2 the how-to label.
   std::vector<gf::GameObject*> SkinItems;
 
-  // The how-to texts again, "보유 중" on every owned skin.
+  // The how-to texts again, "Owned" on every owned skin.
   void ReRendering();
 
   // The names and how-to texts, set as the panel first shows (before the opening control

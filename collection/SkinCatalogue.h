@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/TextCatalogue.h"
+
 namespace Collection {
 
 inline constexpr int kSkinCount = 18;    // ball skins 0..17
@@ -34,12 +36,14 @@ inline bool NeedsAdvertisement(int skin) {
   return skin < kAdSkinCount;
 }
 
-// The name the skin panel shows; "Unknown" above 7.
+// The name the skin panel shows, in the current language, and its key.
 std::string SkinName(int skin);
+TextKey SkinNameKey(int skin);
 // How the skin is obtained, as the panel shows it: a milestone skin names the best score that
 // grants it.
 std::string SkinHowTo(int skin);
 // The turret's name and the head start it gives, for its panel entry.
 std::string TurretTitle(int turret);
+TextKey TurretTitleKey(int turret);
 
 }  // namespace Collection

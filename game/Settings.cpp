@@ -2,11 +2,40 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/TextCatalogue.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
 using gf::Log;
+
+namespace {
+
+// Each known key must hold its own kind of value; one that does not makes the file damaged.
+bool ReadField(const nlohmann::json& parsed, const char* key, bool& field, std::string* error) {
+  const auto it = parsed.find(key);
+  if (it == parsed.end()) return true;
+  if (!it->is_boolean()) {
+    *error = std::string(key) + " must be true or false";
+    return false;
+  }
+  field = it->get<bool>();
+  return true;
+}
+
+bool ReadField(const nlohmann::json& parsed, const char* key, std::string& field,
+               std::string* error) {
+  const auto it = parsed.find(key);
+  if (it == parsed.end()) return true;
+  if (!it->is_string() || !LanguageFromCode(it->get<std::string>())) {
+    *error = std::string(key) + " must be \"en\" or \"ko\"";
+    return false;
+  }
+  field = it->get<std::string>();
+  return true;
+}
+
+}  // namespace
 
 std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error) {
   nlohmann::json parsed;
@@ -20,18 +49,19 @@ std::optional<Settings> SettingsFromJson(const std::string& text, std::string* e
     return std::nullopt;
   }
   Settings settings;
-  if (auto it = parsed.find("reducedMotion"); it != parsed.end()) {
-    if (!it->is_boolean()) {
-      *error = "reducedMotion must be true or false";
-      return std::nullopt;
-    }
-    settings.reducedMotion = it->get<bool>();
-  }
+#define SETTINGS_FIELD(type, name, value) \
+  if (!ReadField(parsed, #name, settings.name, error)) return std::nullopt;
+  SETTINGS_FIELDS(SETTINGS_FIELD)
+#undef SETTINGS_FIELD
   return settings;
 }
 
 std::string SettingsToJson(const Settings& settings) {
-  return nlohmann::json{{"reducedMotion", settings.reducedMotion}}.dump();
+  nlohmann::json out = nlohmann::json::object();
+#define SETTINGS_FIELD(type, name, value) out[#name] = settings.name;
+  SETTINGS_FIELDS(SETTINGS_FIELD)
+#undef SETTINGS_FIELD
+  return out.dump();
 }
 
 Settings LoadSettings(const std::filesystem::path& dataDir) {

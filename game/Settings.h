@@ -6,14 +6,22 @@
 #include <optional>
 #include <string>
 
+// X(type, name, default): the struct, the file's keys and the state's keys come from this list.
+#define SETTINGS_FIELDS(X)                                                             \
+  X(bool, reducedMotion, false)  /* camera shakes keep their timing but do not move */ \
+  X(std::string, language, "en") /* "en" or "ko": the language of every shown text */
+
 struct Settings {
-  bool reducedMotion = false;  // camera shakes keep their timing but do not move the view
+#define SETTINGS_FIELD(type, name, value) type name = value;
+  SETTINGS_FIELDS(SETTINGS_FIELD)
+#undef SETTINGS_FIELD
 };
 
 inline constexpr const char* kSettingsFileName = "m_Glimmerfort_settings.json";
 
-// The settings in `text`; nullopt with a reason in `error` when it is not a settings object.
-// Unknown keys are ignored; missing ones keep their defaults.
+// The settings in `text`; nullopt with a reason in `error` when it is not a settings object or
+// a known key holds a value of the wrong kind. Unknown keys are ignored; missing ones keep their
+// defaults.
 std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error);
 std::string SettingsToJson(const Settings& settings);
 
@@ -23,3 +31,10 @@ std::string SettingsToJson(const Settings& settings);
 Settings LoadSettings(const std::filesystem::path& dataDir);
 // Writes the settings file atomically; a failure is logged and the settings stay in memory.
 void SaveSettings(const std::filesystem::path& dataDir, const Settings& settings);
+// Loads the settings of `dataDir`, lets `change` alter them and saves them again.
+template <class F>
+void UpdateSettings(const std::filesystem::path& dataDir, F&& change) {
+  Settings settings = LoadSettings(dataDir);
+  change(settings);
+  SaveSettings(dataDir, settings);
+}

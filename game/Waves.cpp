@@ -4,6 +4,7 @@
 #include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/TextCatalogue.h"
 #include "platform/saturating.h"
 #include "services/ADManager.h"
 #include "stage/CubeProducer.h"
@@ -33,8 +34,8 @@ void GameManager::GetBallSkin(int index) {
   data.haveBalls.push_back(index);
   AlertSkin->SetActive(true);
   AlertSkin2->SetActive(true);
-  StartTask(ShowAlert("You got a new Ball!"));
-  StartTask(ShowAlert2("Change a ball at home !! \n Be more powerful"));
+  StartTask(ShowAlert(Tr(TextKey::NewBallAlert)));
+  StartTask(ShowAlert2(Tr(TextKey::NewBallAlert2)));
 }
 
 void GameManager::WarpControl(bool isWarp) {

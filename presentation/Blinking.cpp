@@ -1,11 +1,11 @@
 #include "presentation/Blinking.h"
 
+#include "game/TextCatalogue.h"
 #include "platform/ui.h"
 
 namespace {
 constexpr float kDarkSeconds = 0.3f;
 constexpr float kLitSeconds = 1.0f;
-constexpr const char* kBlinkText = "BOSS";
 }  // namespace
 
 void Blinking::OnEnable() {
@@ -22,7 +22,7 @@ gf::Task Blinking::BlinkLoop() {
   for (;;) {
     flashingText->text.clear();
     co_await gf::WaitSeconds{kDarkSeconds};
-    flashingText->text = kBlinkText;
+    flashingText->text = Tr(TextKey::BossBlink);
     co_await gf::WaitSeconds{kLitSeconds};
   }
 }

@@ -1,6 +1,7 @@
 #include "presentation/GameOverSummary.h"
 
 #include <string>
+#include "game/TextCatalogue.h"
 
 #include "game/DataManager.h"
 #include "game/SceneObjects.h"
@@ -21,8 +22,8 @@ void GameOverSummary::Update() {
     bestBefore_ = data.BestScore;
   lastWave_ = data.currentWave;
   if (!panel || !panel->activeInHierarchy()) return;
-  SetText(waveText, "WAVE " + std::to_string(data.currentWave));
-  SetText(bestText, "BEST " + std::to_string(data.BestScore));
+  SetText(waveText, TrFormat(TextKey::WaveN, {std::to_string(data.currentWave)}));
+  SetText(bestText, TrFormat(TextKey::BestN, {std::to_string(data.BestScore)}));
   const bool isNewBest = data.BestScore > bestBefore_;
   if (newBest && newBest->activeSelf() != isNewBest) newBest->SetActive(isNewBest);
 }

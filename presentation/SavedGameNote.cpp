@@ -1,10 +1,12 @@
 #include "presentation/SavedGameNote.h"
 
 #include <string>
+#include "game/TextCatalogue.h"
 
 #include "game/DataManager.h"
 #include "game/SceneObjects.h"
 
 void SavedGameNote::Update() {
-  SetText(note, "Resume from wave " + std::to_string(DataManager::Instance().gameData().saveWave));
+  SetText(note, TrFormat(TextKey::ResumeFromWave,
+                         {std::to_string(DataManager::Instance().gameData().saveWave)}));
 }

@@ -13,7 +13,7 @@ void SkillHistorySummary::Update() {
   std::vector<std::pair<std::string, int>> taken;
   for (const std::string& name : DataManager::Instance().gameData().upgradeHistory) {
     const SkillInfo* skill = FindSkill(name);
-    const std::string title = skill ? std::string(skill->cardText) : name;
+    const std::string title = skill ? Tr(skill->card) : name;
     auto it = std::find_if(taken.begin(), taken.end(),
                            [&title](const auto& entry) { return entry.first == title; });
     if (it == taken.end())
@@ -21,10 +21,10 @@ void SkillHistorySummary::Update() {
     else
       ++it->second;
   }
-  std::string text = taken.empty() ? "No skills yet" : "";
+  std::string text = taken.empty() ? Tr(TextKey::NoSkillsYet) : "";
   for (const auto& [title, level] : taken) {
     if (!text.empty()) text += "   ";
-    text += title + " Lv " + std::to_string(level);
+    text += TrFormat(TextKey::SkillLevel, {title, std::to_string(level)});
   }
   SetText(label, text);
 }

@@ -13,23 +13,23 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.AlertPanel2 = b.Panel("AlertPanel2", canvas, {kTop, {0, kPlayAlert2Y}, {640, 100}}, false);
   b.Label("AlertText2", gm.AlertPanel2, {kCentre, {0, 0}, {620, 92}}, "", 30);
   gm.textBossAlert =
-      b.Label("textBossAlert", canvas, {kTop, {0, 410}, {640, 110}}, "BOSS!", 80, false);
-  gm.KillBossTip = b.Label("KillBossTip", canvas, {kTop, {0, 500}, {640, 60}},
-                           "Defeat the boss to choose a skill", 32, false);
+      b.Label("textBossAlert", canvas, {kTop, {0, 410}, {640, 110}}, TextKey::BossAlert, 80, false);
+  gm.KillBossTip =
+      b.Label("KillBossTip", canvas, {kTop, {0, 500}, {640, 60}}, TextKey::KillBossTip, 32, false);
   // Inside the skill panel, between the cards and the refresh control it is about.
-  gm.RefreshTip = b.Label("RefreshTip", canvas, {kTop, {0, 803}, {640, 40}},
-                          "Refresh once for new offers", 26, false);
+  gm.RefreshTip =
+      b.Label("RefreshTip", canvas, {kTop, {0, 803}, {640, 40}}, TextKey::RefreshTip, 26, false);
   // Under the switches, right of the far end of the field; and between the skill panel's title
   // and its cards.
-  gm.PauseTip =
-      b.Label("PauseTip", canvas, {kTopRight, {-112, 150}, {200, 40}}, "Pause any time", 24, false);
-  gm.SkillTip = b.Label("SkillTip", canvas, {kTop, {0, 307}, {640, 40}}, "Pick one skill to start",
-                        28, false);
+  gm.PauseTip = b.Label("PauseTip", canvas, {kTopRight, {-112, 150}, {200, 40}}, TextKey::PauseTip,
+                        24, false);
+  gm.SkillTip =
+      b.Label("SkillTip", canvas, {kTop, {0, 307}, {640, 40}}, TextKey::SkillTip, 28, false);
   // Hints for a new player: drag the joystick left and right to aim.
   gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
   // The words sit left of the joystick's foot, clear of the banner strip under it.
   gm.Arrow2 =
-      b.Label("Arrow2", canvas, {kBottom, {-250, -64}, {190, 36}}, "drag to aim", 24, false);
+      b.Label("Arrow2", canvas, {kBottom, {-250, -64}, {190, 36}}, TextKey::DragToAim, 24, false);
   gm.Arrow3 = b.Label("Arrow3", canvas, {kBottom, {230, -190}, {60, 60}}, ">", 56, false);
   // Placed and dressed as badges of the skins button by the collection scene.
   gm.AlertSkin =

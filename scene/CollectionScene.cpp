@@ -69,12 +69,12 @@ GameObject* BuildSkinItem(gf::Scene& scene, GameObject* panel, int skin, SetSele
 
   const glm::vec2 place{0, -15};
   buttons.skinButtons.push_back(Button(scene, "SkinSelect" + n, item, kCentre, place, {300, 96},
-                                       "Select", kSelectColour, false));
+                                       TextKey::Select, kSelectColour, false));
   if (Collection::NeedsAdvertisement(skin)) {
     GameObject* watch =
         Button(scene, "SkinAds" + n, item, kCentre, place, {300, 96}, "", kWatchColour, false);
-    Label(scene, "SkinAds" + n + "Label", watch, kCentre, {22, 0}, {240, 96}, "Watch ad to unlock",
-          22);
+    Label(scene, "SkinAds" + n + "Label", watch, kCentre, {22, 0}, {240, 96},
+          TextKey::WatchAdToUnlock, 22);
     SceneUi::Object(scene, "SkinAds" + n + "Icon", watch, {0, 0.5f}, {38, 0}, {44, 44})
         ->AddComponent<gf::UiImage>("video", glm::vec4(1));
     buttons.adsButtons.push_back(watch);
@@ -82,7 +82,7 @@ GameObject* BuildSkinItem(gf::Scene& scene, GameObject* panel, int skin, SetSele
     lock->AddComponent<gf::UiImage>()->color = kLockedColour;
     SceneUi::Object(scene, "HowTo" + n + "Icon", lock, {0, 0.5f}, {38, 0}, {40, 40})
         ->AddComponent<gf::UiImage>("lock", glm::vec4(0.8f, 0.8f, 0.9f, 1));
-    Label(scene, "HowTo" + n + "Label", lock, kCentre, {22, 0}, {240, 96}, "LOCKED", 26);
+    Label(scene, "HowTo" + n + "Label", lock, kCentre, {22, 0}, {240, 96}, TextKey::Locked, 26);
     buttons.HowTos.push_back(lock);
   }
   return item;
@@ -92,7 +92,7 @@ void BuildSkinPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   // Built inactive with its behaviours set up: showing it rebuilds it.
   gm.SkinPanel = SceneUi::Object(scene, "SkinPanel", canvas, kCentre, {0, 0}, {720, 1280}, false);
   gm.SkinPanel->AddComponent<gf::UiImage>()->color = kPanelColour;
-  Label(scene, "SkinPanelTitle", gm.SkinPanel, kTop, {-40, -42}, {480, 60}, "BALL SKINS", 46);
+  Label(scene, "SkinPanelTitle", gm.SkinPanel, kTop, {-40, -42}, {480, 60}, TextKey::BallSkins, 46);
   Button(scene, "CloseSkinPanelButton", gm.SkinPanel, kTopRight, {-56, -42}, {84, 64}, "X",
          kCloseColour)
       ->GetComponent<gf::UiButton>()
@@ -131,7 +131,7 @@ void BuildTurretPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
     // own on as the panel first opens.
     entry->AddComponent<gf::UiToggle>("turrets", t == 0);
     Label(scene, "TurretName" + n, entry, {0, 0.5f}, {170, 0}, {300, 80},
-          Collection::TurretTitle(t), 22, gf::TextAlign::Left);
+          Collection::TurretTitleKey(t), 22, gf::TextAlign::Left);
     auto* render = entry->AddComponent<RenderTurret>();
     render->turretIndex = t;
     render->Turret = gm.Shooters[t];
@@ -140,7 +140,7 @@ void BuildTurretPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
     render->StartPoint = startCube;
     render->ShooterSpotLight = gm.ShooterSpotLight;
     buttons->buyButtons.push_back(Button(scene, "TurretSelect" + n, gm.TurretPanel, kTop, {188, y},
-                                         {300, 96}, "Select", kSelectColour));
+                                         {300, 96}, TextKey::Select, kSelectColour));
   }
 }
 
@@ -171,7 +171,8 @@ void BuildTurretModels(gf::Scene& scene, GameManager& gm, GameObject& startCube)
 void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   GameObject* canvas = Require(scene, "Canvas");
   GameObject* home = Require(scene, "HomePanel");
-  Button(scene, "SkinPanelButton", home, kTopLeft, {190, -360}, {220, 90}, "SKINS", kSelectColour);
+  Button(scene, "SkinPanelButton", home, kTopLeft, {190, -360}, {220, 90}, TextKey::Skins,
+         kSelectColour);
   // The new-skin marks: red badges by the skins button's top right corner, beside it rather than
   // on it, as the button is drawn over what home holds before it.
   for (GameObject* mark : {gm.AlertSkin, gm.AlertSkin2})
@@ -197,7 +198,7 @@ void BuildCollectionScene(gf::Scene& scene, GameManager& gm) {
   GameObject* turretFrame =
       SceneUi::Object(scene, "TurretPanelButtonFrame", canvas, kCentre, {0, 0}, {720, 1280});
   GameObject* turretButton = Button(scene, "TurretPanelButton", turretFrame, kTopRight,
-                                    {-190, -360}, {220, 90}, "TURRETS", kSelectColour);
+                                    {-190, -360}, {220, 90}, TextKey::Turrets, kSelectColour);
   // Shown only at home and in the turret view, from the next frame on: a press in the frame that
   // left home (for play, say) must not start a move of its own.
   turretButton->GetComponent<gf::UiButton>()->AddListener([&gm, home] {

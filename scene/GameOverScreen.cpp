@@ -10,19 +10,19 @@ void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   // the game ended on.
   gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 70}, {640, 580}}, false,
                               {0.05f, 0.07f, 0.16f, 0.72f});
-  b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 60}, {600, 80}}, "GAME OVER", 64);
+  b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 60}, {600, 80}}, TextKey::GameOver, 64);
   GameObject* newBest = b.Label("GameOverNewBest", gm.GameOverPannel, {kTop, {0, 128}, {600, 40}},
-                                "NEW BEST!", 30, false);
+                                TextKey::NewBest, 30, false);
   newBest->GetComponent<gf::UiText>()->color = {1.0f, 0.82f, 0.3f, 1};
   b.Label("GameOverWave", gm.GameOverPannel, {kTop, {-150, 182}, {280, 48}}, "", 34);
   b.Label("GameOverBest", gm.GameOverPannel, {kTop, {150, 182}, {280, 48}}, "", 34);
   gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 20}, {420, 110}},
-                               "CONTINUE", {}, false);
+                               TextKey::ContinueWithAd, {}, false);
   gm.RestartButton =
-      b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -75}, {240, 100}}, "RESTART",
-               {[&gm] { gm.Restart_AutoShowAd(); }}, false);
+      b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -75}, {240, 100}},
+               TextKey::Restart, {[&gm] { gm.Restart_AutoShowAd(); }}, false);
   gm.HomeButton = b.Button("HomeButton", gm.GameOverPannel, {kBottom, {140, -75}, {240, 100}},
-                           "HOME", {[&gm] { gm.GoHome(); }}, false);
+                           TextKey::Home, {[&gm] { gm.GoHome(); }}, false);
 }
 
 }  // namespace SceneBuild

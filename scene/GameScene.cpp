@@ -4,8 +4,11 @@
 #include "camera/FollowCamera.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/Settings.h"
+#include "game/TextCatalogue.h"
 #include "platform/audio.h"
 #include "platform/colliders.h"
+#include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -93,6 +96,10 @@ void BuildCameras(SceneBuilder& b, GameManager& gm) {
 }  // namespace
 
 void BuildGameScene(gf::Scene& scene) {
+  // Every label is written in the player's language as it is made.
+  ApplyLanguage(scene,
+                LanguageFromCode(LoadSettings(gf::Engine::Current().persistentDataPath).language)
+                    .value_or(Language::English));
   SceneBuilder b(scene);
   b.Object("Data Manager")->AddComponent<DataManager>();
 

@@ -1,4 +1,5 @@
-// The pause menu: the ball figures, the skills taken, the views, reduced motion and the ways out.
+// The pause menu: the ball figures, the skills taken, the views, reduced motion, the language and
+// the ways out.
 #include "scene/Screens.h"
 
 #include <array>
@@ -6,6 +7,8 @@
 
 #include "camera/CameraController.h"
 #include "game/GameManager.h"
+#include "game/Settings.h"
+#include "platform/engine.h"
 
 namespace SceneBuild {
 
@@ -13,7 +16,7 @@ namespace {
 
 // One button a view, in a row: the views are numbered as the player sees them, from 1.
 void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
-  b.Label("ViewTitle", panel, {kTop, {0, 530}, {600, 50}}, "CAMERA VIEW", 30);
+  b.Label("ViewTitle", panel, {kTop, {0, 530}, {600, 50}}, TextKey::CameraView, 30);
   const std::array<Handler, 5> views = {[&gm] { gm.changeView0(); }, [&gm] { gm.changeView1(); },
                                         [&gm] { gm.changeView2(); }, [&gm] { gm.changeView3(); },
                                         [&gm] { gm.changeView4(); }};
@@ -25,11 +28,26 @@ void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
 }
 
 gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
-  GameObject* o =
-      b.ToggleControl("ReducedMotionToggle", panel, {kTop, {0, 700}, {420, 76}}, "Reduced motion");
+  GameObject* o = b.ToggleControl("ReducedMotionToggle", panel, {kTop, {-150, 700}, {300, 76}},
+                                  TextKey::ReducedMotion);
   auto* toggle = o->GetComponent<gf::UiToggle>();
   toggle->AddListener([](bool on) { CameraController::Instance().SetReducedMotion(on); });
   return toggle;
+}
+
+// Beside reduced motion: each tap shows every text in the other language, and keeps the choice.
+void BuildLanguageButton(SceneBuilder& b, GameObject* panel) {
+  gf::Scene& scene = b.scene();
+  GameObject* button = b.Button(
+      "LanguageButton", panel, {kTop, {160, 700}, {300, 76}}, TextKey::LanguageChoice, {[&scene] {
+        const Language next =
+            CurrentLanguage() == Language::English ? Language::Korean : Language::English;
+        ApplyLanguage(scene, next);
+        UpdateSettings(gf::Engine::Current().persistentDataPath,
+                       [next](Settings& s) { s.language = LanguageCode(next); });
+      }});
+  // As large as the switch beside it, and on one line in either language.
+  button->children().back()->GetComponent<gf::UiText>()->fontSize = 28;
 }
 
 }  // namespace
@@ -37,10 +55,10 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
 void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   // Tall enough to hold RESUME above the two ways out.
   gm.PausePanel = b.Panel("PausePanel", canvas, {kCentre, {0, 20}, {640, 1000}}, false);
-  b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, "PAUSED", 56);
-  b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 168}, {260, 50}}, "Ball power", 30);
+  b.Label("PauseTitle", gm.PausePanel, {kTop, {0, 70}, {600, 90}}, TextKey::Paused, 56);
+  b.Label("BallPowerTitle", gm.PausePanel, {kTop, {-150, 168}, {260, 50}}, TextKey::BallPower, 30);
   gm.BallPowerT = b.Label("BallPowerT", gm.PausePanel, {kTop, {-150, 222}, {260, 56}}, "1", 44);
-  b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 168}, {260, 50}}, "Ball HP", 30);
+  b.Label("BallHpTitle", gm.PausePanel, {kTop, {150, 168}, {260, 50}}, TextKey::BallHp, 30);
   gm.BallHpT = b.Label("BallHpT", gm.PausePanel, {kTop, {150, 222}, {260, 56}}, "20", 44);
   // Two rows of thumbnails, one a skill, between the ball figures and the views.
   gm.HistoryPanel =
@@ -51,14 +69,15 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   BuildViewButtons(b, gm.PausePanel, gm);
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);
-  b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}}, "RESTART",
-           {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
-  b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, "HOME",
+  BuildLanguageButton(b, gm.PausePanel);
+  b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}},
+           TextKey::Restart, {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
+  b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, TextKey::Home,
            {[&gm] { gm.Resume(); }, [&gm] { gm.GoHome(); }});
   // Shown and hidden on its own, over the pause panel's lower part: made after it so that it is
   // drawn on top.
-  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 318}, {360, 100}}, "RESUME",
-                             {[&gm] { gm.Resume(); }}, false);
+  gm.ResumeButton = b.Button("ResumeButton", canvas, {kCentre, {0, 318}, {360, 100}},
+                             TextKey::Resume, {[&gm] { gm.Resume(); }}, false);
 }
 
 }  // namespace SceneBuild

@@ -46,8 +46,7 @@ GameObject* BuildBanner(gf::Scene& scene, GameObject* canvas) {
   GameObject* banner = SceneUi::Object(scene, "Banner", canvas, kBottom, {0, 0}, {640, 40}, false);
   banner->GetComponent<gf::UiRect>()->pivot = {0.5f, 0};
   banner->AddComponent<gf::UiImage>()->color = {0.93f, 0.93f, 0.88f, 0.95f};
-  auto* text = Label(scene, "BannerText", banner, kCentre, {0, 0}, {620, 36},
-                     "AD  \xC2\xB7  advertisement space", 22)
+  auto* text = Label(scene, "BannerText", banner, kCentre, {0, 0}, {620, 36}, TextKey::AdBanner, 22)
                    ->GetComponent<gf::UiText>();
   text->color = {0.25f, 0.25f, 0.3f, 1};
   return banner;
@@ -58,16 +57,15 @@ AdOverlay* BuildOverlay(gf::Scene& scene, GameObject* canvas) {
       SceneUi::Object(scene, "AdOverlay", canvas, kCentre, {0, 0}, {720, 1280}, false);
   screen->AddComponent<gf::UiImage>()->color = {0.02f, 0.02f, 0.04f, 1};
   auto* overlay = screen->AddComponent<AdOverlay>();
-  Label(scene, "AdOverlayTitle", screen, kTop, {0, -120}, {640, 60}, "ADVERTISEMENT", 44);
-  Label(scene, "AdOverlayNote", screen, kTop, {0, -180}, {640, 50},
-        "A rewarded advertisement would play here", 26);
+  Label(scene, "AdOverlayTitle", screen, kTop, {0, -120}, {640, 60}, TextKey::Advertisement, 44);
+  Label(scene, "AdOverlayNote", screen, kTop, {0, -180}, {640, 50}, TextKey::AdNote, 26);
   SceneUi::Object(scene, "AdOverlayPicture", screen, kCentre, {0, 60}, {360, 360})
       ->AddComponent<gf::UiImage>("video", kAdColour);
   overlay->Countdown = Label(scene, "AdCountdown", screen, kCentre, {0, -190}, {640, 70}, "", 44);
-  overlay->SkipButton = Button(scene, "AdSkipButton", screen, kBottom, {0, 220}, {300, 100}, "SKIP",
-                               {0.35f, 0.35f, 0.42f, 1});
+  overlay->SkipButton = Button(scene, "AdSkipButton", screen, kBottom, {0, 220}, {300, 100},
+                               TextKey::Skip, {0.35f, 0.35f, 0.42f, 1});
   overlay->CloseButton = Button(scene, "AdCloseButton", screen, kBottom, {0, 220}, {300, 100},
-                                "CLOSE", {0.2f, 0.7f, 0.35f, 1}, false);
+                                TextKey::Close, {0.2f, 0.7f, 0.35f, 1}, false);
   overlay->SkipButton->GetComponent<gf::UiButton>()->AddListener([overlay] { overlay->Skip(); });
   overlay->CloseButton->GetComponent<gf::UiButton>()->AddListener(
       [overlay] { overlay->CloseFinished(); });
@@ -76,7 +74,7 @@ AdOverlay* BuildOverlay(gf::Scene& scene, GameObject* canvas) {
 
 void BuildOneMoreSkillOffer(gf::Scene& scene, ADManager& rewards) {
   GameObject* accept = Button(scene, "OneMoreSkillButton", Require(scene, "AskOneMoreSkillPanel"),
-                              kBottom, {-140, 100}, {240, 100}, "WATCH AD", kAdColour);
+                              kBottom, {-140, 100}, {240, 100}, TextKey::WatchAd, kAdColour);
   accept->GetComponent<gf::UiButton>()->AddListener(
       [&rewards] { rewards.ShowReward_GetOnemoreSkill(); });
 }

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/TextCatalogue.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -49,6 +50,22 @@ class SceneBuilder {
     return o;
   }
 
+  // The same, showing the catalogue's text of `key` in the current language, and again in each
+  // language chosen later.
+  GameObject* Label(const std::string& name, GameObject* parent, Rect r, TextKey key,
+                    int fontSize = 36, bool active = true) {
+    GameObject* o = Label(name, parent, r, Tr(key), fontSize, active);
+    o->AddComponent<LocalizedText>(key);
+    return o;
+  }
+
+  GameObject* Button(const std::string& name, GameObject* parent, Rect r, TextKey key,
+                     std::initializer_list<Handler> handlers, bool active = true) {
+    GameObject* o = Button(name, parent, r, Tr(key), handlers, active);
+    o->children().back()->AddComponent<LocalizedText>(key);
+    return o;
+  }
+
   GameObject* Button(const std::string& name, GameObject* parent, Rect r, const std::string& text,
                      std::initializer_list<Handler> handlers, bool active = true) {
     GameObject* o = UiObject(name, parent, r, active);
@@ -60,12 +77,11 @@ class SceneBuilder {
   }
 
   // A lone switch that flips on each tap, with its label on it.
-  GameObject* ToggleControl(const std::string& name, GameObject* parent, Rect r,
-                            const std::string& text) {
+  GameObject* ToggleControl(const std::string& name, GameObject* parent, Rect r, TextKey key) {
     GameObject* o = UiObject(name, parent, r, true);
     o->AddComponent<gf::UiImage>()->color = {0.22f, 0.26f, 0.42f, 1.0f};
     o->AddComponent<gf::UiToggle>();
-    Label(name + "Label", o, {{0.5f, 0.5f}, {-20, 0}, r.size}, text, 30);
+    Label(name + "Label", o, {{0.5f, 0.5f}, {-20, 0}, r.size}, key, 30);
     return o;
   }
 

@@ -30,6 +30,22 @@ gf::GameObject* Button(gf::Scene& scene, const std::string& name, gf::GameObject
   return o;
 }
 
+gf::GameObject* Label(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
+                      glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, TextKey key, int fontSize,
+                      gf::TextAlign align) {
+  gf::GameObject* o = Label(scene, name, parent, anchor, offset, size, Tr(key), fontSize, align);
+  o->AddComponent<LocalizedText>(key);
+  return o;
+}
+
+gf::GameObject* Button(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
+                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, TextKey key,
+                       glm::vec4 colour, bool active) {
+  gf::GameObject* o = Button(scene, name, parent, anchor, offset, size, Tr(key), colour, active);
+  o->children().back()->AddComponent<LocalizedText>(key);
+  return o;
+}
+
 gf::GameObject* Require(gf::Scene& scene, const char* owner, const char* name) {
   gf::GameObject* o = scene.FindAny(name);
   if (!o) FailConfiguration(owner, name);

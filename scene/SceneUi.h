@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/TextCatalogue.h"
 #include "platform/ui.h"
 
 namespace gf {
@@ -20,6 +21,13 @@ gf::GameObject* Object(gf::Scene& scene, const std::string& name, gf::GameObject
 gf::GameObject* Label(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const std::string& text,
                       int fontSize, gf::TextAlign align = gf::TextAlign::Center);
+// The same, showing the catalogue's text of `key`, rewritten at each change of language.
+gf::GameObject* Label(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
+                      glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, TextKey key, int fontSize,
+                      gf::TextAlign align = gf::TextAlign::Center);
+gf::GameObject* Button(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
+                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, TextKey key,
+                       glm::vec4 colour, bool active = true);
 // A button with a plain face in `colour` and, unless `text` is empty, a label filling it.
 gf::GameObject* Button(gf::Scene& scene, const std::string& name, gf::GameObject* parent,
                        glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const std::string& text,

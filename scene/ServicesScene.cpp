@@ -1,9 +1,11 @@
 #include "scene/ServicesScene.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/TextCatalogue.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "services/GPGSManager.h"
@@ -29,19 +31,20 @@ GameObject* UiObject(gf::Scene& scene, const std::string& name, GameObject* pare
 }
 
 GameObject* Text(gf::Scene& scene, const std::string& name, GameObject* parent, glm::vec2 anchor,
-                 glm::vec2 offset, glm::vec2 size, const std::string& text, int fontSize) {
+                 glm::vec2 offset, glm::vec2 size, TextKey key, int fontSize) {
   GameObject* o = UiObject(scene, name, parent, anchor, offset, size);
-  o->AddComponent<gf::UiText>(text, fontSize);
+  o->AddComponent<gf::UiText>(Tr(key), fontSize);
+  o->AddComponent<LocalizedText>(key);
   return o;
 }
 
 GameObject* Button(gf::Scene& scene, const std::string& name, GameObject* parent, glm::vec2 anchor,
-                   glm::vec2 offset, glm::vec2 size, const std::string& text,
+                   glm::vec2 offset, glm::vec2 size, std::optional<TextKey> key,
                    std::function<void()> handler) {
   GameObject* o = UiObject(scene, name, parent, anchor, offset, size);
   o->AddComponent<gf::UiImage>()->color = kButtonColour;
   o->AddComponent<gf::UiButton>()->AddListener(std::move(handler));
-  if (!text.empty()) Text(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, text, 32);
+  if (key) Text(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, *key, 32);
   return o;
 }
 
@@ -64,14 +67,16 @@ LeaderboardScreen* BuildLeaderboardScreen(gf::Scene& scene, GameObject* canvas) 
       UiObject(scene, "LeaderboardScreen", canvas, {0.5f, 0.5f}, {0, 0}, {680, 1160}, false);
   panel->AddComponent<gf::UiImage>()->color = kPanelColour;
   auto* screen = panel->AddComponent<LeaderboardScreen>();
-  Text(scene, "LeaderboardTitle", panel, {0.5f, 0}, {0, 80}, {640, 90}, "LEADERBOARD", 56);
-  Text(scene, "LeaderboardPlayersTitle", panel, {0.5f, 0}, {0, 160}, {640, 50}, "TOP PLAYERS", 30);
+  Text(scene, "LeaderboardTitle", panel, {0.5f, 0}, {0, 80}, {640, 90}, TextKey::Leaderboard, 56);
+  Text(scene, "LeaderboardPlayersTitle", panel, {0.5f, 0}, {0, 160}, {640, 50}, TextKey::TopPlayers,
+       30);
   screen->playerRows = Rows(scene, "LeaderboardRow", panel, 220, kPlayerRows);
   screen->emptyNote = Text(scene, "LeaderboardEmpty", panel, {0.5f, 0}, {0, 240}, {600, 50},
-                           "No scores yet: play a game!", 30);
-  Text(scene, "LeaderboardRunsTitle", panel, {0.5f, 0}, {0, 740}, {640, 50}, "YOUR BEST RUNS", 30);
+                           TextKey::NoScoresYet, 30);
+  Text(scene, "LeaderboardRunsTitle", panel, {0.5f, 0}, {0, 740}, {640, 50}, TextKey::YourBestRuns,
+       30);
   screen->runRows = Rows(scene, "LeaderboardRun", panel, 800, kRunRows);
-  Button(scene, "CloseLeaderboardButton", panel, {0.5f, 1}, {0, -70}, {300, 90}, "CLOSE",
+  Button(scene, "CloseLeaderboardButton", panel, {0.5f, 1}, {0, -70}, {300, 90}, TextKey::Close,
          [screen] { screen->Close(); });
   return screen;
 }
@@ -82,11 +87,11 @@ void BuildReviewPrompt(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   // Between the HUD and the game-over panel it opens with, covering neither.
   gm.AskReviewPannel->AddComponent<gf::UiImage>()->color = kPanelColour;
   Text(scene, "AskReviewText", gm.AskReviewPannel, {0.5f, 0}, {0, 72}, {580, 100},
-       "Enjoying Glimmerfort?\nRate it in the store!", 32);
-  Button(scene, "RateButton", gm.AskReviewPannel, {0.5f, 1}, {-140, -65}, {240, 90}, "RATE",
+       TextKey::AskReview, 32);
+  Button(scene, "RateButton", gm.AskReviewPannel, {0.5f, 1}, {-140, -65}, {240, 90}, TextKey::Rate,
          [&gm] { gm.RateLinkOpen(); });
-  Button(scene, "CloseReviewButton", gm.AskReviewPannel, {0.5f, 1}, {140, -65}, {240, 90}, "LATER",
-         [&gm] { gm.CloseAskReviewPannel(); });
+  Button(scene, "CloseReviewButton", gm.AskReviewPannel, {0.5f, 1}, {140, -65}, {240, 90},
+         TextKey::Later, [&gm] { gm.CloseAskReviewPannel(); });
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ void BuildServicesScene(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   gpgs->service = service;
   gm.packageIdentifier = SceneValues::kPackageIdentifier;
 
-  Button(scene, "LeaderboardButton", gm.HomePanel, {0, 0}, {80, 80}, {100, 100}, "",
+  Button(scene, "LeaderboardButton", gm.HomePanel, {0, 0}, {80, 80}, {100, 100}, std::nullopt,
          [gpgs] { gpgs->ShowLeaderboardUI(); });
   BuildReviewPrompt(scene, canvas, gm);
   service->screen = BuildLeaderboardScreen(scene, canvas);

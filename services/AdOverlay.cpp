@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include "game/TextCatalogue.h"
 
 #include "game/SceneObjects.h"
 #include "platform/audio.h"
@@ -42,10 +43,11 @@ void AdOverlay::Update() {
 
 void AdOverlay::ShowCountdown() {
   if (secondsLeft_ <= 0) {
-    SetText(Countdown, "Reward earned");
+    SetText(Countdown, Tr(TextKey::RewardEarned));
     return;
   }
-  SetText(Countdown, "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))));
+  SetText(Countdown,
+          TrFormat(TextKey::RewardIn, {std::to_string(static_cast<int>(std::ceil(secondsLeft_)))}));
 }
 
 void AdOverlay::Close(AdShowResult result) {

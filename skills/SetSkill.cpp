@@ -9,7 +9,7 @@ void SetSkill::SettingSkill(std::string_view name, const std::string& image) {
   if (name.empty()) name = "Default";
   const SkillInfo* skill = FindSkill(name);
   if (SkillName)
-    SkillName->text = skill ? std::string(skill->cardText) : "Unknown";
+    SkillName->text = Tr(skill ? skill->card : TextKey::Unknown);
   else
     gf::Log::Warning("skill card without a name label: " + gameObject().name);
   if (SkillImage)

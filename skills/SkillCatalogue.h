@@ -7,36 +7,37 @@
 #include <string_view>
 
 #include "game/GameData.h"
+#include "game/TextCatalogue.h"
 
 struct SkillInfo {
-  std::string_view name;      // the skill name in the pool, the history and on the cards
-  std::string_view cardText;  // what a card shows for it
-  int GameData::*level;       // its level field in the record; 1 = not taken
-  int highestLevel;           // reaching it takes the skill out of the pool
+  std::string_view name;  // the skill name in the pool, the history and on the cards
+  TextKey card;           // what a card shows for it
+  int GameData::*level;   // its level field in the record; 1 = not taken
+  int highestLevel;       // reaching it takes the skill out of the pool
 };
 
 // In the order the card wiring tests the names.
 inline constexpr std::array<SkillInfo, 20> kSkillCatalogue{{
-    {"shootSpeed", "Shoot Speed", &GameData::shootSpeedLv, 4},
-    {"doubleShot", "Double Shot", &GameData::doubleShotLv, 3},
-    {"diagonalShot", "Multi Shot", &GameData::diagonalShotLv, 2},
-    {"diagonalShotPower", "Multi Shot Power", &GameData::diagonalPowerLv, 5},
-    {"ballPower", "Ball Power", &GameData::ballPowerLv, 5},
-    {"fragileCube", "Domb Cube", &GameData::fragileCubeLv, 2},
-    {"fragilePower", "Domb Power", &GameData::fragilePowerLv, 5},
-    {"ballSpeed", "Ball Speed", &GameData::ballSpeedLv, 5},
-    {"protectorPower", "Guardian Power", &GameData::protectorPowerLv, 4},
-    {"protectorSpeed", "Guardian Speed", &GameData::protectorSpeedLv, 4},
-    {"protector", "Guardian", &GameData::protectorLv, 2},
-    {"ballHP", "Ball HP", &GameData::ballHpLv, 10},
-    {"passBarrier", "Ignore Barrier", &GameData::passBarrierLv, 2},
-    {"laser", "Laser", &GameData::laserLv, 2},
-    {"laserTerm", "More Laser", &GameData::laserTermLv, 5},
-    {"headShot", "Critical Shot", &GameData::headShotLv, 2},
-    {"headShotPower", "Critical Power", &GameData::headShotPowerLv, 6},
-    {"kingSlayer", "King Slayer", &GameData::kingSlayerLv, 5},
-    {"guidedMissile", "Missile", &GameData::guidedMissileLv, 2},
-    {"guidedMissilePower", "Missile Power", &GameData::guidedMissilePowerLv, 5},
+    {"shootSpeed", TextKey::SkillShootSpeed, &GameData::shootSpeedLv, 4},
+    {"doubleShot", TextKey::SkillDoubleShot, &GameData::doubleShotLv, 3},
+    {"diagonalShot", TextKey::SkillMultiShot, &GameData::diagonalShotLv, 2},
+    {"diagonalShotPower", TextKey::SkillMultiShotPower, &GameData::diagonalPowerLv, 5},
+    {"ballPower", TextKey::SkillBallPower, &GameData::ballPowerLv, 5},
+    {"fragileCube", TextKey::SkillBombCube, &GameData::fragileCubeLv, 2},
+    {"fragilePower", TextKey::SkillBombPower, &GameData::fragilePowerLv, 5},
+    {"ballSpeed", TextKey::SkillBallSpeed, &GameData::ballSpeedLv, 5},
+    {"protectorPower", TextKey::SkillGuardianPower, &GameData::protectorPowerLv, 4},
+    {"protectorSpeed", TextKey::SkillGuardianSpeed, &GameData::protectorSpeedLv, 4},
+    {"protector", TextKey::SkillGuardian, &GameData::protectorLv, 2},
+    {"ballHP", TextKey::SkillBallHp, &GameData::ballHpLv, 10},
+    {"passBarrier", TextKey::SkillIgnoreBarrier, &GameData::passBarrierLv, 2},
+    {"laser", TextKey::SkillLaser, &GameData::laserLv, 2},
+    {"laserTerm", TextKey::SkillMoreLaser, &GameData::laserTermLv, 5},
+    {"headShot", TextKey::SkillCriticalShot, &GameData::headShotLv, 2},
+    {"headShotPower", TextKey::SkillCriticalPower, &GameData::headShotPowerLv, 6},
+    {"kingSlayer", TextKey::SkillKingSlayer, &GameData::kingSlayerLv, 5},
+    {"guidedMissile", TextKey::SkillMissile, &GameData::guidedMissileLv, 2},
+    {"guidedMissilePower", TextKey::SkillMissilePower, &GameData::guidedMissilePowerLv, 5},
 }};
 
 // The pool of every new game, in offer order. The follow-up skills join it later, when the skill

@@ -44,8 +44,8 @@ TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
   }
   EXPECT_EQ(Ui(state, "SkinName1")["text"], "Big Boy");
   EXPECT_EQ(Ui(state, "SkinHowToText1")["text"], "Wave 20");
-  EXPECT_EQ(Ui(state, "SkinName9")["text"], "Unknown");
-  EXPECT_EQ(Ui(state, "SkinHowToText15")["text"], "보유 중");
+  EXPECT_EQ(Ui(state, "SkinName9")["text"], "Nova");
+  EXPECT_EQ(Ui(state, "SkinHowToText15")["text"], "Owned");
 
   game.Press("SkinSelect16");
   const json after = game.State();
@@ -194,7 +194,7 @@ TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
   json state = game.State();
   ASSERT_TRUE(game.Visible(state, "TurretPanel"));
   EXPECT_FALSE(game.Visible(state, "HomePanel"));
-  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "보유중인 터렛 :0, 1, 2, 3, 4, 5, 6, 총 :7");
+  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "Owned turrets: 7 of 7");
   EXPECT_EQ(Ui(state, "TurretSelect0")["text"], "Selected");
   EXPECT_EQ(Ui(state, "TurretSelect0")["handlers"], 0);
   for (int t = 1; t < 7; ++t)
@@ -305,7 +305,7 @@ TEST(CollectionRecordTest, IndicesADamagedSaveCarriesAreLeftOutWithAWarning) {
   game.Advance(2);
   state = game.State();
   EXPECT_EQ(Ui(state, "TurretSelect2")["text"], "Select");
-  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "보유중인 터렛 :0, 9, -3, 2, 총 :4");
+  EXPECT_EQ(Ui(state, "TurretConsole")["text"], "Owned turrets: 2 of 7");
   game.Press("TurretPanelButton");
   game.Advance(2);
   game.Press("PlayButton");

@@ -140,7 +140,7 @@ TEST_F(SkillTest, ShortPoolsHideTheCardsBeyondTheOffers) {
     skills().TempShow3Skills();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(card(i).activeSelf(), c.shown[i]) << "card " << i;
     for (size_t i = 0; i < c.pool.size(); ++i)
-      EXPECT_EQ(cardText(static_cast<int>(i)), FindSkill(c.pool[i])->cardText);
+      EXPECT_EQ(cardText(static_cast<int>(i)), Tr(FindSkill(c.pool[i])->card));
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(SkillTest, CardWidgetKnowsOnlyExactSkillNames) {
   SetSkill& widget = *card(0).GetComponent<SetSkill>();
   for (const Case& c :
        {Case{"kingSlayer", "King Slayer"}, Case{"KingSlayer", "Unknown"},
-        Case{"diagonalShotPower", "Multi Shot Power"}, Case{"fragileCube", "Domb Cube"},
+        Case{"diagonalShotPower", "Multi Shot Power"}, Case{"fragileCube", "Bomb Cube"},
         Case{"", "Unknown"}, Case{"Default", "Unknown"}}) {
     widget.SettingSkill(c.name, "some_picture");
     EXPECT_EQ(widget.SkillName->text, c.text) << '"' << c.name << '"';
@@ -250,7 +250,7 @@ TEST_F(SkillTest, FirstChoiceStopsTheGameUntilACardIsPicked) {
   ASSERT_TRUE(button(0).Click());
   // The upgrade comes first, then the panel starts closing with the time running again.
   ASSERT_EQ(data().upgradeHistory.size(), 1u);
-  EXPECT_EQ(FindSkill(data().upgradeHistory[0])->cardText, picked);
+  EXPECT_EQ(Tr(FindSkill(data().upgradeHistory[0])->card), picked);
   EXPECT_EQ(timeScale(), 1);
   EXPECT_TRUE(panelFlag("close"));
   EXPECT_FALSE(gm().skillPannelOnCheck);
@@ -432,7 +432,7 @@ TEST_F(SkillTest, ARefreshDrawsAnewFromTheSamePool) {
   const Names expected = skills().PickThreeSkill();
   gf::Rng().Seed(7);
   skills().TempShow3Skills_Reset();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(cardText(i), FindSkill(expected[i])->cardText);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cardText(i), Tr(FindSkill(expected[i])->card));
   EXPECT_TRUE(gm().isResetSkill);
   EXPECT_TRUE(gm().skillPannelOnCheck);
   EXPECT_FALSE(skills().ResetSkillBtn->activeSelf());
