@@ -237,7 +237,8 @@ ordered_json DumpState(gf::Engine& engine) {
   state["services"] = ServicesJson(scene);
   state["log"] = LogJson();
   state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion},
-                       {"language", LanguageCode(CurrentLanguage())}};
+                       {"language", LanguageCode(CurrentLanguage())},
+                       {"textScale", Num(gf::UiTextScale())}};
   return state;
 }
 

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/ui.h"
+
 #include "app/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -131,6 +133,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                  "show every text in this language for this run: en (English) or ko (Korean)")
       ->check(CLI::IsMember({"en", "ko"}))
       ->type_name("LANG");
+  float textScale = 1;
+  auto* textScaleOpt =
+      app.add_option("--text-scale", textScale,
+                     "draw every interface text this much larger for this run, from 1 to 1.5")
+          ->check(NumberWhere<float>(
+              [](float s) { return s >= gf::kMinUiTextScale && s <= gf::kMaxUiTextScale; },
+              "a number from 1 to 1.5"))
+          ->type_name("S");
   auto* framesOpt =
       app.add_option("--frames", frames, "run N frames, then quit")
           ->check(NumberWhere<int>([](int n) { return n >= 0; }, "a whole number of frames from 0"))
@@ -157,6 +167,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
   if (*benchOpt) o.benchFrames = benchFrames;
+  if (*textScaleOpt) o.textScale = textScale;
   if (o.bot && !o.headless) return {std::nullopt, 2, "glimmerfort: --bot needs --headless"};
   if (!o.screenshot.empty() && o.headless)
     return {std::nullopt, 2, "glimmerfort: --screenshot needs a window; --headless draws nothing"};

@@ -27,6 +27,7 @@
 #include "platform/log.h"
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
+#include "platform/ui.h"
 #include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
 #include "shooting/Tracing.h"
@@ -135,6 +136,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
     const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
       if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
       ApplyLanguage(engine.scene(), header->language);
+      gf::SetUiTextScale(header->textScale);
       return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
     });
     if (!started) {
@@ -212,6 +214,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
     if (const auto language = LanguageFromCode(o.language))
       ApplyLanguage(engine.scene(), *language);
+    if (o.textScale) gf::SetUiTextScale(*o.textScale);
     if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
   });

@@ -101,6 +101,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& file, g
                          {"log", logCaptured},
                          {"reducedMotion", CameraController::Instance().reducedMotion},
                          {"language", LanguageCode(CurrentLanguage())},
+                         {"textScale", gf::UiTextScale()},
                          {"adsOnScreen", adsOnScreen}};
   recorder->Write(header);
   gf::SetJournalListener({
@@ -217,6 +218,8 @@ ReplayHeader HeaderFrom(const json& line) {
   if (line.contains("language") && line["language"].is_string())
     header.language =
         LanguageFromCode(line["language"].get<std::string>()).value_or(Language::English);
+  if (line.contains("textScale") && line["textScale"].is_number())
+    header.textScale = line["textScale"].get<float>();
   if (line.contains("adsOnScreen") && line["adsOnScreen"].is_boolean())
     header.adsOnScreen = line["adsOnScreen"].get<bool>();
   return header;

@@ -74,6 +74,7 @@ struct ReplayHeader {
   bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
   bool reducedMotion = false;
   Language language = Language::English;  // the texts shown, which the final state holds
+  float textScale = 1;                    // likewise
   // Recorded in a window: rewarded advertisements played on the stand-in's screen, which the
   // player watched, skipped or closed, rather than ending by themselves at the next frame.
   bool adsOnScreen = false;

@@ -37,6 +37,9 @@ void SetColour(gf::GameObject& button, glm::vec4 colour) {
 
 void SetSize(gf::GameObject& button, glm::vec2 size) {
   if (auto* rect = button.GetComponent<gf::UiRect>()) rect->SetSize(size);
+  // The label fills its button, so it follows: the chosen one's text stays centred on its face.
+  if (gf::GameObject* label = FindChildLabel(button); label && label != &button)
+    if (auto* rect = label->GetComponent<gf::UiRect>()) rect->SetSize(size);
 }
 
 void Rewire(gf::GameObject& button, std::vector<std::function<void()>> handlers) {

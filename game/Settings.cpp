@@ -6,6 +6,7 @@
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "platform/ui.h"
 
 using gf::Log;
 
@@ -32,6 +33,18 @@ bool ReadField(const nlohmann::json& parsed, const char* key, std::string& field
     return false;
   }
   field = it->get<std::string>();
+  return true;
+}
+
+bool ReadField(const nlohmann::json& parsed, const char* key, float& field, std::string* error) {
+  const auto it = parsed.find(key);
+  if (it == parsed.end()) return true;
+  if (!it->is_number() || !(it->get<double>() >= gf::kMinUiTextScale) ||
+      !(it->get<double>() <= gf::kMaxUiTextScale)) {
+    *error = std::string(key) + " must be a number from 1 to 1.5";
+    return false;
+  }
+  field = it->get<float>();
   return true;
 }
 

@@ -26,11 +26,12 @@
   X(CameraView, "CAMERA VIEW", "카메라 시점")                                                   \
   X(ReducedMotion, "Reduced motion", "움직임 줄이기")                                           \
   X(LanguageChoice, "Language: English", "언어: 한국어")                                        \
+  X(TextSize, "Text size {}%", "글자 크기 {}%")                                                 \
   X(Restart, "RESTART", "다시 시작")                                                            \
   X(Home, "HOME", "홈")                                                                         \
   X(Resume, "RESUME", "계속하기")                                                               \
   X(NoSkillsYet, "No skills yet", "아직 스킬 없음")                                             \
-  X(SkillLevel, "{} Lv {}", "{} Lv {}")                                                         \
+  X(SkillTimes, "{} \xC3\x97{}", "{} \xC3\x97{}")                                               \
   X(GameOver, "GAME OVER", "게임 오버")                                                         \
   X(NewBest, "NEW BEST!", "최고 기록!")                                                         \
   X(WaveN, "WAVE {}", "웨이브 {}")                                                              \

@@ -1,10 +1,23 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/journal.h"
 
 namespace gf {
+
+namespace {
+float textScale = 1.0f;  // one window, one reader
+}  // namespace
+
+float UiTextScale() {
+  return textScale;
+}
+
+void SetUiTextScale(float scale) {
+  textScale = std::isfinite(scale) ? std::clamp(scale, kMinUiTextScale, kMaxUiTextScale) : 1.0f;
+}
 
 namespace {
 const UiRect* ParentRect(const GameObject& object) {

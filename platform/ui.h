@@ -54,6 +54,12 @@ class UiRect : public Component {
 
 enum class TextAlign { Left, Center, Right };
 
+// How much larger than its given size every interface text is drawn: the player's text-size
+// choice, from 1 to 1.5. Each text still fits its own box, smaller if it must.
+inline constexpr float kMinUiTextScale = 1.0f, kMaxUiTextScale = 1.5f;
+float UiTextScale();
+void SetUiTextScale(float scale);  // clamped to the range above
+
 class UiText : public Component {
  public:
   UiText() = default;

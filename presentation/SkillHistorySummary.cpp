@@ -24,7 +24,7 @@ void SkillHistorySummary::Update() {
   std::string text = taken.empty() ? Tr(TextKey::NoSkillsYet) : "";
   for (const auto& [title, level] : taken) {
     if (!text.empty()) text += "   ";
-    text += TrFormat(TextKey::SkillLevel, {title, std::to_string(level)});
+    text += TrFormat(TextKey::SkillTimes, {title, std::to_string(level)});
   }
   SetText(label, text);
 }

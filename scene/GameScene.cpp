@@ -96,10 +96,10 @@ void BuildCameras(SceneBuilder& b, GameManager& gm) {
 }  // namespace
 
 void BuildGameScene(gf::Scene& scene) {
-  // Every label is written in the player's language as it is made.
-  ApplyLanguage(scene,
-                LanguageFromCode(LoadSettings(gf::Engine::Current().persistentDataPath).language)
-                    .value_or(Language::English));
+  // Every label is written in the player's language, and drawn at their text size, as it is made.
+  const Settings settings = LoadSettings(gf::Engine::Current().persistentDataPath);
+  ApplyLanguage(scene, LanguageFromCode(settings.language).value_or(Language::English));
+  gf::SetUiTextScale(settings.textScale);
   SceneBuilder b(scene);
   b.Object("Data Manager")->AddComponent<DataManager>();
 

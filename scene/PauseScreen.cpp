@@ -3,6 +3,7 @@
 #include "scene/Screens.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "camera/CameraController.h"
@@ -28,7 +29,7 @@ void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
 }
 
 gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
-  GameObject* o = b.ToggleControl("ReducedMotionToggle", panel, {kTop, {-150, 700}, {300, 76}},
+  GameObject* o = b.ToggleControl("ReducedMotionToggle", panel, {kTop, {-204, 700}, {196, 76}},
                                   TextKey::ReducedMotion);
   auto* toggle = o->GetComponent<gf::UiToggle>();
   toggle->AddListener([](bool on) { CameraController::Instance().SetReducedMotion(on); });
@@ -39,15 +40,41 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
 void BuildLanguageButton(SceneBuilder& b, GameObject* panel) {
   gf::Scene& scene = b.scene();
   GameObject* button = b.Button(
-      "LanguageButton", panel, {kTop, {160, 700}, {300, 76}}, TextKey::LanguageChoice, {[&scene] {
+      "LanguageButton", panel, {kTop, {0, 700}, {196, 76}}, TextKey::LanguageChoice, {[&scene] {
         const Language next =
             CurrentLanguage() == Language::English ? Language::Korean : Language::English;
         ApplyLanguage(scene, next);
         UpdateSettings(gf::Engine::Current().persistentDataPath,
                        [next](Settings& s) { s.language = LanguageCode(next); });
       }});
-  // As large as the switch beside it, and on one line in either language.
+  // As large as the switch beside it.
   button->children().back()->GetComponent<gf::UiText>()->fontSize = 28;
+}
+
+// Its label names the text size in the current language, whatever changed last.
+class TextSizeLabel : public gf::Behaviour {
+ public:
+  gf::UiText* label = nullptr;
+  void Update() override {
+    label->text =
+        TrFormat(TextKey::TextSize, {std::to_string(std::lround(gf::UiTextScale() * 100))});
+  }
+};
+
+// Each tap draws every text a step larger, back to the plain size after the largest.
+void BuildTextSizeButton(SceneBuilder& b, GameObject* panel) {
+  GameObject* button = b.Button("TextSizeButton", panel, {kTop, {204, 700}, {196, 76}}, " ", {[] {
+                                  const float next =
+                                      gf::UiTextScale() >= gf::kMaxUiTextScale - 0.01f
+                                          ? gf::kMinUiTextScale
+                                          : gf::UiTextScale() + 0.25f;
+                                  gf::SetUiTextScale(next);
+                                  UpdateSettings(gf::Engine::Current().persistentDataPath,
+                                                 [next](Settings& s) { s.textScale = next; });
+                                }});
+  auto* text = button->children().back()->GetComponent<gf::UiText>();
+  text->fontSize = 28;
+  button->AddComponent<TextSizeLabel>()->label = text;
 }
 
 }  // namespace
@@ -70,6 +97,7 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);
   BuildLanguageButton(b, gm.PausePanel);
+  BuildTextSizeButton(b, gm.PausePanel);
   b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}},
            TextKey::Restart, {[&gm] { gm.Resume(); }, [&gm] { gm.Restart_AutoShowAd(); }});
   b.Button("PauseHomeButton", gm.PausePanel, {kBottom, {140, -90}, {240, 100}}, TextKey::Home,

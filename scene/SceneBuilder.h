@@ -81,7 +81,8 @@ class SceneBuilder {
     GameObject* o = UiObject(name, parent, r, true);
     o->AddComponent<gf::UiImage>()->color = {0.22f, 0.26f, 0.42f, 1.0f};
     o->AddComponent<gf::UiToggle>();
-    Label(name + "Label", o, {{0.5f, 0.5f}, {-20, 0}, r.size}, key, 30);
+    // Left of the knob in the right-hand corner, inside the switch.
+    Label(name + "Label", o, {{0.5f, 0.5f}, {-24, 0}, {r.size.x - 48, r.size.y}}, key, 30);
     return o;
   }
 

@@ -72,9 +72,10 @@ void BuildThumbnailTemplate(SkillManager& skills) {
         thumb.AddComponent<gf::UiRect>(glm::vec2(0, 1), glm::vec2(0), glm::vec2(52, 52));
         auto* widget = thumb.AddComponent<SetSkillImage>();
         widget->SkillImage = thumb.AddComponent<gf::UiImage>();
-        // How many times the skill was taken, on a dark tag in the corner.
+        // How many times the skill was taken, on a dark tag in the corner: large enough to read
+        // and inside the thumbnail.
         GameObject* level = SceneUi::Label(thumb.scene(), kThumbnailLevelName, &thumb, {1, 0},
-                                           {-15, 9}, {44, 24}, "", 18);
+                                           {-18, 11}, {36, 26}, "", 20);
         level->AddComponent<gf::UiImage>()->color = {0.03f, 0.04f, 0.1f, 0.85f};
       }};
 }

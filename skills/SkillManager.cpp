@@ -127,7 +127,8 @@ void PlaceThumbnail(gf::GameObject& thumb) {
   rect->offset = {kMargin.x + kStep * static_cast<float>(place % kPerRow),
                   -(kMargin.y + kStep * static_cast<float>(place / kPerRow))};
   if (gf::GameObject* level = thumb.FindChild(kThumbnailLevelName))
-    if (auto* text = level->GetComponent<gf::UiText>()) text->text = "Lv " + std::to_string(taken);
+    if (auto* text = level->GetComponent<gf::UiText>())
+      text->text = "\xC3\x97" + std::to_string(taken);  // "×2": taken twice
 }
 
 }  // namespace

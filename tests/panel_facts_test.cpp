@@ -164,7 +164,11 @@ TEST(PanelFactsTest, ThePauseHistoryNamesEachSkillTakenWithItsLevel) {
   game.Press("PauseButton");
   game.Frames(2);
   // Repeats make levels, in the order first taken; a name the game does not know shows as it is.
-  EXPECT_EQ(TextOf(game.State(), "HistorySummary"), "Laser Lv 2   Ball HP Lv 1   notASkill Lv 1");
+  EXPECT_EQ(TextOf(game.State(), "HistorySummary"),
+            "Laser \xC3\x97"
+            "2   Ball HP \xC3\x97"
+            "1   notASkill \xC3\x97"
+            "1");
 }
 
 }  // namespace

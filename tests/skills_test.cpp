@@ -688,9 +688,15 @@ TEST_F(SkillTest, ARepeatedSkillKeepsItsPlaceAndCountsItsTimes) {
   };
   EXPECT_EQ(box(shown[2]).min, box(shown[0]).min);
   EXPECT_LT(box(shown[0]).min.x, box(shown[1]).min.x);
-  EXPECT_EQ(level(shown[0]), "Lv 1");
-  EXPECT_EQ(level(shown[1]), "Lv 1");
-  EXPECT_EQ(level(shown[2]), "Lv 2");
+  EXPECT_EQ(level(shown[0]),
+            "\xC3\x97"
+            "1");
+  EXPECT_EQ(level(shown[1]),
+            "\xC3\x97"
+            "1");
+  EXPECT_EQ(level(shown[2]),
+            "\xC3\x97"
+            "2");
   // Drawn last, the newest copy is the one on top.
   EXPECT_EQ(skills().Content->children().back(), shown[2]);
 }

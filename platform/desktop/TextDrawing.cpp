@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/Fonts.h"
 #include "platform/desktop/Paint.h"
+#include "platform/desktop/TextMeasure.h"
 #include "platform/desktop/TextWrap.h"
 
 namespace gf::desktop {
 
 namespace {
-
-struct TextLine {
-  std::string text;
-  float width;
-};
 
 std::vector<TextLine> WrapText(ImFont* font, float size, const std::string& text, float maxWidth) {
   const auto width = [font, size](const std::string& s) {
@@ -31,22 +29,28 @@ std::vector<TextLine> WrapText(ImFont* font, float size, const std::string& text
 
 }  // namespace
 
+FittedText FitText(ImFont* font, const std::string& text, float size, float boxW, float boxH) {
+  FittedText fitted;
+  // Shrinks a text that does not fit its box rather than letting it spill over its neighbours.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    fitted.lines = WrapText(font, size, text, std::max(boxW, 1.0f));
+    fitted.size = size;
+    float widest = 0;
+    for (const TextLine& l : fitted.lines) widest = std::max(widest, l.width);
+    fitted.fits = static_cast<float>(fitted.lines.size()) * size * 1.1f <= boxH * 1.05f &&
+                  widest <= boxW * 1.02f;
+    if (fitted.fits || size < 10) break;
+    size *= 0.88f;
+  }
+  return fitted;
+}
+
 void DrawText(ImDrawList* dl, const std::string& text, float size, glm::vec4 color, TextAlign align,
               ImVec2 min, ImVec2 max) {
   ImFont* font = ImGui::GetFont();
-  const float boxW = max.x - min.x, boxH = max.y - min.y;
-  std::vector<TextLine> lines;
-  // Shrinks a text that does not fit its box rather than letting it spill over its neighbours.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    lines = WrapText(font, size, text, std::max(boxW, 1.0f));
-    float widest = 0;
-    for (const TextLine& l : lines) widest = std::max(widest, l.width);
-    if ((static_cast<float>(lines.size()) * size * 1.1f <= boxH * 1.05f &&
-         widest <= boxW * 1.02f) ||
-        size < 10)
-      break;
-    size *= 0.88f;
-  }
+  FittedText fitted = FitText(font, text, size * UiTextScale(), max.x - min.x, max.y - min.y);
+  const std::vector<TextLine>& lines = fitted.lines;
+  size = fitted.size;
   const float lineHeight = size * 1.1f;
   float y =
       (min.y + max.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f + size * 0.05f;
@@ -60,6 +64,35 @@ void DrawText(ImDrawList* dl, const std::string& text, float size, glm::vec4 col
     dl->AddText(font, size, {x, y}, Color(color), l.text.c_str());
     y += lineHeight;
   }
+}
+
+}  // namespace gf::desktop
+
+namespace gf::desktop {
+
+struct TextMeasure::State {
+  ImGuiContext* context = nullptr;
+  ImGuiContext* before = nullptr;
+  FontAtlas atlas;
+};
+
+TextMeasure::TextMeasure(const Scene& scene, glm::vec2 windowSize)
+    : state_(std::make_unique<State>()) {
+  state_->before = ImGui::GetCurrentContext();
+  state_->context = ImGui::CreateContext();
+  state_->atlas.Start(scene, windowSize);
+}
+
+TextMeasure::~TextMeasure() {
+  ImGui::DestroyContext(state_->context);
+  ImGui::SetCurrentContext(state_->before);
+}
+
+TextMeasure::Fit TextMeasure::FitLabel(const std::string& text, float size, glm::vec2 box) const {
+  ImGui::SetCurrentContext(state_->context);
+  // The margin of 4 on either side that the drawing leaves.
+  const FittedText fitted = FitText(ImGui::GetIO().Fonts->Fonts[0], text, size, box.x - 8, box.y);
+  return {fitted.size, fitted.fits};
 }
 
 }  // namespace gf::desktop

@@ -1,0 +1,36 @@
+// Texts measured as the window draws them, without a window: for checks that every label fits
+// its box and stays readable.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace gf {
+class Scene;
+}
+
+namespace gf::desktop {
+
+class TextMeasure {
+ public:
+  // With the fonts the window would build for the scene's letters at `windowSize`.
+  TextMeasure(const Scene& scene, glm::vec2 windowSize);
+  ~TextMeasure();
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+
+  struct Fit {
+    float size = 0;     // the size the text is drawn at, in window pixels
+    bool fits = false;  // false: it spills over its box even at the smallest size tried
+  };
+  // `text` of `size` window pixels fitted into a label's box of `box` window pixels.
+  Fit FitLabel(const std::string& text, float size, glm::vec2 box) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace gf::desktop
