@@ -36,7 +36,7 @@
   X(NewBest, "NEW BEST!", "최고 기록!")                                                         \
   X(WaveN, "WAVE {}", "웨이브 {}")                                                              \
   X(BestN, "BEST {}", "최고 {}")                                                                \
-  X(ContinueWithAd, "CONTINUE", "이어하기")                                                     \
+  X(ContinueWithAd, "CONTINUE\n(plays an ad)", "이어하기\n(광고 재생)")                         \
   X(ChooseSkill, "CHOOSE A SKILL", "스킬 선택")                                                 \
   X(Refresh, "REFRESH", "새로고침")                                                             \
   X(AskOneMoreSkill, "Watch an ad for one more skill?", "광고를 보고 스킬을 하나 더 받을까요?") \
@@ -115,6 +115,7 @@
   X(AdNote, "A rewarded advertisement would play here", "여기서 보상형 광고가 재생됩니다")      \
   X(RewardIn, "Reward in {}", "{}초 후 보상")                                                   \
   X(RewardEarned, "Reward earned", "보상 획득")                                                 \
+  X(AdSkipped, "Watch to the end for the reward", "끝까지 보면 보상을 받아요")                  \
   X(Skip, "SKIP", "건너뛰기")                                                                   \
   X(Close, "CLOSE", "닫기")                                                                     \
   X(WatchAd, "WATCH AD", "광고 보기")                                                           \

@@ -16,6 +16,7 @@
 #include "presentation/FrameCheck.h"
 #include "presentation/GameOverSummary.h"
 #include "presentation/InvertedMask.h"
+#include "presentation/PassingNotes.h"
 #include "presentation/PlaceWithScreen.h"
 #include "presentation/PlayOnlyLook.h"
 #include "presentation/RotateCube.h"
@@ -23,6 +24,7 @@
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
+#include "scene/SceneUi.h"
 #include "scene/Screens.h"
 
 namespace {
@@ -120,7 +122,20 @@ void BuildFrameCheck(gf::Scene& scene) {
 
 }  // namespace
 
+void BuildWaveBanner(gf::Scene& scene, GameManager& gm) {
+  GameObject* banner = SceneUi::Label(scene, "WaveBanner", gm.WaveText->parent(), {0.5f, 1},
+                                      {0, -400}, {520, 90}, "", 64);
+  auto* note = banner->AddComponent<PassingNote>();
+  note->seconds = 1.5f;
+  banner->SetActive(false);
+  auto* watch = scene.CreateObject("WaveBannerWatch")->AddComponent<WaveBanner>();
+  watch->waveNumber = gm.Wave;
+  watch->banner = note;
+  watch->covers = {gm.SkillPanel, gm.PausePanel, gm.GameOverPannel, gm.AskOneMoreSkillPanel};
+}
+
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
+  BuildWaveBanner(scene, gm);
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   // The aiming hints tell of the joystick: while the game has it hidden (the glides into and

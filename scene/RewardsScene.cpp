@@ -8,6 +8,7 @@
 #include "game/SceneObjects.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "presentation/PassingNotes.h"
 #include "scene/SceneUi.h"
 #include "services/ADManager.h"
 #include "services/AdOverlay.h"
@@ -69,6 +70,13 @@ AdOverlay* BuildOverlay(gf::Scene& scene, GameObject* canvas) {
   overlay->SkipButton->GetComponent<gf::UiButton>()->AddListener([overlay] { overlay->Skip(); });
   overlay->CloseButton->GetComponent<gf::UiButton>()->AddListener(
       [overlay] { overlay->CloseFinished(); });
+  // Made after the panels it may come back to, so that it is drawn over them.
+  // It holds its text while hidden, so that the window has its letters ready.
+  GameObject* note =
+      Label(scene, "AdSkippedNote", canvas, kTop, {0, -250}, {640, 70}, TextKey::AdSkipped, 32);
+  note->AddComponent<gf::UiImage>()->color = {0.05f, 0.07f, 0.16f, 0.92f};
+  overlay->skippedNote = note->AddComponent<PassingNote>();
+  note->SetActive(false);
   return overlay;
 }
 

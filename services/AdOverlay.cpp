@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/journal.h"
+#include "presentation/PassingNotes.h"
 
 void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   onClosed_ = std::move(onClosed);
@@ -48,6 +49,11 @@ void AdOverlay::ShowCountdown() {
   }
   SetText(Countdown,
           TrFormat(TextKey::RewardIn, {std::to_string(static_cast<int>(std::ceil(secondsLeft_)))}));
+}
+
+void AdOverlay::Skip() {
+  if (isOpen() && skippedNote) skippedNote->Show(Tr(TextKey::AdSkipped));
+  Close(AdShowResult::Skipped);
 }
 
 void AdOverlay::Close(AdShowResult result) {

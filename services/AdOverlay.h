@@ -10,18 +10,21 @@
 #include "platform/scene.h"
 #include "services/AdsService.h"
 
+class PassingNote;
+
 class AdOverlay : public gf::Behaviour {
  public:
   // ---- Scene references: the overlay panel is this behaviour's own object ----
   gf::GameObject* Countdown = nullptr;    // label: seconds left, then "Reward earned"
   gf::GameObject* SkipButton = nullptr;   // shown while the advertisement runs
   gf::GameObject* CloseButton = nullptr;  // shown once it has finished
+  PassingNote* skippedNote = nullptr;     // says, back in the game, why nothing was given
 
   float duration = 5;  // seconds of real time an advertisement runs
 
   // Opens the overlay; `onClosed` runs once, after it has closed.
   void Open(std::function<void(AdShowResult)> onClosed);
-  void Skip() { Close(AdShowResult::Skipped); }
+  void Skip();
   void CloseFinished() { Close(AdShowResult::Finished); }
   bool isOpen() const { return gameObject().activeSelf(); }
   float secondsLeft() const { return secondsLeft_; }

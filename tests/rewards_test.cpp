@@ -578,6 +578,7 @@ TEST_F(AdOverlayTest, HoldsTheGameAndDeliversTheResultAfterClosing) {
   // Returning to the app with the advertisement's flow under way opens no pause menu.
   EXPECT_FALSE(game_.Visible(state, "PausePanel"));
   EXPECT_TRUE(game_.Visible(state, "SkillCard0"));
+  EXPECT_FALSE(game_.Visible(state, "AdSkippedNote"));
   EXPECT_EQ(CountLog(state, "광고 출력 성공"), 1);
 }
 
@@ -593,6 +594,11 @@ TEST_F(AdOverlayTest, ASkipClosesAtOnceAndGrantsNothing) {
   EXPECT_EQ(state["record"]["watchedAds"], json::array({0}));
   EXPECT_TRUE(game_.Visible(state, "SkinAds1"));
   EXPECT_FALSE(game_.Visible(state, "PausePanel"));
+  // Back in the game, a word on why nothing came of it, for a moment.
+  ASSERT_TRUE(game_.Visible(state, "AdSkippedNote"));
+  EXPECT_EQ(state["ui"]["AdSkippedNote"]["text"], "Watch to the end for the reward");
+  game_.Advance(3);
+  EXPECT_FALSE(game_.Visible(game_.State(), "AdSkippedNote"));
 }
 
 }  // namespace
