@@ -12,6 +12,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "app/Version.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
@@ -29,12 +30,52 @@
 namespace {
 
 constexpr const char* kAppName = "glimmerfort";
+constexpr const char* kLogFileName = "glimmerfort.log";
+// The player's last game played in a window, for a bug report; a longer one is kept up to here.
+constexpr const char* kLastGameFileName = "last-game.jsonl";
+constexpr size_t kLastGameBytes = 16 << 20;
+
+// Where a run keeps its files: the XDG folders, or all of them in --data-dir when it is given,
+// so a run with a data directory keeps everything together.
+struct Folders {
+  std::filesystem::path data, settings, cache, state;
+};
+
+Folders FoldersFor(const Options& o) {
+  if (!o.dataDir.empty()) return {o.dataDir, o.dataDir, o.dataDir, o.dataDir};
+  using gf::UserFolder;
+  return {gf::DefaultUserDirectory(UserFolder::Data, kAppName),
+          gf::DefaultUserDirectory(UserFolder::Config, kAppName),
+          gf::DefaultUserDirectory(UserFolder::Cache, kAppName),
+          gf::DefaultUserDirectory(UserFolder::State, kAppName)};
+}
+
+// The settings, the cache and the log can be done without: the game says so and goes on.
+void PrepareSideFolders(const Folders& folders) {
+  for (const auto* dir : {&folders.settings, &folders.cache, &folders.state}) {
+    std::string error;
+    if (!gf::EnsureDirectory(*dir, &error)) gf::Log::Warning(error);
+  }
+}
+
+// The log file of this run, opened until the run ends; its head says which build this is.
+class RunLog {
+ public:
+  explicit RunLog(const std::filesystem::path& dir) {
+    std::string error;
+    if (!gf::Log::KeepInFile(dir / kLogFileName, &error))
+      gf::Log::Warning("cannot keep the log file in " + dir.string() + ": " + error);
+    gf::Log::Info(std::string("glimmerfort ") + GameVersion());
+  }
+  ~RunLog() { gf::Log::CloseFile(); }
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+};
 
 // The data directory must exist and take files, or nothing the player does can be kept.
-bool PrepareDataDirectory(const Options& o, std::filesystem::path* dir, std::string* error) {
-  *dir = o.dataDir.empty() ? gf::DefaultDataDirectory(kAppName) : std::filesystem::path(o.dataDir);
-  if (!gf::EnsureDirectory(*dir, error)) return false;
-  const auto probe = *dir / ".glimmerfort-write-test";
+bool PrepareDataDirectory(const std::filesystem::path& dir, std::string* error) {
+  if (!gf::EnsureDirectory(dir, error)) return false;
+  const auto probe = dir / ".glimmerfort-write-test";
   if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
   std::error_code ec;
   std::filesystem::remove(probe, ec);
@@ -78,12 +119,14 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
 
 // Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
 // first frame must already see, the games service the sign-in at start uses); false stops it.
-bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
+bool StartEngine(gf::Engine& engine, const Folders& folders, uint64_t seed,
                  const std::function<bool()>& beforeStart) {
   gf::Log::SetCapture(true);
   gf::Log::SetEchoLevel(gf::LogLevel::Warning);
   gf::Rng().Seed(seed);
-  engine.persistentDataPath = dataDir;
+  engine.persistentDataPath = folders.data;
+  engine.settingsPath = folders.settings;
+  engine.cachePath = folders.cache;
   BuildGameScene(engine.scene());
   gf::StartupMark("scene built");
   if (!beforeStart()) return false;
@@ -103,10 +146,20 @@ std::optional<std::filesystem::path> MakeTemporaryDirectory(std::string* error) 
   return std::filesystem::path(pattern);
 }
 
+// The replay file named: a bare name that is not in the current folder is looked for in the data
+// directory, where the last game's recording is kept.
+std::string ReplayFileFor(const Options& o) {
+  const std::filesystem::path named(o.replay);
+  if (gf::FileExists(named) || named.has_parent_path()) return o.replay;
+  const auto inData = gf::JoinDataPath(FoldersFor(o).data, o.replay);
+  return inData && gf::FileExists(*inData) ? inData->string() : o.replay;
+}
+
 // Plays a replay file back over a data directory of its own, so the player's save is untouched.
 int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
   std::string error;
-  const auto header = ReadReplayHeader(o.replay, &error);
+  const std::string file = ReplayFileFor(o);
+  const auto header = ReadReplayHeader(file, &error);
   if (!header) {
     err << "glimmerfort: " << error << "\n";
     return 2;
@@ -123,10 +176,11 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
                               &error)) {
     gf::Engine engine;
     // The games service starts empty: the cloud folder of the recorded run is not part of it.
-    const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
-      if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
-      return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
-    });
+    const bool started =
+        StartEngine(engine, {*dataDir, *dataDir, *dataDir, *dataDir}, header->seed, [&] {
+          if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+          return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
+        });
     if (!started) {
       err << "glimmerfort: " << error << "\n";
       std::error_code ec;
@@ -141,9 +195,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::Log::SetCapture(false);
       engine.scene().audio().SetRecording(false);
     }
-    auto play = [&](const ReplayHost& host) {
-      return PlayReplay(o.replay, engine, host, out, err);
-    };
+    auto play = [&](const ReplayHost& host) { return PlayReplay(file, engine, host, out, err); };
     if (o.headless) {
       ReplayHost host;
       host.runFrame = [](gf::Engine& e, double seconds) {
@@ -182,19 +234,26 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
 
-  std::filesystem::path dataDir;
+  const Folders folders = FoldersFor(o);
+  const std::filesystem::path& dataDir = folders.data;
   std::string error;
-  if (!PrepareDataDirectory(o, &dataDir, &error)) {
+  if (!PrepareDataDirectory(dataDir, &error)) {
     err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
     return 2;
   }
+  PrepareSideFolders(folders);
+  const RunLog log(folders.state);
 
   const uint64_t seed = SeedFor(o);
-  const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
+  // A game played in a window is always recorded: "it went wrong just now" can be replayed.
+  const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  const bool lastGame = interactive && o.record.empty();
+  const std::string recordFile = lastGame ? (dataDir / kLastGameFileName).string() : o.record;
+  const auto saveAtStart = recordFile.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  const bool started = StartEngine(engine, dataDir, seed, [&] {
+  const bool started = StartEngine(engine, folders, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
     if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
@@ -205,18 +264,20 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
   // are not kept.
-  const bool interactive = !o.headless && o.script.empty() && !o.frames;
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
     engine.scene().audio().SetRecording(false);
   }
   std::unique_ptr<ReplayRecorder> recorder;
-  if (!o.record.empty()) {
+  if (!recordFile.empty()) {
     const bool logKept = !interactive && !o.bot;
     recorder =
-        ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, !o.headless, &error);
-    if (!recorder) {
+        ReplayRecorder::Start(recordFile, engine, seed, saveAtStart, logKept, !o.headless, &error);
+    if (recorder && lastGame) recorder->SetSizeLimit(kLastGameBytes);
+    if (!recorder && lastGame) {
+      gf::Log::Warning(error + "; this game is not recorded");
+    } else if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;
     }

@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
-// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
+// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the cache folder.
 constexpr const char* kDriverCacheName = "driver-cache.bin";
 
 void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
@@ -81,7 +81,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
-  settings.driverCacheFile = (engine.persistentDataPath / kDriverCacheName).string();
+  settings.driverCacheFile = (engine.cacheDirectory() / kDriverCacheName).string();
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
   if (!window) {

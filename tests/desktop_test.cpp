@@ -888,6 +888,29 @@ ProgramsMade ProgramsMadeIn(const std::string& trace) {
   return made;
 }
 
+// A game played in the window is kept as the last game, ready for a bug report: after the window
+// closes (here by an interrupt, as a desktop's close does) `--replay last-game.jsonl` finds it in
+// the data directory and plays it back; the run's log names the version first.
+TEST(DesktopWindow, TheGamePlayedInTheWindowIsKeptAsTheLastGameAndReplays) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const ShellRun played =
+      Shell(std::string(kQuietEnv) + (HaveDisplay() ? "" : kXvfb) + "timeout --preserve-status " +
+            "-s INT 4 " + GF_BINARY + " --seed 5 --data-dir " + data + " 2>&1");
+  ASSERT_EQ(played.status, 0) << played.out;
+  const std::string recording = ReadFile(dir.path() / "data" / "last-game.jsonl");
+  ASSERT_NE(recording.find("\"end\":true"), std::string::npos) << recording.substr(0, 400);
+  EXPECT_EQ(recording.find("\"log\":true"), std::string::npos) << "nobody read the log";
+  const ShellRun replayed =
+      Shell("cd '" + dir.path().string() + "' && " + GF_BINARY +
+            " --headless --replay last-game.jsonl --data-dir " + data + " 2>&1");
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
+  const std::string log = ReadFile(dir.path() / "data" / "glimmerfort.log");
+  EXPECT_NE(log.find("] glimmerfort "), std::string::npos) << log;
+}
+
 // The compiled shaders (the scene's, the interface's, every solid's) and the painted backdrop are
 // kept in the data directory: a later start links every program from there and draws the same
 // frame; a damaged cache, or one whose programs the driver refuses, is passed over (the damage

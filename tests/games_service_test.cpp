@@ -460,11 +460,10 @@ TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
   EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
 }
 
-TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {
+TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsInsideTheDataDirectory) {
   EXPECT_EQ(DefaultCloudFolder("/home/p/.local/share/glimmerfort"),
-            "/home/p/.local/share/glimmerfort-cloud");
-  EXPECT_EQ(DefaultCloudFolder("/srv/data/"), "/srv/data-cloud");
-  EXPECT_EQ(DefaultCloudFolder("saves"), "saves-cloud");
+            "/home/p/.local/share/glimmerfort/cloud");
+  EXPECT_EQ(DefaultCloudFolder("saves"), "saves/cloud");
 }
 
 }  // namespace
