@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/Bot.h"
 #include "app/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -94,6 +95,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                                     "a whole number from 0 to 2^64-1"))
                       ->type_name("N");
   app.add_flag("--bot", o.bot, "with --headless: the built-in player plays");
+  app.add_option("--bot-strategy", o.botStrategy,
+                 "with --bot: how it plays: built-in, random-aim, random-skills or still")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(std::begin(kBotStrategyNames), std::end(kBotStrategyNames))))
+      ->type_name("NAME");
+  app.add_option("--bot-events", o.botEvents,
+                 "with --bot: write each wave, boss, skill choice and game end to FILE as JSON")
+      ->type_name("FILE");
   auto* gamesOpt =
       app.add_option("--games", games, "with --bot: stop after N game overs")
           ->check(NumberWhere<int>([](int n) { return n >= 1; }, "a whole number of games from 1"))
@@ -143,8 +152,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.bot && !o.headless) return {std::nullopt, 2, "glimmerfort: --bot needs --headless"};
   if (o.bot && !o.script.empty())
     return {std::nullopt, 2, "glimmerfort: --bot and --script cannot be used together"};
-  if ((o.games || o.seconds) && !o.bot)
-    return {std::nullopt, 2, "glimmerfort: --games and --seconds need --bot"};
+  if ((o.games || o.seconds || !o.botEvents.empty() || o.botStrategy != "built-in") && !o.bot)
+    return {std::nullopt, 2,
+            "glimmerfort: --games, --seconds, --bot-strategy and --bot-events need --bot"};
   if (o.benchFrames && (o.headless || o.script.empty() || o.script == "-"))
     return {std::nullopt, 2, "glimmerfort: --bench-frames needs a window and --script FILE"};
   if (!o.replay.empty() && (o.bot || !o.script.empty() || o.frames || !o.record.empty()))

@@ -65,6 +65,8 @@ class RunLog {
     std::string error;
     if (!gf::Log::KeepInFile(dir / kLogFileName, &error))
       gf::Log::Warning("cannot keep the log file in " + dir.string() + ": " + error);
+    // For the file: the terminal of a headless run has its own lines.
+    gf::Log::SetEchoLevel(gf::LogLevel::Warning);
     gf::Log::Info(std::string("glimmerfort ") + GameVersion());
   }
   ~RunLog() { gf::Log::CloseFile(); }
@@ -95,7 +97,17 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     // Without a limit the bot plays one game.
     BotLimits limits{o.games, o.seconds};
     if (!limits.games && !limits.seconds) limits.games = 1;
-    RunBot(engine, runner, limits, out);
+    BotChoices choices{*BotStrategyNamed(o.botStrategy), o.seed.value_or(0)};
+    std::ofstream events;
+    if (!o.botEvents.empty()) {
+      events.open(o.botEvents, std::ios::trunc);
+      if (!events) {
+        err << "glimmerfort: cannot write the bot's events to " << o.botEvents << "\n";
+        return 2;
+      }
+      choices.events = &events;
+    }
+    RunBot(engine, runner, limits, out, choices);
     return 0;
   }
   if (o.script.empty()) {
