@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,29 @@ std::string Fixed(double v, int decimals) {
   return text;
 }
 
+constexpr std::array<std::string_view, 4> kCubeTags{"Cube", "KingMobCube", "TimeStopCube",
+                                                    "BombCube"};
+
+// An object the bot looks at every frame, found by name once and then held by reference: the
+// scene makes its controls once and keeps them, so a look-up by name each frame would only
+// repeat the first one (and cost more than the rest of the bot's frame).
+class Control {
+ public:
+  explicit Control(std::string name) : name_(std::move(name)) {}
+  // The object, shown or not; null while the scene has none of that name.
+  gf::GameObject* Get(const gf::Scene& scene) {
+    gf::GameObject* o = ref_.get();
+    if (o) return o;
+    o = scene.FindAny(name_);
+    ref_ = o ? o->ref() : gf::ObjectRef{};
+    return o;
+  }
+
+ private:
+  std::string name_;
+  gf::ObjectRef ref_;
+};
+
 class Bot {
  public:
   Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits,
@@ -79,26 +103,26 @@ class Bot {
     return limits_.seconds && scene_.clock().gameTime >= *limits_.seconds;
   }
 
-  gf::GameObject* Shown(std::string_view name) const {
-    gf::GameObject* o = scene_.Find(name);
+  static gf::GameObject* Shown(gf::GameObject* o) {
     return o && o->activeInHierarchy() ? o : nullptr;
   }
+  gf::GameObject* Shown(Control& control) const { return Shown(control.Get(scene_)); }
 
   // Clicks a control the way a player's tap would: only when it is on screen and live.
-  bool Tap(std::string_view name) {
-    gf::GameObject* o = Shown(name);
+  bool Tap(Control& control) {
+    gf::GameObject* o = Shown(control);
     auto* button = o ? o->GetComponent<gf::UiButton>() : nullptr;
     return button && button->handlerCount() > 0 && button->Click();
   }
 
   void Act() {
     // A continue at the top level leaves the game-over panel up for its delay: still one end.
-    if (Shown("RestartButton")) return handledGameOver_ ? void() : EndOfGame();
+    if (Shown(restart_)) return handledGameOver_ ? void() : EndOfGame();
     handledGameOver_ = false;
-    if (Tap("NewPlayButton") || Tap("PlayButton")) return;
-    if (Tap("NoThanksButton")) return;
+    if (Tap(newPlay_) || Tap(play_)) return;
+    if (Tap(noThanks_)) return;
     // One tap per panel: the cards stay live while the panel closes.
-    if (picked_ && Shown("SkillPanel")) return;
+    if (picked_ && Shown(skillPanel_)) return;
     picked_ = false;
     if (PickSkill()) {
       picked_ = true;
@@ -111,7 +135,7 @@ class Bot {
   void EndOfGame() {
     handledGameOver_ = true;
     ++gamesOver_;
-    const bool continues = !LimitReached() && Shown("ContinueButton");
+    const bool continues = !LimitReached() && Shown(continue_);
     PrintSummary(continues);
     const GameData& data = DataManager::Instance().gameData();
     Event("end", {{"wave", data.currentWave},
@@ -120,8 +144,8 @@ class Bot {
                   {"skills", data.upgradeHistory},
                   {"continues", continues}});
     if (!LimitReached()) {
-      if (!continues || !Tap("ContinueButton")) {
-        Tap("RestartButton");
+      if (!continues || !Tap(continue_)) {
+        Tap(restart_);
         ++eventGame_;
         eventStart_ = scene_.clock().gameTime;
       }
@@ -137,7 +161,7 @@ class Bot {
     int best = -1;
     int bestRank = 1 << 20;
     for (int i = 0; i < 3; ++i) {
-      gf::GameObject* card = Shown("SkillCard" + std::to_string(i));
+      gf::GameObject* card = Shown(cards_[i]);
       const auto* widget = card ? card->GetComponent<SetSkill>() : nullptr;
       const auto* button = card ? card->GetComponent<gf::UiButton>() : nullptr;
       if (!widget || !widget->SkillName || !button || button->handlerCount() == 0) continue;
@@ -151,23 +175,14 @@ class Bot {
     int chosen = best;
     if (choices_.strategy == BotStrategy::RandomSkills)
       chosen = live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(draws_)];
-    if (!Tap("SkillCard" + std::to_string(chosen))) return false;
+    if (!Tap(cards_[chosen])) return false;
     const size_t at = std::find(live.begin(), live.end(), chosen) - live.begin();
     Event("skills", {{"offered", offered}, {"taken", offered[at]}});
     return true;
   }
 
-  // The cube nearest to the wall: the one the built-in player aims at, and the one that ends the
-  // game if nothing stops it.
-  const gf::GameObject* FrontCube() const {
-    const gf::GameObject* front = nullptr;
-    for (const char* tag : {"Cube", "KingMobCube", "TimeStopCube", "BombCube"})
-      for (const gf::GameObject* cube : scene_.FindAllWithTag(tag))
-        if (!front || cube->position().z > front->position().z) front = cube;
-    return front;
-  }
-
-  // Aims through the joystick as a finger would hold it.
+  // Aims through the joystick as a finger would hold it: the built-in player at the cube nearest
+  // to the wall.
   void Aim() {
     gf::Input& input = scene_.input();
     if (choices_.strategy == BotStrategy::Still) return input.Release();
@@ -176,15 +191,43 @@ class Bot {
         randomAim_ = std::uniform_real_distribution<float>(-1, 1)(draws_);
       return input.SetTouch(true, {randomAim_, 0});
     }
-    const gf::GameObject* target = FrontCube();
+    const gf::GameObject* target = NearestCube();
     if (!target) return input.SetTouch(true, {0, 0});
-    const gf::GameObject* turret = scene_.Find("StartCube");
+    const gf::GameObject* turret = Shown(turret_);
     const glm::vec3 from = turret ? turret->position() : glm::vec3(0, 1, 0);
     glm::vec2 toward(target->position().x - from.x, target->position().z - from.z);
     if (glm::length(toward) < 1e-4f || toward.y >= 0) return input.SetTouch(true, {0, 0});
     toward = glm::normalize(toward);
     // The game turns the stick's x into a shot leaning the other way: x_shot = -0.95 x.
     input.SetTouch(true, {std::clamp(-toward.x / 0.95f, -1.0f, 1.0f), 0});
+  }
+
+  // The cube nearest to the wall: the largest z; of cubes level with it, the first by kind (in
+  // the order of kCubeTags), then the first made. Every cube lives under the cube container, so
+  // only its children are looked at, not the whole scene.
+  const gf::GameObject* NearestCube() {
+    const gf::GameObject* container = Shown(cubeContainer_);
+    if (!container) return nullptr;
+    const gf::GameObject* target = nullptr;
+    size_t targetKind = 0;
+    for (const gf::GameObject* cube : container->children()) {
+      if (!cube->activeInHierarchy() || cube->destroyed()) continue;
+      const auto kind = static_cast<size_t>(
+          std::find(kCubeTags.begin(), kCubeTags.end(), cube->tag) - kCubeTags.begin());
+      if (kind == kCubeTags.size()) continue;
+      if (target && !NearerThan(*cube, kind, *target, targetKind)) continue;
+      target = cube;
+      targetKind = kind;
+    }
+    return target;
+  }
+
+  static bool NearerThan(const gf::GameObject& a, size_t kindA, const gf::GameObject& b,
+                         size_t kindB) {
+    const float za = a.position().z;
+    const float zb = b.position().z;
+    if (za != zb) return za > zb;
+    return kindA != kindB ? kindA < kindB : a.id() < b.id();
   }
 
   // What ends a game is the cube at the front when it does: its lane (1 to 7 from the left) and
@@ -196,7 +239,7 @@ class Bot {
       Event("boss", {{"wave", DataManager::Instance().gameData().currentWave}});
     bossOn_ = bossOn;
     if (GameManager::Instance().isGameOver) return;
-    const gf::GameObject* front = FrontCube();
+    const gf::GameObject* front = NearestCube();
     const gf::GameObject* start = CubeProducer::Instance().CubeStartPoint;
     if (!front || !start) return;
     frontKind_ = front->tag;
@@ -242,6 +285,16 @@ class Bot {
   }
 
   gf::Scene& scene_;
+  Control restart_{"RestartButton"};
+  Control continue_{"ContinueButton"};
+  Control newPlay_{"NewPlayButton"};
+  Control play_{"PlayButton"};
+  Control noThanks_{"NoThanksButton"};
+  Control skillPanel_{"SkillPanel"};
+  std::array<Control, 3> cards_{Control{"SkillCard0"}, Control{"SkillCard1"},
+                                Control{"SkillCard2"}};
+  Control turret_{"StartCube"};
+  Control cubeContainer_{"CubeContainer"};
   ScenarioRunner& runner_;
   BotLimits limits_;
   BotChoices choices_;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,8 @@
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/GameData.h"
+#include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -74,10 +77,31 @@ class RunLog {
   RunLog& operator=(const RunLog&) = delete;
 };
 
-// The data directory must exist and take files, or nothing the player does can be kept.
-bool PrepareDataDirectory(const std::filesystem::path& dir, std::string* error) {
-  if (!gf::EnsureDirectory(dir, error)) return false;
-  const auto probe = dir / ".glimmerfort-write-test";
+constexpr const char* kLockName = ".glimmerfort.lock";
+constexpr const char* kWriteProbeName = ".glimmerfort-write-test";
+
+// The files the game replaces atomically: a run killed mid-write leaves a temporary file beside
+// one that only a later start can remove. The save's own are removed (and reported) as the save
+// is loaded.
+void RemoveLeftoverTemporaries(const Folders& folders) {
+  const std::pair<const std::filesystem::path*, const char*> files[] = {
+      {&folders.data, kWriteProbeName},
+      {&folders.settings, kSettingsFileName},
+      {&folders.cache, kDriverCacheName}};
+  for (const auto& [dir, name] : files) {
+    std::string error;
+    gf::RemoveLeftoverTempFiles(*dir / name, &error);
+    if (!error.empty()) gf::Log::Warning("leftover temporary files: " + error);
+  }
+}
+
+// The data directory must exist, be this process's alone and take files, or nothing the player
+// does can be kept.
+bool PrepareDataDirectory(const Folders& folders, gf::DirectoryLock& lock, std::string* error) {
+  const std::filesystem::path& dir = folders.data;
+  if (!gf::EnsureDirectory(dir, error) || !lock.Take(dir, kLockName, error)) return false;
+  RemoveLeftoverTemporaries(folders);
+  const auto probe = dir / kWriteProbeName;
   if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
   std::error_code ec;
   std::filesystem::remove(probe, ec);
@@ -122,11 +146,15 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The save a recorded run starts from. A damaged one is kept aside as the run starts, which then
+// starts from a new record, as a replay without a save does.
 std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   const auto path = gf::JoinDataPath(dataDir, DataManager::kDefaultFileName);
   std::string error;
   if (!path || !gf::FileExists(*path)) return std::nullopt;
-  return gf::ReadTextFile(*path, &error);
+  std::optional<std::string> text = gf::ReadTextFile(*path, &error);
+  if (text && !GameDataFromJson(*text, &error)) return std::nullopt;
+  return text;
 }
 
 // Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
@@ -237,6 +265,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   gf::StartupMark("options read");
+  // A write past the file-size limit must fail like one on a full disk (the old file stays and
+  // the player is warned), not end the process with the run's progress unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.headless) gf::desktop::BeginLoadingGraphics();
@@ -249,7 +280,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const Folders folders = FoldersFor(o);
   const std::filesystem::path& dataDir = folders.data;
   std::string error;
-  if (!PrepareDataDirectory(dataDir, &error)) {
+  gf::DirectoryLock dataLock;  // held until the engine below has saved for the last time
+  if (!PrepareDataDirectory(folders, dataLock, &error)) {
     err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
     return 2;
   }

@@ -213,6 +213,11 @@ ReplayHeader HeaderFrom(const json& line) {
     header.saveAtStart = line["save"].get<std::string>();
   else if (!line.contains("save") || !line["save"].is_null())
     throw Damaged{"its save file is missing"};
+  // A recording embeds only a save that loads; the game would keep a damaged one aside and start
+  // from a new record, which is not the run recorded.
+  std::string why;
+  if (header.saveAtStart && !GameDataFromJson(*header.saveAtStart, &why))
+    throw Damaged{"its save file is damaged (" + why + ")"};
   if (line.contains("log") && line["log"].is_boolean())
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())

@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "look/GameLook.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -23,8 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
-// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the cache folder.
-constexpr const char* kDriverCacheName = "driver-cache.bin";
 
 void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
   auto last = Clock::now();
@@ -83,7 +82,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   settings.readoutObject = PresentationValues::kFrameCheckName;
   settings.driverCacheFile = (engine.cacheDirectory() / kDriverCacheName).string();
   std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) {
     err << "glimmerfort: " << error << "\n";
     return 2;
@@ -113,7 +112,7 @@ int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayH
   gf::desktop::WindowSettings settings;
   settings.liveInput = false;
   std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, &error);
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) {
     err << "glimmerfort: " << error << "\n";
     return 2;

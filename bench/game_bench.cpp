@@ -78,5 +78,3 @@ BENCHMARK_CAPTURE(BM_LateGameMinute, weapons, std::string("late-game-weapons.jso
     ->MinTime(2.0);
 
 }  // namespace
-
-BENCHMARK_MAIN();

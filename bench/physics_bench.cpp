@@ -173,5 +173,3 @@ BENCHMARK(BM_PhysicsStepByBalls)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include "services/GPGSManager.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
+#include "shooting/Layers.h"
 #include "shooting/Tracing.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
@@ -106,7 +107,7 @@ void GameManager::Start() {
   cubeProducer = producer ? producer->GetComponent<CubeProducer>() : nullptr;
   if (!cubeProducer) FailConfiguration("Game Manager", "CubeProducer");
   BallContainer = scene().FindAny("BallContainer");
-  const int ballLayer = gf::Physics::NameToLayer("Ball");
+  const int ballLayer = Layers::NameToLayer("Ball");
   scene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
   DataManager::Instance().gameData();
   SetTurret();
@@ -295,11 +296,12 @@ void GameManager::LeaveForNewGame() {
 }
 
 // Skill choices asked for and not yet open: a new game's first, the one after a boss, the one
-// before a continue.
+// before a continue, and a refresh's new deal.
 void GameManager::DropPendingSkillChoices() {
   CancelInvoke("SkillPanelShow");
   cubeProducer->CancelInvoke("SkillPanelShow");
   ADManager::Instance().CancelInvoke("SkillPanelShow");
+  ADManager::Instance().CancelInvoke("CallResetSkills");
 }
 
 void GameManager::SkillPanelShow() {
@@ -414,6 +416,10 @@ void GameManager::GameOver() {
     OpenAskReviewPannel();
   }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
+  // A continue clears the game over at once, so what still waits out its interval would wake
+  // into the continued game beside the producers that game starts.
+  cubeProducer->EndProduction();
+  SkillManager::Instance().EndWeapons();
   isKingRemained = true;
   GameOverPannel->SetActive(true);
   RestartButton->SetActive(true);
@@ -540,6 +546,9 @@ void GameManager::CallPauseMenu() {
   // under it would outlive the restart and stay over the next game.
   if (isGameOver) return;
   if (skillPannelOnCheck) {
+    // The top level's question, or a panel closing after its pick: the cards are not this
+    // choice's to bring back, and the screen stays as it is.
+    if (!SkillManager::Instance().CardsAwaitPick()) return;
     SkillPanel->SetActive(true);
     if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
       animator->SetBool("open", true);
@@ -590,6 +599,9 @@ void GameManager::OnApplicationPause(bool paused) {
     bPaused = true;
     return;
   }
+  // The load question holds no game yet: a pause menu over it would offer HOME, which stops,
+  // and so erases, the game left to load.
+  if (AskLoadGamePanel->activeSelf()) return;
   if (pauseControl && DataManager::Instance().gameData().isGamePlaying && !isADPlaying)
     CallPauseMenu();
 }

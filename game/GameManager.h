@@ -151,6 +151,9 @@ class GameManager : public gf::Behaviour {
   void StopGame();
   // The best score to the cloud copy.
   void SaveUserData();
+  // The number of the game in play; a restart, a loaded game and going home each change it, a
+  // continue keeps it.
+  unsigned CurrentGame() const { return gameRun_; }
 
   // ---- Review prompt (game/ReviewPrompt.cpp) ----
   void OpenAskReviewPannel();

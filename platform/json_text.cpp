@@ -149,6 +149,12 @@ void AppendBounded(const nlohmann::json& value, std::string& out, size_t limit) 
 }  // namespace
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error) {
+  // The parser would stop at a NUL as at the end of the text and drop whatever follows it; no JSON
+  // text holds one, so the text is not JSON.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "a NUL byte at offset " + std::to_string(nul);
+    return false;
+  }
   const std::optional<std::string> clamped = ClampOverflowingNumbers(text);
   try {
     out = nlohmann::json::parse(clamped ? std::string_view(*clamped) : text);

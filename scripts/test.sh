@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+echo "== layers"
+bash scripts/check_layers.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 for preset in release sanitize; do
   echo "== $preset build"

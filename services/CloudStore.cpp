@@ -152,6 +152,26 @@ std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, 
   return std::unique_ptr<CloudStore>(new CloudStore(std::move(impl)));
 }
 
+std::unique_ptr<CloudStore> CloudStore::OpenReadOnly(const std::filesystem::path& file,
+                                                     std::string* error, int busyTimeoutMs) {
+  auto impl = std::make_unique<Impl>();
+  impl->busyTimeoutMs = busyTimeoutMs;
+  if (sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
+    if (error) *error = Message(impl->db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(impl->db, 1);
+  sqlite3_busy_timeout(impl->db, busyTimeoutMs);
+  return std::unique_ptr<CloudStore>(new CloudStore(std::move(impl)));
+}
+
+std::optional<int64_t> CloudStore::Account() const {
+  Statement q(impl_->db, "SELECT id FROM account ORDER BY id LIMIT 1;");
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return q.Int(0);
+}
+
 std::optional<int64_t> CloudStore::EnsureAccount(const std::string& player, std::string* error) {
   Statement insert(impl_->db,
                    "INSERT OR IGNORE INTO account (id, player, created_ms) VALUES (1, ?1, ?2);");

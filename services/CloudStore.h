@@ -43,12 +43,18 @@ class CloudStore {
   // Opens (creating if need be) the database file; null with the reason when it cannot.
   static std::unique_ptr<CloudStore> Open(const std::filesystem::path& file, std::string* error,
                                           int busyTimeoutMs = kDefaultBusyTimeoutMs);
+  // Opens an existing database file for reading only: nothing is created or written, and a busy
+  // database is waited for `busyTimeoutMs` at most. Null with the reason when it cannot.
+  static std::unique_ptr<CloudStore> OpenReadOnly(const std::filesystem::path& file,
+                                                  std::string* error, int busyTimeoutMs);
   ~CloudStore();
   CloudStore(const CloudStore&) = delete;
   CloudStore& operator=(const CloudStore&) = delete;
 
   // The account of this database (there is one per cloud folder), made on first use.
   std::optional<int64_t> EnsureAccount(const std::string& player, std::string* error);
+  // The account, if one was made.
+  std::optional<int64_t> Account() const;
 
   bool AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
                 std::string* error);

@@ -20,6 +20,8 @@ constexpr const char* kCacheFile = "games-cache.sqlite";
 constexpr int kLeaderboardPlayers = 8;
 constexpr int kLeaderboardRuns = 5;
 constexpr size_t kOpenHandles = 64;
+// How long a look at the shared copy for the runner's state waits for a busy database.
+constexpr int kLookTimeoutMs = 200;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -240,14 +242,23 @@ void LocalGamesService::CommitSavedGame(
     next.lastChangeMs = NowMs();
     std::optional<SavedCopy> kept;
     std::string error;
+    bool conflict = false;
     const bool written = shared_->UpdateSave(
         account_, game->name,
         [&](const std::optional<SavedCopy>& stored) -> std::optional<SavedCopy> {
-          next.revision = (stored ? stored->revision : 0) + 1;
+          const int64_t revision = stored ? stored->revision : 0;
+          // Another device committed since this handle was opened: writing now would drop its
+          // copy unseen, so the game opens again and decides with that copy in hand.
+          conflict = revision != game->copy.revision;
+          if (conflict) return std::nullopt;
+          next.revision = revision + 1;
           return next;
         },
         &kept, &error);
-    if (written && kept) {
+    if (written && conflict) {
+      Note("commit refused: the shared copy changed since the open");
+      status = SavedGameStatus::Conflict;
+    } else if (written && kept) {
       game->copy = *kept;
       KeepInCache(game->name, *kept);
     } else {
@@ -258,16 +269,28 @@ void LocalGamesService::CommitSavedGame(
   Post([status, handle, done = std::move(done)] { done(status, handle); });
 }
 
-std::optional<Bytes> LocalGamesService::SharedSave(const std::string& name) {
+std::unique_ptr<games::CloudStore> LocalGamesService::OpenSharedToRead() const {
+  const std::filesystem::path file = cloudFolder_ / kSharedFile;
+  std::error_code ec;
+  if (cloudFolder_.empty() || !std::filesystem::is_regular_file(file, ec)) return nullptr;
   std::string error;
-  if (!OpenStores(&error)) return std::nullopt;
+  auto store = games::CloudStore::OpenReadOnly(file, &error, kLookTimeoutMs);
+  if (!store) Note("shared copy unreadable: " + error);
+  return store;
+}
+
+std::optional<Bytes> LocalGamesService::SharedSave(const std::string& name) {
+  const auto store = OpenSharedToRead();
+  const auto account = store ? store->Account() : std::nullopt;
   std::optional<SavedCopy> copy;
-  if (!shared_->ReadSave(account_, name, &copy, &error) || !copy) return std::nullopt;
+  std::string error;
+  if (!account || !store->ReadSave(*account, name, &copy, &error) || !copy) return std::nullopt;
   return copy->bytes;
 }
 
 std::optional<int64_t> LocalGamesService::ReportedBest(const std::string& board) {
-  std::string error;
-  if (!OpenStores(&error)) return std::nullopt;
-  return shared_->BestScore(account_, board);
+  const auto store = OpenSharedToRead();
+  const auto account = store ? store->Account() : std::nullopt;
+  if (!account) return std::nullopt;
+  return store->BestScore(*account, board);
 }

@@ -42,7 +42,8 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
   std::string leaderboardId;  // the board the leaderboard screen shows
   LeaderboardScreen* screen = nullptr;
 
-  // What the shared copy holds now (absent: never written, or no cloud folder).
+  // What the shared copy holds now (absent: never written, or no cloud folder). These two only
+  // read: they create and change nothing.
   std::optional<games::Bytes> SharedSave(const std::string& name);
   // The best score this account has reported to `board`, if any.
   std::optional<int64_t> ReportedBest(const std::string& board);
@@ -86,6 +87,7 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
                                    games::ConflictResolution rule, games::SavedCopy* copy);
   void KeepInCache(const std::string& name, const games::SavedCopy& copy);
   OpenGame* Find(const games::SavedGameHandle& handle);
+  std::unique_ptr<games::CloudStore> OpenSharedToRead() const;
 
   std::filesystem::path cloudFolder_;
   std::filesystem::path deviceFolder_;

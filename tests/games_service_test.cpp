@@ -12,9 +12,11 @@
 #include "app/Program.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "scene/ServicesScene.h"
 #include "services/CloudStore.h"
 #include "services/GPGSManager.h"
 #include "services/LocalGamesService.h"
+#include "shell_run.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -210,6 +212,64 @@ TEST_F(GamesServiceTest, FailedSavesAreLoggedAndKeepTheCloudCopy) {
   // Bad arguments change nothing.
   phone.game().Do({{"do", "games"}, {"failOpen", true}, {"failRead", "yes"}}, false);
   EXPECT_FALSE(phone.service().faults.failOpen);
+}
+
+// Another device may have committed a higher best score, before this device opened the saved game
+// or between its open and its commit: the commit keeps the larger one either way.
+TEST_F(GamesServiceTest, ACommitNeverLowersABestScoreAnotherDeviceCommitted) {
+  struct Case {
+    const char* name;
+    bool writeAfterOpen;
+  };
+  for (const Case& c : {Case{"before the open", false}, Case{"between open and commit", true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSharedSave(dir.path() / "cloud", "121");
+    std::filesystem::create_directories(dir.path() / "phone");
+    std::ofstream(dir.path() / "phone" / "m_Glimmerfort_data.json")
+        << R"({"isFirstExecute":false,"BestScore":107})";
+    Device phone(dir.path() / "phone", dir.path() / "cloud");
+    phone.Settle();
+    ASSERT_TRUE(phone.service().IsSignedIn());
+    GameManager::Instance().SaveUserData();
+    if (c.writeAfterOpen) {
+      phone.game().Frames(1);  // the open has answered; the read and the commit follow
+      WriteSharedSave(dir.path() / "cloud", "200");
+    }
+    phone.Settle();
+    EXPECT_EQ(phone.State()["services"]["cloudText"], c.writeAfterOpen ? "200" : "121");
+    EXPECT_FALSE(GPGSManager::Instance().isProcessing);
+  }
+}
+
+// Two bots on two data directories that share one cloud folder, as two devices of one account
+// that have both signed in before: the one with the lower best score plays last, and the cloud
+// still ends with the larger of their best scores.
+TEST_F(GamesServiceTest, TwoBotsSharingOneCloudEndWithTheLargerOfTheirBests) {
+  auto bot = [&](const std::string& seed, const std::string& name) {
+    std::filesystem::create_directories(Dir(name));
+    std::ofstream(Dir(name) / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+    return ShellOnce(std::string(GF_BINARY) + " --headless --bot --games 2 --seed " + seed +
+                     " --data-dir '" + Dir(name).string() + "' --cloud '" + Dir("cloud").string() +
+                     "' >/dev/null 2>&1")
+        .status;
+  };
+  auto best = [&](const std::string& name) {
+    std::ifstream in(Dir(name) / "m_Glimmerfort_data.json");
+    return json::parse(in)["BestScore"].get<int>();
+  };
+  ASSERT_EQ(bot("1", "higher"), 0);
+  ASSERT_EQ(bot("2", "lower"), 0);
+  ASSERT_GT(best("higher"), best("lower")) << "the seeds no longer give the order this test needs";
+  const int larger = best("higher");
+  std::string error;
+  auto store = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
+  ASSERT_TRUE(store) << error;
+  std::optional<games::SavedCopy> copy;
+  ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
+  EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
 }
 
 // Whatever the cloud copy holds reaches the restore as text and changes nothing it should not.
@@ -458,6 +518,25 @@ TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
   const std::string message = err2.str();
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
+}
+
+// `state` only looks: with sign-in refused it creates no database, and it reads another
+// device's copy without writing to it.
+TEST_F(GamesServiceTest, TheStateReadsTheCloudWithoutCreatingOrChangingADatabase) {
+  {
+    Device phone(Dir("phone"), Dir("cloud"), {"signin"});
+    phone.Settle();
+    EXPECT_TRUE(phone.State()["services"]["cloudText"].is_null());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir("cloud") / "cloud.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(Dir("phone") / "games-cache.sqlite"));
+
+  WriteSharedSave(Dir("cloud"), "45");
+  std::filesystem::permissions(Dir("cloud") / "cloud.sqlite", std::filesystem::perms::owner_read);
+  Device tablet(Dir("tablet"), Dir("cloud"), {"signin"});
+  tablet.Settle();
+  EXPECT_EQ(tablet.State()["services"]["cloudText"], "45");
+  EXPECT_FALSE(std::filesystem::exists(Dir("tablet") / "games-cache.sqlite"));
 }
 
 TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsInsideTheDataDirectory) {

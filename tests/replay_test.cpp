@@ -104,6 +104,20 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
 }
 
+// A run recorded over a damaged save started from a new record, the damaged file kept aside; its
+// replay starts the same way.
+TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
+  fs::create_directories(At("data"));
+  WriteLines(At("data") / "m_Glimmerfort_data.json", {R"({"BestScore":)"});
+  WriteLines(At("script.jsonl"),
+             {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":2})"});
+  const ShellRun recorded = Game("--headless --seed 5 --data-dir " + Quoted("data") + " --script " +
+                                 Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
+  const ShellRun replayed = Game("--headless --replay " + Quoted("run.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+}
+
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
   WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
   ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
@@ -120,6 +134,9 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
   };
   const size_t version = lines[0].find("\"version\":\"") + 11;
   const std::string otherVersion = lines[0].substr(0, version) + "9" + lines[0].substr(version);
+  nlohmann::ordered_json header = nlohmann::ordered_json::parse(lines[0]);
+  header["save"] = R"({"BestScore":)";
+  const std::string damagedSave = header.dump();
   const std::vector<Case> cases = {
       {"other version", {otherVersion, lines[1], lines.back()}, "recorded by version 9"},
       {"not a replay", {R"({"do":"state"})"}, "not a Glimmerfort replay"},
@@ -127,6 +144,7 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
       {"cut short", {lines[0], lines[1]}, "cut short"},
       {"bad event", {lines[0], R"({"f":"soon","click":"PlayButton"})"}, "not a replay event"},
       {"empty", {}, "cannot read the replay file"},
+      {"damaged save", {damagedSave, lines[1], lines.back()}, "its save file is damaged"},
   };
   for (const Case& c : cases) {
     WriteLines(At("case.jsonl"), c.lines);

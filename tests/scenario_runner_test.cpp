@@ -2,10 +2,12 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "app/Program.h"
 #include "app/Replay.h"
@@ -13,9 +15,11 @@
 #include "game/GameManager.h"
 #include "game/Settings.h"
 #include "platform/desktop/Interface.h"
+#include "shell_run.h"
 #include "test_game.h"
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -170,6 +174,62 @@ TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
   }
 }
 
+// Two processes on one save: the one started second must not run, or its quit would write back
+// the record it loaded over whatever the first one saved since.
+TEST(ProgramTest, ASecondProcessOnADataDirectoryInUseRefusesToStart) {
+  TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const std::string common = " --headless --data-dir " + data + " --cloud " +
+                             (dir.path() / "cloud").string() + " --seed 1";
+  const fs::path firstOut = dir.path() / "first.out";
+  FILE* first = popen(
+      (std::string(GF_BINARY) + common + " --script - > " + firstOut.string() + " 2>&1").c_str(),
+      "w");
+  ASSERT_TRUE(first);
+  // Its first answer shows it has started, the data directory taken.
+  std::fputs("{\"do\":\"state\"}\n", first);
+  std::fflush(first);
+  for (int i = 0; i < 600 && ReadFile(firstOut).find('\n') == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ReadFile(firstOut).find('\n'), std::string::npos) << "the first process never answered";
+
+  const ShellRun second = ShellOnce(std::string(GF_BINARY) + common + " --frames 1 2>&1");
+  EXPECT_EQ(second.status, 2) << second.out;
+  EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 1) << second.out;
+  EXPECT_NE(second.out.find("cannot use data directory " + data + ": it is in use"),
+            std::string::npos)
+      << second.out;
+
+  std::fputs("{\"do\":\"set\",\"path\":\"record.BestScore\",\"value\":500}\n", first);
+  EXPECT_EQ(pclose(first), 0) << ReadFile(firstOut);
+  // Once the first has ended, the directory is free again and its save is the one kept.
+  const ShellRun after = ShellOnce(std::string(GF_BINARY) + common + " --frames 1 2>&1");
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_EQ(json::parse(ReadFile(fs::path(data) / "m_Glimmerfort_data.json"))["BestScore"], 500);
+}
+
+// Starts and saves killed before their rename leave a temporary file of a process long gone
+// beside each file the game replaces; the next start removes them all, and nothing else.
+TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  std::vector<fs::path> leftovers;
+  for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
+                           "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
+    leftovers.push_back(
+        data / ("." + std::string(name) + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+    std::ofstream(leftovers.back()) << "cut short";
+  }
+  const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";
+  std::ofstream(foreign) << "not the game's";
+  const ProgramRun r = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
+                                "--cloud", (dir.path() / "cloud").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  EXPECT_TRUE(fs::exists(foreign));
+}
+
 TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
   const ProgramRun version = RunGame({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -250,6 +310,27 @@ TEST_F(ProgramFoldersTest, TheLogKeepsTheLastThreeRuns) {
   std::sort(logs.begin(), logs.end());
   EXPECT_EQ(logs, (std::vector<std::string>{"glimmerfort.1.log", "glimmerfort.2.log",
                                             "glimmerfort.log"}));
+}
+
+// A file-size limit below the save's size makes the save's write fail, as a full disk does: the
+// run goes on with a warning and the old save stays, whole, with nothing left beside it.
+TEST(ProgramTest, AWriteCutShortByAFileSizeLimitIsAWarningAndTheOldSaveStays) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const std::string run = std::string(GF_BINARY) + " --headless --script - --data-dir " +
+                          data.string() + " --cloud " + (dir.path() / "cloud").string();
+  const std::string setBest = R"({"do":"set","path":"record.BestScore","value":)";
+  ASSERT_EQ(ShellOnce("echo '" + setBest + "500}' | " + run).status, 0);
+  const std::string saved = ReadFile(data / "m_Glimmerfort_data.json");
+  ASSERT_GT(saved.size(), 1024u);  // the limit below must cut the next save short
+  // bash counts the limit in KiB.
+  const ShellRun limited =
+      ShellOnce("bash -c \"ulimit -f 1; echo '" + setBest + "600}' | " + run + "\" 2>&1");
+  EXPECT_EQ(limited.status, 0) << limited.out;
+  EXPECT_NE(limited.out.find("save failed"), std::string::npos) << limited.out;
+  EXPECT_EQ(ReadFile(data / "m_Glimmerfort_data.json"), saved);
+  for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {

@@ -6,10 +6,14 @@
 #include <memory>
 #include <string>
 
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
 namespace gf {
 class Scene;
+}
+namespace gf::look {
+struct LookBook;
 }
 
 namespace gf::desktop {
@@ -37,9 +41,10 @@ void BeginLoadingGraphics();
 
 class Frontend {
  public:
-  // Opens the window on `scene`; null with the reason when it cannot.
+  // Opens the window on `scene`, dressed and voiced as `book` says (it must outlive the window);
+  // null with the reason when it cannot.
   static std::unique_ptr<Frontend> Open(Scene& scene, const WindowSettings& settings,
-                                        std::string* error);
+                                        const look::LookBook& book, std::string* error);
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -72,6 +77,8 @@ class Frontend {
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.
   int drawCallsLastFrame() const;
+  // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
+  glm::ivec2 drawnSize() const;
 
  private:
   struct Impl;

@@ -14,8 +14,8 @@
 
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/desktop/Renderer.h"
-#include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/input.h"
 #include "platform/links.h"
@@ -110,6 +110,7 @@ struct Frontend::Impl {
   SDL_GLContext gl = nullptr;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<Interface> ui;
+  const look::LookBook& book;
   SceneLook look;
   FrameView view;
   SoundPlayer sound;
@@ -125,7 +126,8 @@ struct Frontend::Impl {
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
 
-  Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
+  Impl(Scene& s, WindowSettings w, const look::LookBook& b)
+      : scene(s), settings(std::move(w)), book(b), look(b), sound(b.sounds) {}
   ~Impl() {
     sound.Detach();
     ui.reset();
@@ -193,7 +195,7 @@ bool Frontend::Impl::Open(std::string* error) {
   if (!renderer->Init(settings.driverCacheFile, error)) return false;
   StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
-  if (!ui->Init(window, gl, scene, renderer->programs(), error)) return false;
+  if (!ui->Init(window, gl, scene, renderer->programs(), book, error)) return false;
   StartupMark("window: interface ready");
   sound.Open();
   sound.Attach(scene.audio());
@@ -204,8 +206,9 @@ bool Frontend::Impl::Open(std::string* error) {
 // Escape pauses play, and on the pause screen resumes it.
 void Frontend::Impl::ClickPause() {
   // An advertisement on screen has the keys, as another app would.
-  if (const GameObject* ad = scene.FindAny("AdOverlay"); ad && ad->activeInHierarchy()) return;
-  for (const char* name : {"PauseButton", "ResumeButton"}) {
+  const look::ControlNames& names = book.controls;
+  if (const GameObject* ad = scene.FindAny(names.adOverlay); ad && ad->activeInHierarchy()) return;
+  for (const std::string& name : names.pauseKeys) {
     GameObject* control = scene.FindAny(name);
     if (!control || !control->activeInHierarchy()) continue;
     if (auto* button = control->GetComponent<UiButton>()) button->Click();
@@ -332,9 +335,9 @@ Frontend::Frontend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Frontend::~Frontend() = default;
 
 std::unique_ptr<Frontend> Frontend::Open(Scene& scene, const WindowSettings& settings,
-                                         std::string* error) {
+                                         const look::LookBook& book, std::string* error) {
   if (!DisplayAvailable(error)) return nullptr;
-  auto impl = std::make_unique<Impl>(scene, settings);
+  auto impl = std::make_unique<Impl>(scene, settings, book);
   if (!impl->Open(error)) return nullptr;
   // SDL hands the address to the desktop's opener directly; no shell ever reads it.
   scene.links().SetOpener(
@@ -454,6 +457,12 @@ bool Frontend::drawsEverything() const {
 
 int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
+}
+
+glm::ivec2 Frontend::drawnSize() const {
+  glm::ivec2 size(0);
+  SDL_GL_GetDrawableSize(impl_->window, &size.x, &size.y);
+  return size;
 }
 
 }  // namespace gf::desktop
