@@ -981,7 +981,7 @@ TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMa
 
   // A whole file whose programs the driver no longer takes (as after an update of its own): each
   // program is built from its sources and its new binary kept, so the next start links them all.
-  const size_t driverAt = std::string_view("glimmerfort driver cache 1\n").size();
+  const size_t driverAt = std::string_view("glimmerfort driver cache 2\n").size();
   uint32_t driverSize = 0;
   std::memcpy(&driverSize, kept.data() + driverAt, sizeof driverSize);
   const std::string driver = kept.substr(driverAt + sizeof driverSize, driverSize);
