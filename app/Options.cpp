@@ -44,7 +44,9 @@ constexpr const char* kHelpFooter = R"(Keys in the window:
   Left/Right, A/D        turn the aim; Up or W: straight ahead
   Escape                 pause and resume
   F3                     show or hide the frame-time readout
-  game controller        left stick aims, Start pauses, Back goes back
+  F11, Alt+Enter         fullscreen or back to a window
+  game controller        left stick aims; the direction buttons move the ring between
+                         the controls, A presses, B goes back, Start pauses
 
 Files (each inside --data-dir DIR instead when it is given):
   $XDG_DATA_HOME/glimmerfort/m_Glimmerfort_data.json   the save file
@@ -121,6 +123,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--replay", o.replay,
                  "play the replay FILE back and check that the game runs as recorded")
       ->type_name("FILE");
+  app.add_flag("--fullscreen", o.fullscreen,
+               "the window fills the screen (F11 or Alt+Enter switch it and keep the choice)");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
   auto* framesOpt =

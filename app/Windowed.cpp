@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "game/Settings.h"
+#include "gf_window_icon.h"
 #include "look/GameLook.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
@@ -81,6 +84,15 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
   settings.driverCacheFile = (engine.cacheDirectory() / kDriverCacheName).string();
+  settings.iconPng = WindowIconPng();
+  // A player's window opens as it was left; a scripted one always at the layout's size.
+  const std::filesystem::path settingsDir = engine.settingsDirectory();
+  settings.fullscreen = o.fullscreen || (!scripted && LoadSettings(settingsDir).fullscreen);
+  settings.fullscreenChanged = [settingsDir](bool on) {
+    Settings kept = LoadSettings(settingsDir);
+    kept.fullscreen = on;
+    SaveSettings(settingsDir, kept);
+  };
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) {
@@ -107,10 +119,15 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return status;
 }
 
+std::string_view WindowIconPng() {
+  return {reinterpret_cast<const char*>(kWindowIconPng), sizeof kWindowIconPng};
+}
+
 int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayHost&)>& play,
                        std::ostream& err) {
   gf::desktop::WindowSettings settings;
   settings.liveInput = false;
+  settings.iconPng = WindowIconPng();
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) {
