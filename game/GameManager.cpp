@@ -364,6 +364,7 @@ void GameManager::GoHome() {
   anim_Spaceship->SetBool("isHome", true);
   data.isGamePlaying = false;
   data.isCubeProduce = false;
+  data.isWarpStart = false;  // home from the skill view: the next game's first choice is no warp
   SkillManager::Instance().isLaserAlreadyActed = false;
   isAlreadyBallProduce = false;
   isAlreadyCubeProduce = false;

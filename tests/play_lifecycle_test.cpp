@@ -660,6 +660,7 @@ void ExpectQuietHome(TestGame& game, const std::string& context) {
   EXPECT_FALSE(state["record"]["isGamePlaying"]) << context;
   EXPECT_FALSE(state["game"]["skillPannelOnCheck"]) << context;
   EXPECT_FALSE(state["game"]["GameIsPaused"]) << context;
+  EXPECT_FALSE(state["record"]["isWarpStart"]) << context;  // the next game's choices read it
   game.Advance(8);  // long enough for any row, volley or panel a stray task would bring
   state = game.State();
   EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
@@ -970,6 +971,7 @@ class PressSequence {
       for (const char* screen : kPlayScreens)
         Expect(!shown(screen), std::string(screen) + " at home");
       Expect(!state["game"]["GameIsPaused"], "paused at home");
+      Expect(!state["record"]["isWarpStart"], "in the skill view at home");
     }
     if (shown("PausePanel")) {
       Expect(timeScale == 0 && state["game"]["GameIsPaused"], "a pause menu over a running game");
