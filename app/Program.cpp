@@ -19,6 +19,7 @@
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "game/Settings.h"
+#include "game/GameManager.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -27,6 +28,7 @@
 #include "platform/storage.h"
 #include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
+#include "shooting/Tracing.h"
 
 namespace {
 
@@ -214,13 +216,15 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
-  // are not kept.
+  // are not kept. Nobody sees the bot's aim line either: it is not worked out, unless a recording
+  // keeps the final state, which holds it.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
   if (interactive && o.record.empty()) LetGamesServiceRunFree(engine.scene());
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
     engine.scene().audio().SetRecording(false);
+    GameManager::Instance().tracing->linesWatched = !o.record.empty();
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {

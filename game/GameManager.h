@@ -139,6 +139,8 @@ class GameManager : public gf::Behaviour {
   // ---- Called by other subsystems ----
   void ResetGame();
   void ContinueGameStart(float delayTime) { StartTask(ContinueGame(delayTime)); }
+  // Which game is played: raised by every start and stop of one, not by a continue.
+  unsigned gameRun() const { return gameRun_; }
   void PlayLoadGame();
   void ToggleUI(bool onOff);
   void SkillPanelShow();

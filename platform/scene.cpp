@@ -390,7 +390,8 @@ void Scene::CallFixedUpdate() {
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->FixedUpdate();
+    if (b && !b->fixedUpdateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_)
+      b->FixedUpdate();
   }
 }
 
@@ -398,7 +399,7 @@ void Scene::CallUpdate() {
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
+    if (b && !b->updateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
   }
 }
 

@@ -51,12 +51,14 @@ struct Contact {
 // The base of every game behaviour. The scene calls these in the frame order of `Engine::RunFrame`.
 class Behaviour : public Component {
  public:
-  virtual void Awake() {}        // once, when the object first becomes active
-  virtual void Start() {}        // once, before the first Update or FixedUpdate
-  virtual void OnEnable() {}     // each time the object becomes active
-  virtual void OnDisable() {}    // each time it stops being active
-  virtual void Update() {}       // each frame
-  virtual void FixedUpdate() {}  // each physics step
+  virtual void Awake() {}      // once, when the object first becomes active
+  virtual void Start() {}      // once, before the first Update or FixedUpdate
+  virtual void OnEnable() {}   // each time the object becomes active
+  virtual void OnDisable() {}  // each time it stops being active
+  // Each frame, and each physics step. A behaviour that does not override one of them is not
+  // called for it again once the empty one here has run.
+  virtual void Update() { updateIsEmpty_ = true; }
+  virtual void FixedUpdate() { fixedUpdateIsEmpty_ = true; }
   virtual void OnTriggerEnter(GameObject&) {
   }  // a collider entered this trigger, or this entered one
   virtual void OnTriggerExit(GameObject&) {}
@@ -82,6 +84,8 @@ class Behaviour : public Component {
   friend class GameObject;
   bool awoken_ = false;
   bool started_ = false;
+  bool updateIsEmpty_ = false;
+  bool fixedUpdateIsEmpty_ = false;
 };
 
 // A stable reference to an object by id; resolves to null once the object is destroyed.

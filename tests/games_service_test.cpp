@@ -325,30 +325,41 @@ TEST_F(GamesServiceTest, ACommitNeverLowersABestScoreAnotherDeviceCommitted) {
 // that have both signed in before: the one with the lower best score plays last, and the cloud
 // still ends with the larger of their best scores.
 TEST_F(GamesServiceTest, TwoBotsSharingOneCloudEndWithTheLargerOfTheirBests) {
-  auto bot = [&](const std::string& seed, const std::string& name) {
-    std::filesystem::create_directories(Dir(name));
-    std::ofstream(Dir(name) / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+  auto bot = [&](const std::string& seed, const std::filesystem::path& data,
+                 const std::filesystem::path& cloud) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
     return ShellOnce(std::string(GF_BINARY) + " --headless --bot --games 2 --seed " + seed +
-                     " --data-dir '" + Dir(name).string() + "' --cloud '" + Dir("cloud").string() +
+                     " --data-dir '" + data.string() + "' --cloud '" + cloud.string() +
                      "' >/dev/null 2>&1")
         .status;
   };
-  auto best = [&](const std::string& name) {
-    std::ifstream in(Dir(name) / "m_Glimmerfort_data.json");
+  auto best = [&](const std::filesystem::path& data) {
+    std::ifstream in(data / "m_Glimmerfort_data.json");
     return json::parse(in)["BestScore"].get<int>();
   };
-  ASSERT_EQ(bot("2", "higher"), 0);
-  ASSERT_EQ(bot("1", "lower"), 0);
-  ASSERT_GT(best("higher"), best("lower")) << "the seeds no longer give the order this test needs";
-  const int larger = best("higher");
-  std::string error;
-  auto store = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
-  ASSERT_TRUE(store) << error;
-  std::optional<games::SavedCopy> copy;
-  ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
-  EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
+  // The case that lowered the cloud needs the lower best to play last: the first pair of seeds
+  // whose games give that order is taken, so a change of play does not void the test.
+  const std::pair<const char*, const char*> seeds[] = {{"2", "1"}, {"1", "2"}, {"3", "1"},
+                                                       {"1", "3"}, {"4", "2"}, {"2", "4"}};
+  for (const auto& [first, second] : seeds) {
+    const std::filesystem::path pair = Dir(std::string(first) + "-" + second);
+    const std::filesystem::path cloud = pair / "cloud";
+    ASSERT_EQ(bot(first, pair / "higher", cloud), 0);
+    ASSERT_EQ(bot(second, pair / "lower", cloud), 0);
+    if (best(pair / "higher") <= best(pair / "lower")) continue;
+    const int larger = best(pair / "higher");
+    std::string error;
+    auto store = games::CloudStore::Open(cloud / "cloud.sqlite", &error);
+    ASSERT_TRUE(store) << error;
+    std::optional<games::SavedCopy> copy;
+    ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
+    EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
+    return;
+  }
+  FAIL() << "no pair of seeds gave a lower best on the device that played last";
 }
 
 // Whatever the cloud copy holds reaches the restore as text and changes nothing it should not.
@@ -412,7 +423,7 @@ TEST_F(GamesServiceTest, CompletionsArriveOnALaterFrameNeverInsideTheCall) {
   phone.Settle();
   LocalGamesService& service = phone.service();
   int reported = 0;
-  service.ReportScore(5, "board", [&](bool ok) { reported += ok ? 1 : 100; });
+  service.ReportScore(5, "board", "", [&](bool ok) { reported += ok ? 1 : 100; });
   EXPECT_EQ(reported, 0);
   phone.game().Frames(1);
   EXPECT_EQ(reported, 1);
@@ -575,6 +586,37 @@ TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighligh
   EXPECT_TRUE(phone.game().Visible(state, "LeaderboardRow0"));
   phone.game().Press("CloseLeaderboardButton");
   EXPECT_TRUE(phone.State()["services"]["leaderboardScreen"].is_null());
+}
+
+// A game continued after its game over is one run: the player's best runs list it once, at its
+// best, beside the runs of other games.
+TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.Settle();
+  GPGSManager::Instance().ReportBestScore(3);  // a run of its own
+  auto playToTheWall = [&] {
+    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+    phone.game().Advance(3);
+    ASSERT_TRUE(phone.State()["game"]["isGameOver"]);
+  };
+  phone.data().BestScore = 0;
+  phone.game().Press("PlayButton");
+  phone.game().Advance(3);
+  phone.game().Press("SkillCard0");
+  playToTheWall();
+  GameManager::Instance().StartTask(GameManager::Instance().ContinueGame(0.2f));
+  phone.game().Advance(3);
+  if (phone.game().Visible(phone.State(), "SkillCard0")) phone.game().Press("SkillCard0");
+  phone.game().Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
+  phone.game().Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 5}});
+  playToTheWall();
+  phone.Settle();
+  GPGSManager::Instance().ShowLeaderboardUI();
+  phone.Settle();
+  const json runs = phone.State()["services"]["leaderboardScreen"]["runs"];
+  ASSERT_EQ(runs.size(), 2u) << runs;
+  EXPECT_TRUE(std::string(runs[0]["text"]).starts_with("Wave 5   ")) << runs;
+  EXPECT_TRUE(std::string(runs[1]["text"]).starts_with("Wave 3   ")) << runs;
 }
 
 // The review prompt at game over: opening the store page keeps it up and marks the review

@@ -33,8 +33,12 @@ struct WebGame {
 WebGame* game = nullptr;
 
 // The page keeps the store in step with what the game wrote (see index.html).
-EM_JS(void, PersistStore, (), { if (Module.persistStore) Module.persistStore(); });
-EM_JS(void, FirstFrameDrawn, (), { if (Module.firstFrameDrawn) Module.firstFrameDrawn(); });
+EM_JS(void, PersistStore, (), {
+  if (Module.persistStore) Module.persistStore();
+});
+EM_JS(void, FirstFrameDrawn, (), {
+  if (Module.firstFrameDrawn) Module.firstFrameDrawn();
+});
 
 void AfterFrame() {
   PersistStore();
@@ -67,12 +71,14 @@ extern "C" {
 
 // Runs one line of the automation contract; the answer is the caller's to free.
 EMSCRIPTEN_KEEPALIVE char* gf_web_command(const char* line) {
-  std::string answer = game ? game->runner.Execute(line)
-                            : R"({"ok":false,"error":"the game has not started"})";
+  std::string answer =
+      game ? game->runner.Execute(line) : R"({"ok":false,"error":"the game has not started"})";
   return strdup(answer.c_str());
 }
 
-EMSCRIPTEN_KEEPALIVE void gf_web_free(char* text) { std::free(text); }
+EMSCRIPTEN_KEEPALIVE void gf_web_free(char* text) {
+  std::free(text);
+}
 
 // The tab hidden (true) or shown again (false): the app going to the background and back.
 EMSCRIPTEN_KEEPALIVE void gf_web_app_pause(int paused) {
