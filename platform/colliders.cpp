@@ -194,20 +194,6 @@ void Physics::Impl::SyncOut() {
 Physics::Physics(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
 Physics::~Physics() = default;
 
-int Physics::NameToLayer(std::string_view name) {
-  if (name == "Default") return 0;
-  if (name == "Ball") return 8;
-  if (name == "Laser") return 9;
-  return -1;
-}
-
-uint32_t Physics::LayerMaskExcept(std::initializer_list<std::string_view> names) {
-  uint32_t mask = kAllLayers;
-  for (std::string_view n : names)
-    if (int layer = NameToLayer(n); layer >= 0) mask &= ~(1u << layer);
-  return mask;
-}
-
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   impl_->world.IgnoreLayerCollision(a, b, ignore);
 }

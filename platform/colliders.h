@@ -60,9 +60,6 @@ class Physics {
   explicit Physics(Scene& scene);
   ~Physics();
 
-  // Layers by name; "Ball" is layer 8, "Laser" layer 9.
-  static int NameToLayer(std::string_view name);
-  static uint32_t LayerMaskExcept(std::initializer_list<std::string_view> names);
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
 
   // One fixed step: moves the world, then queues the contacts it produced.

@@ -75,6 +75,16 @@ bool Animator::GetBool(std::string_view parameter) const {
   return found != bools_.end() && found->second;
 }
 
+void TextMesh::ShowNumber(int count) {
+  text = std::to_string(count);
+  number = count;
+}
+
+void TextMesh::Clear() {
+  text.clear();
+  number = 0;
+}
+
 Sky::Sky() : material(std::make_shared<Material>("Sky")) {
   material->SetFloat(kRotation, 0);
 }

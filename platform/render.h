@@ -99,6 +99,12 @@ class TextMesh : public Component {
   std::string text;  // UTF-8
   float size = 1;    // world height of a line
   glm::vec4 color{1};
+  int number = 0;  // the count the text shows, where it shows one: a front end may colour by it
+
+  // Shows a count, as text and as the number.
+  void ShowNumber(int count);
+  // Shows nothing.
+  void Clear();
 };
 
 enum class LightKind { Directional, Point, Spot };

@@ -1,10 +1,11 @@
 #include "presentation/BounceEffect.h"
 
+#include "look/MaterialProperties.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
 namespace {
-constexpr const char* kFlashProperty = "Vector1_712F1EB";
+constexpr const char* kFlashProperty = MaterialProperties::kHitFlash;
 constexpr float kFlashSeconds = 0.1f;
 }  // namespace
 

@@ -15,9 +15,20 @@ bool Same(const glm::quat& a, const glm::quat& b) {
 
 void TextControl::Start() {
   cameraToLookAt = scene().FindWithTag("MainCamera");
+  FaceTheCamera();
+}
+
+void TextControl::OnEnable() {
+  // A new copy is enabled before its start: it looks for the camera then, once.
+  if (!cameraToLookAt) cameraToLookAt = scene().FindWithTag("MainCamera");
+  FaceTheCamera();
 }
 
 void TextControl::Update() {
+  FaceTheCamera();
+}
+
+void TextControl::FaceTheCamera() {
   if (!cameraToLookAt) return;
   gf::GameObject& label = gameObject();
   const glm::quat camera = cameraToLookAt->rotation();

@@ -9,6 +9,7 @@
 #include "presentation/AutoDespawn.h"
 #include "shooting/BallBase.h"
 #include "shooting/BallPoolManager.h"
+#include "shooting/Layers.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ gf::Template BurstEffectTemplate() {
 gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
   return {settings.name, [settings](gf::GameObject& o) {
             o.tag = settings.tag;
-            o.layer = gf::Physics::NameToLayer("Ball");
+            o.layer = Layers::NameToLayer("Ball");
             o.AddComponent<gf::SphereCollider>()->radius = ShootingValues::kBallRadius;
             o.AddComponent<gf::Rigidbody>()->useGravity = false;
             // The look is a child, so the ball's own scale stays 1 and its collider reads true.

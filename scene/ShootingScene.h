@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "look/MaterialProperties.h"
 #include "platform/scene.h"
 
 class BallPoolManager;
@@ -31,7 +32,7 @@ struct BallTemplateSettings {
 };
 
 // The material property the front end reads for how brightly a ball shines.
-inline constexpr const char* kBallGlowProperty = "_Glow";
+inline constexpr const char* kBallGlowProperty = MaterialProperties::kGlow;
 
 // A ball: sphere collider and gravity-free rigid body on the ball layer, trail, BallBase.
 gf::Template MakeBallTemplate(const BallTemplateSettings& settings);

@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "scene/BurstEffects.h"
 #include "scene/ShootingScene.h"
+#include "shooting/Layers.h"
 #include "skills/GuidedMissileBase.h"
 #include "skills/LaserBase.h"
 #include "skills/Protector.h"
@@ -53,7 +54,7 @@ void AddOrbitRing(GameObject& holder, glm::vec3 pivot, float radius) {
 void BuildProtector(gf::Scene& scene, GameObject& holder) {
   GameObject* ball = scene.CreateObject("ProtectorBall", &holder, /*active=*/false);
   ball->tag = "ProtectorBall";
-  ball->layer = gf::Physics::NameToLayer("Laser");  // the aim line looks through it
+  ball->layer = Layers::NameToLayer("Laser");  // the aim line looks through it
   ball->SetPosition(Protector::kPivot - glm::vec3(0, 0, WeaponValues::kProtectorOrbitRadius));
   auto* collider = ball->AddComponent<gf::SphereCollider>();
   collider->radius = WeaponValues::kProtectorRadius;
@@ -74,7 +75,7 @@ void BuildProtector(gf::Scene& scene, GameObject& holder) {
 gf::Template LaserTemplate() {
   return {"Laser", [](GameObject& o) {
             o.tag = "Laser";
-            o.layer = gf::Physics::NameToLayer("Laser");
+            o.layer = Layers::NameToLayer("Laser");
             auto* box = o.AddComponent<gf::BoxCollider>();
             box->size = WeaponValues::kLaserSize;
             box->isTrigger = true;
@@ -92,7 +93,7 @@ gf::Template GuidedMissileTemplate(int index) {
       BurstEffect({"GuidedMissileBurst", {1.0f, 0.65f, 0.25f, 1}, 30, 3.5f, 0.16f});
   return {name, [name, index, burst](GameObject& o) {
             o.tag = "GuidedMissile";
-            o.layer = gf::Physics::NameToLayer("Laser");
+            o.layer = Layers::NameToLayer("Laser");
             auto* collider = o.AddComponent<gf::SphereCollider>();
             collider->radius = WeaponValues::kMissileRadius;
             collider->isTrigger = true;

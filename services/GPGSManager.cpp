@@ -1,6 +1,10 @@
 #include "services/GPGSManager.h"
 
+#include <chrono>
+#include <random>
+
 #include "game/DataManager.h"
+#include "game/GameData.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 
@@ -11,6 +15,8 @@ using gf::Log;
 namespace {
 constexpr auto kSource = games::DataSource::ReadCacheOrNetwork;
 constexpr auto kRule = games::ConflictResolution::UseLongestPlaytime;
+// How often a save starts again when another device commits between its open and its commit.
+constexpr int kCommitTries = 4;
 }  // namespace
 
 GPGSManager& GPGSManager::Instance() {
@@ -61,12 +67,27 @@ void GPGSManager::CheckAuth() {
   Log::Info(std::string("Auth: ") + (isAuthenticated() ? "True" : "False"));
 }
 
-void GPGSManager::ReportBestScore(int score) {
+std::string GPGSManager::RunTag(std::optional<unsigned> game) {
+  if (game && !runTag_.empty() && *game == taggedGame_) return runTag_;
+  // Unique across app runs and devices; it names a run and never takes part in play.
+  std::random_device random;
+  std::string tag = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count()) +
+                    "-" + std::to_string(random());
+  if (game) {
+    runTag_ = tag;
+    taggedGame_ = *game;
+  }
+  return tag;
+}
+
+void GPGSManager::ReportBestScore(int score, std::optional<unsigned> game) {
   if (!service) {
     Log::Info("Report Failed!");
     return;
   }
-  service->ReportScore(score, leaderboardId, [](bool success) {
+  service->ReportScore(score, leaderboardId, RunTag(game), [](bool success) {
     if (!success) Log::Info("Report Failed!");
   });
 }
@@ -83,21 +104,39 @@ void GPGSManager::SaveToCloud(const std::string& dataToSave) {
   Log::Info("the Data is Saved to cloud!");
   loadedData = dataToSave;
   isProcessing = true;
-  // The commit writes the text of this save, even if a load meanwhile changed `loadedData`.
+  CommitLarger(dataToSave, kCommitTries);
+}
+
+// The commit writes the text of this save, even if a load meanwhile changed `loadedData`, unless
+// the saved game already holds a higher best score, which stays.
+void GPGSManager::CommitLarger(const std::string& dataToSave, int tries) {
   service->OpenSavedGame(
       kSaveName, kSource, kRule,
-      Guarded([this, dataToSave](SavedGameStatus status, SavedGameHandle handle) {
+      Guarded([this, dataToSave, tries](SavedGameStatus status, SavedGameHandle handle) {
         if (status != SavedGameStatus::Success) {
           Log::Warning(std::string("Error opening Saved Game") + games::StatusName(status));
           isProcessing = false;
           return;
         }
-        service->CommitSavedGame(
-            handle, {}, StringToBytes(dataToSave),
-            Guarded([this](SavedGameStatus status, SavedGameHandle) {
-              if (status != SavedGameStatus::Success)
-                Log::Warning(std::string("Error Saving") + games::StatusName(status));
-              isProcessing = false;
+        service->ReadSavedGame(
+            handle,
+            Guarded([this, dataToSave, tries, handle](SavedGameStatus status, games::Bytes stored) {
+              if (status != SavedGameStatus::Success) {
+                // Without the stored copy the larger score is unknown; the next save tries again.
+                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(status));
+                isProcessing = false;
+                return;
+              }
+              const std::string text = LargerBestScoreText(BytesToString(stored), dataToSave);
+              service->CommitSavedGame(
+                  handle, {}, StringToBytes(text),
+                  Guarded([this, dataToSave, tries](SavedGameStatus status, SavedGameHandle) {
+                    if (status == SavedGameStatus::Conflict && tries > 1)
+                      return CommitLarger(dataToSave, tries - 1);
+                    if (status != SavedGameStatus::Success)
+                      Log::Warning(std::string("Error Saving") + games::StatusName(status));
+                    isProcessing = false;
+                  }));
             }));
       }));
 }

@@ -20,7 +20,9 @@ enum class SavedGameStatus {
   TimedOut,
   InternalError,
   BadHandle,
-  TooLarge
+  TooLarge,
+  // The saved game was committed elsewhere after this handle was opened; open it again.
+  Conflict
 };
 // The status's name, as the game logs it ("Success", "TimedOut", ...).
 const char* StatusName(SavedGameStatus status);
@@ -59,8 +61,10 @@ class GamesService {
   // Signs the local player in; `done` runs once, with the success.
   virtual void SignIn(std::function<void(bool success)> done) = 0;
   virtual void SignOut() = 0;
+  // `scoreTag` names the run the score was made in (empty: a run of its own); the service's
+  // screen lists each run once, at its best.
   virtual void ReportScore(int64_t score, const std::string& leaderboardId,
-                           std::function<void(bool success)> done) = 0;
+                           const std::string& scoreTag, std::function<void(bool success)> done) = 0;
   // Shows the service's own leaderboard screen over the game.
   virtual void ShowLeaderboardUI() = 0;
   virtual void OpenSavedGame(const std::string& name, DataSource source, ConflictResolution rule,

@@ -5,6 +5,7 @@
 #include "platform/colliders.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "shooting/Layers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void SetSegment(gf::LineRenderer& line, glm::vec3 from, glm::vec3 to) {
 void Tracing::Start() {
   if (!laserLineRenderer || !laserLineRenderer2) FailConfiguration("Tracing", "the line renderers");
   if (!shooter) FailConfiguration("Tracing", "shooter");
-  layerMask = gf::Physics::LayerMaskExcept({"Ball", "Laser"});
+  layerMask = Layers::LayerMaskExcept({"Ball", "Laser"});
 }
 
 void Tracing::Update() {

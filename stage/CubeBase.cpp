@@ -80,7 +80,7 @@ void CubeBase::OnEnable() {
     GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = gf::SatMul(data.KingMobCubeHPfactor, gf::SatSub(data.currentWave, 1));
-    if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
+    if (gf::TextMesh* label = Label()) label->ShowNumber(hp);
     isSkillTriggered = false;
   } else {
     return;
@@ -112,7 +112,7 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     // A best score reached here also goes to the leaderboard and the cloud copy.
     const GameData& data = Data();
     if (data.currentWave >= data.BestScore) {
-      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      GPGSManager::Instance().ReportBestScore(data.BestScore, gm.gameRun());
       gm.SaveUserData();
     }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));
@@ -152,11 +152,16 @@ void CubeBase::SetHP(int value) {
     ShowHP(FontSizeAfterHit(hp));
     return;
   }
-  if (gf::TextMesh* label = Label()) label->text.clear();
+  if (gf::TextMesh* label = Label()) label->Clear();
   SoundManager& sound = SoundManager::Instance();
   sound.PlayCubeExplosionSound(audioClipExplosion);
-  dyingLife_ = scene().pool().HandleOf(gameObject());
-  Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
+  // Later hits in the dying tenth count again, but the life is removed once: a second removal
+  // would find the pooled cube back in play for a new life.
+  const gf::PoolHandle life = scene().pool().HandleOf(gameObject());
+  if (dyingLife_ != life) {
+    dyingLife_ = life;
+    Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
+  }
   gf::SatIncrement(Data().destroyedNumCube);
   if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
     sound.PlayCubeExplosionSound(audioClipExplosion);
@@ -191,13 +196,13 @@ void CubeBase::DespawnCube() {
   // cube already back in play for a new life is left alone.
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
-  if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
+  // The fragments' flag is of the life in play, which is not the dying one once it has left.
+  const bool fragmentsDue = !inPlay || !isFragileCubeTriggered;
+  if (Data().fragileCubeLv >= kFragileCubeSkillLevel && fragmentsDue) {
     SkillManager::Instance().FragileCubeCall(where);
-    Explode(where);
-    isFragileCubeTriggered = true;
-  } else {
-    Explode(where);
+    if (inPlay) isFragileCubeTriggered = true;
   }
+  Explode(where);
   if (inPlay) scene().pool().Despawn(gameObject());
 }
 
@@ -268,5 +273,5 @@ void CubeBase::ShowHP(int fontSize) {
   gf::TextMesh* label = Label();
   if (!label) return;
   label->size = LabelHeight(fontSize);
-  label->text = std::to_string(hp);
+  label->ShowNumber(hp);
 }

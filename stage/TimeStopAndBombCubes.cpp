@@ -45,7 +45,7 @@ void SpecialCubeBase::OnEnable() {
   if (!IsSpecial()) return;
   const GameData& data = Data();
   hp = gf::SatProduct(kHitPointsPerWave, data.currentWave, data.cubeHPfactor);
-  if (gf::TextMesh* label = Label()) label->text = std::to_string(hp);
+  if (gf::TextMesh* label = Label()) label->ShowNumber(hp);
   isSkillTriggered = false;
 }
 
@@ -79,10 +79,10 @@ void SpecialCubeBase::SetHP(int value) {
   hp = gf::SatSub(hp, value);
   gf::TextMesh* label = Label();
   if (hp > 0) {
-    if (label) label->text = std::to_string(hp);
+    if (label) label->ShowNumber(hp);
     return;
   }
-  if (label) label->text.clear();
+  if (label) label->Clear();
   if (!isSkillTriggered) GoOff();
   // Every hit between the lethal one and the removal counts again, as the cube is still in play.
   if (!dyingLife_.get()) dyingLife_ = scene().pool().HandleOf(gameObject());

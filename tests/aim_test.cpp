@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "platform/colliders.h"
 #include "platform/render.h"
+#include "shooting/Layers.h"
 #include "shooting/Tracing.h"
 #include "test_game.h"
 
@@ -67,7 +68,7 @@ TEST_F(AimTest, BallsAndLasersNeverInterruptTheLine) {
   const glm::vec3 end = aim->laserLineRenderer->positions[1];
   for (const char* layer : {"Ball", "Laser"}) {
     gf::GameObject* blocker = game->engine().scene().CreateObject(layer);
-    blocker->layer = gf::Physics::NameToLayer(layer);
+    blocker->layer = Layers::NameToLayer(layer);
     blocker->SetPosition({0, 1, -5});
     blocker->AddComponent<gf::BoxCollider>();
     game->Frames(2);

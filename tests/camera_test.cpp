@@ -16,7 +16,8 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/Settings.h"
-#include "platform/desktop/SceneLook.h"
+#include "look/GameLook.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/render.h"
@@ -166,7 +167,7 @@ TEST_F(CameraTest, EveryViewShowsTheWholeFieldClearOfTheHud) {
   }
   // The joystick is drawn as the disc inside its box.
   const gf::UiBox stick = gm().Joystick->GetComponent<gf::UiRect>()->Box();
-  gf::desktop::SceneLook look;
+  gf::desktop::SceneLook look(GameLook());
   gf::desktop::FrameView view;
   for (int n = 0; n < 5; ++n) {
     ChooseView(n);
@@ -338,7 +339,7 @@ TEST_F(CameraTest, TheSkyTurnsWithGameTimeAndStandsStillInPause) {
   EXPECT_NEAR(sky.GetFloat(gf::Sky::kRotation), gameTime * 10, 10.0 / 60 + 1e-3);
   const float turned = sky.GetFloat(gf::Sky::kRotation);
   // The window draws the sky at that turn.
-  gf::desktop::SceneLook look;
+  gf::desktop::SceneLook look(GameLook());
   gf::desktop::FrameView view;
   look.Gather(game->engine().scene(), 1.0 / 60, &view);
   EXPECT_EQ(view.skyRotation, turned);
@@ -357,15 +358,26 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, DamagedSettingsGiveAWarningAndTheDefaults) {
   gf::Log::SetCapture(true);
-  for (const char* text :
-       {"", "{\"reducedMotion\": tru", "[true]", "{\"reducedMotion\": 1}", "\"reducedMotion\""}) {
-    std::ofstream(File()) << text;
+  std::vector<std::string> texts = {"",
+                                    "{\"reducedMotion\": tru",
+                                    "[true]",
+                                    "{\"reducedMotion\": 1}",
+                                    "\"reducedMotion\"",
+                                    std::string("{\"reducedMotion\": true}\0, x", 27)};
+  std::vector<std::pair<std::string, std::function<void()>>> cases;
+  for (const std::string& text : texts)
+    cases.push_back({text, [this, text] { std::ofstream(File(), std::ios::binary) << text; }});
+  cases.push_back({"a directory", [this] { std::filesystem::create_directory(File()); }});
+  for (const auto& [what, make] : cases) {
+    std::filesystem::remove_all(File());
+    make();
     gf::Log::TakeCaptured();
-    EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion) << text;
+    EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion) << what;
     bool warned = false;
     for (const auto& line : gf::Log::TakeCaptured()) warned |= line.level == gf::LogLevel::Warning;
-    EXPECT_TRUE(warned) << text;
+    EXPECT_TRUE(warned) << what;
   }
+  std::filesystem::remove_all(File());
   std::ofstream(File()) << "{\"reducedMotion\": true, \"somethingNew\": 3}";
   EXPECT_TRUE(LoadSettings(dir.path()).reducedMotion);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +31,16 @@
 #pragma GCC diagnostic pop
 
 #include "game/DataManager.h"
+#include "look/GameLook.h"
+#include "look/MaterialProperties.h"
+#include "look/Sounds.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/DriverCache.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
 #include "platform/desktop/LabelFit.h"
-#include "platform/desktop/SceneLook.h"
-#include "platform/desktop/Sound.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/desktop/TextWrap.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -225,7 +228,7 @@ class LookScene : public ::testing::Test {
   size_t Solids(gf::desktop::Prim prim) const { return view.opaque[static_cast<int>(prim)].size(); }
 
   gf::Engine engine;
-  gf::desktop::SceneLook look;
+  gf::desktop::SceneLook look{GameLook()};
   gf::desktop::FrameView view;
 };
 
@@ -276,8 +279,8 @@ TEST_F(LookScene, DissolveFollowsHowFarTheGameHasMaterialisedACube) {
   auto* renderer = cube->GetComponentInChildren<gf::MeshRenderer>();
   Frame();
   EXPECT_FLOAT_EQ(view.opaque[0].front().params.y, 0) << "no property: whole";
-  renderer->OwnMaterial().SetFloat(gf::desktop::kDissolveProperty, 0.25f);
-  renderer->OwnMaterial().SetFloat(gf::desktop::kHitFlashProperty, 1);
+  renderer->OwnMaterial().SetFloat(MaterialProperties::kDissolve, 0.25f);
+  renderer->OwnMaterial().SetFloat(MaterialProperties::kHitFlash, 1);
   Frame();
   EXPECT_FLOAT_EQ(view.opaque[0].front().params.y, 0.75f);
   EXPECT_FLOAT_EQ(view.opaque[0].front().params.x, 1);
@@ -477,7 +480,7 @@ TEST(DesktopIcons, SpriteNamesPickPicturesAndBadges) {
       {"", Icon::None, Icon::None},
   };
   for (const Case& c : cases) {
-    const auto choice = gf::desktop::IconForName(c.name);
+    const auto choice = gf::look::IconForName(GameLook().icons, c.name);
     EXPECT_EQ(choice.main, c.main) << c.name;
     EXPECT_EQ(choice.badge, c.badge) << c.name;
   }
@@ -494,7 +497,7 @@ TEST(DesktopIcons, SpriteNamesPickPicturesAndBadges) {
                           "skill_guidedMissile",  "skill_guidedMissilePower"};
   std::set<std::pair<Icon, Icon>> seen;
   for (const char* s : skills) {
-    const auto choice = gf::desktop::IconForName(s);
+    const auto choice = gf::look::IconForName(GameLook().icons, s);
     EXPECT_NE(choice.main, Icon::None) << s;
     EXPECT_TRUE(seen.insert({choice.main, choice.badge}).second)
         << s << " looks like another skill";
@@ -563,32 +566,44 @@ TEST(DesktopText, ALabelTooWideClosesUpAndNarrowsBeforeItShrinks) {
   }
 }
 
+// Every clip the game plays has its own sound in the look book, the music made last; a name the
+// game never plays has none (it is not guessed from the words in it).
 TEST(DesktopSound, ClipNamesFindTheirSounds) {
-  using gf::desktop::Cue;
   struct Case {
     const char* clip;
-    const char* role;
     Cue cue;
   };
-  const Case cases[] = {{"cube_hit", "efx", Cue::Hit},
-                        {"boss_hit", "efx", Cue::BossHit},
-                        {"cube_explosion", "efx", Cue::Explosion},
-                        {"boss_explosion", "efx", Cue::BossExplosion},
-                        {"kingmob_explosion", "efx", Cue::BossExplosion},
-                        {"cube_protector_hit", "efx", Cue::ProtectorHit},
-                        {"timestop_explosion", "efx", Cue::TimeStop},
-                        {"bomb_explosion", "efx", Cue::Bomb},
-                        {"barrier_break", "efx", Cue::Barrier},
-                        {"ui_click", "efx", Cue::Click},
-                        {"button_click", "efx", Cue::Click},
-                        {"laser_beam", "efx", Cue::Laser},
-                        {"missile_launch", "efx", Cue::MissileLaunch},
-                        {"head_shot", "efx", Cue::HeadShot},
-                        {"music_play", "music", Cue::PlayStart},
-                        {"music_main", "music", Cue::Music},
-                        {"anything", "music", Cue::Music},
-                        {"whatever", "efx", Cue::Hit}};
-  for (const Case& c : cases) EXPECT_EQ(gf::desktop::CueForClip(c.clip, c.role), c.cue) << c.clip;
+  const Case cases[] = {{"cube_hit", Cue::Hit},
+                        {"boss_hit", Cue::BossHit},
+                        {"cube_explosion", Cue::Explosion},
+                        {"boss_explosion", Cue::BossExplosion},
+                        {"cube_protector_hit", Cue::ProtectorHit},
+                        {"timestop_explosion", Cue::TimeStop},
+                        {"bomb_explosion", Cue::Bomb},
+                        {"barrier_break", Cue::Barrier},
+                        {"ui_click", Cue::Click},
+                        {"laser_beam", Cue::Laser},
+                        {"missile_launch", Cue::MissileLaunch},
+                        {"head_shot", Cue::HeadShot},
+                        {"music_play", Cue::PlayStart},
+                        {"music_main", Cue::Music}};
+  const auto& sounds = GameLook().sounds;
+  auto recipe = [&](std::string_view clip) -> const gf::look::SoundRecipe* {
+    for (const auto& r : sounds)
+      if (r.clip == clip) return &r;
+    return nullptr;
+  };
+  constexpr int kRate = 8000;
+  const std::atomic<bool> stopAtOnce{true};  // the music stays silent: its length is enough here
+  for (const Case& c : cases) {
+    const auto* found = recipe(c.clip);
+    ASSERT_NE(found, nullptr) << c.clip;
+    EXPECT_EQ(found->make(kRate, &stopAtOnce), Synthesize(c.cue, kRate, &stopAtOnce)) << c.clip;
+  }
+  EXPECT_EQ(sounds.size(), std::size(cases));
+  EXPECT_EQ(sounds.back().clip, "music_main");
+  for (const char* unknown : {"kingmob_explosion", "button_click", "anything"})
+    EXPECT_EQ(recipe(unknown), nullptr) << unknown;
 }
 
 // What an ear tells apart first: how long a sound lasts, how loud it is, and how bright (the
@@ -614,12 +629,11 @@ ClipNumbers Measure(const std::vector<float>& samples, int rate) {
 }
 
 TEST(DesktopSound, EveryEffectIsAudibleUnclippedAndUnlikeEveryOther) {
-  using gf::desktop::Cue;
   constexpr int kRate = 22050;
   std::vector<ClipNumbers> numbers;
-  for (int i = 0; i < gf::desktop::kCueCount; ++i) {
+  for (int i = 0; i < kCueCount; ++i) {
     if (static_cast<Cue>(i) == Cue::Music) continue;
-    const auto samples = gf::desktop::Synthesize(static_cast<Cue>(i), kRate);
+    const auto samples = Synthesize(static_cast<Cue>(i), kRate);
     ASSERT_FALSE(samples.empty());
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::fabs(s));
@@ -641,7 +655,7 @@ TEST(DesktopSound, EveryEffectIsAudibleUnclippedAndUnlikeEveryOther) {
 
 TEST(DesktopSound, TheMusicIsAHalfMinuteLoopOfDifferentSections) {
   constexpr int kRate = 8000;
-  const auto music = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate);
+  const auto music = Synthesize(Cue::Music, kRate);
   ASSERT_GE(music.size(), 30u * kRate);
   float peak = 0;
   for (float s : music) peak = std::max(peak, std::fabs(s));
@@ -666,12 +680,12 @@ TEST(DesktopSound, TheMusicIsAHalfMinuteLoopOfDifferentSections) {
 TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
   constexpr int kRate = 8000;
   const std::atomic<bool> stop{true};
-  const auto cut = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &stop);
-  const auto whole = gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate);
+  const auto cut = Synthesize(Cue::Music, kRate, &stop);
+  const auto whole = Synthesize(Cue::Music, kRate);
   EXPECT_EQ(cut.size(), whole.size());
   EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](float s) { return s == 0.0f; }));
   const std::atomic<bool> goOn{false};
-  EXPECT_EQ(gf::desktop::Synthesize(gf::desktop::Cue::Music, kRate, &goOn), whole);
+  EXPECT_EQ(Synthesize(Cue::Music, kRate, &goOn), whole);
 }
 
 // ---- In a window ----
@@ -705,7 +719,7 @@ TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
   std::string error;
   gf::desktop::WindowSettings settings;
   settings.liveInput = false;
-  auto window = gf::desktop::Frontend::Open(scene, settings, &error);
+  auto window = gf::desktop::Frontend::Open(scene, settings, GameLook(), &error);
   ASSERT_TRUE(window) << error;
 
   int frame = 0;
@@ -812,7 +826,7 @@ TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
 
   std::string error;
   gf::desktop::WindowSettings settings;
-  auto window = gf::desktop::Frontend::Open(scene, settings, &error);
+  auto window = gf::desktop::Frontend::Open(scene, settings, GameLook(), &error);
   ASSERT_TRUE(window) << error;
   engine.RunFrame(1.0 / 60);
   window->PollEvents();
@@ -841,7 +855,8 @@ TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
   BuildGameScene(engine.scene());
   engine.StartScene();
   std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), gf::desktop::WindowSettings{}, &error);
+  auto window = gf::desktop::Frontend::Open(engine.scene(), gf::desktop::WindowSettings{},
+                                            GameLook(), &error);
   ASSERT_TRUE(window) << error;
   auto frame = [&] {
     engine.RunFrame(1.0 / 60);
@@ -871,6 +886,17 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
       Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
+}
+
+// A player in a window reads only warnings: that the game plays silently must be one.
+TEST(DesktopWindow, WithoutASoundDeviceThePlayerIsWarnedItPlaysSilently) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             "SDL_AUDIODRIVER=no-such-driver " + (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --frames 3 --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[warning] sound: no audio device"), std::string::npos) << run.out;
 }
 
 // How many of a start's programs were linked from the driver cache and how many built, as its
@@ -1106,7 +1132,7 @@ TEST(DesktopWindow, DraggingAnywhereLowOnTheScreenAimsFromWhereTheDragBegan) {
   if (!InWindowChild()) return;
   JoystickScene game;
   std::string error;
-  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, &error);
+  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, GameLook(), &error);
   ASSERT_TRUE(window) << error;
   game.Frame(*window);
 
@@ -1174,7 +1200,7 @@ TEST(DesktopWindow, FadedOutControlsTakeNoTapsAndAFadedJoystickNoDrags) {
   auto* face = faded->GetComponent<gf::UiImage>();
   auto* pad = game.joystick->GetComponent<gf::UiImage>();
   std::string error;
-  auto window = gf::desktop::Frontend::Open(scene, {}, &error);
+  auto window = gf::desktop::Frontend::Open(scene, {}, GameLook(), &error);
   ASSERT_TRUE(window) << error;
   ScratchDir dir;
   auto shot = [&] {
@@ -1221,7 +1247,7 @@ TEST(DesktopWindow, AimKeysTurnTheStickStepByStepAndCentreIt) {
   using Key = gf::desktop::Frontend::AimKey;
   JoystickScene game;
   std::string error;
-  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, &error);
+  auto window = gf::desktop::Frontend::Open(game.engine.scene(), {}, GameLook(), &error);
   ASSERT_TRUE(window) << error;
   game.Frame(*window);
 
@@ -1254,6 +1280,24 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
       << run.out;
   EXPECT_NE(run.out.find("--headless --bot"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
+}
+
+// A DISPLAY that names no running X server is no display either: the game must not go on
+// without a window (SDL would fall back to drawing off screen) and report a scripted run done.
+TEST(DesktopWindow, ADisplayNamingNoServerIsNoDisplay) {
+  int free = 950;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock"))
+    ++free;
+  ScratchDir dir;
+  const ShellRun run =
+      Shell("cd '" + dir.path().string() +
+            "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free) + " " + kQuietEnv +
+            GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_NE(run.out.find("xvfb-run"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <string>
 
-#include "platform/desktop/Meshes.h"
+#include "look/GameLook.h"
+#include "platform/desktop/LookTypes.h"
 
 namespace {
 
-using gf::desktop::FindShape;
 using gf::desktop::Shape;
+
+const Shape* FindShape(const std::string& name) {
+  return GameLook().FindShape(name);
+}
 
 bool SameLook(const Shape& a, const Shape& b) {
   if (a.size() != b.size()) return false;

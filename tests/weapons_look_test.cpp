@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "field_fixture.h"
-#include "platform/desktop/SceneLook.h"
+#include "look/GameLook.h"
+#include "platform/desktop/LookTypes.h"
 #include "stage/TimeStopAndBombCubes.h"
 
 namespace {
@@ -24,7 +25,7 @@ class WeaponLookTest : public FieldTest {
   static bool Glows(const gf::desktop::SolidInstance& s) {
     return static_cast<int>(s.params.w) == static_cast<int>(Style::Glow) && s.params.z >= 1;
   }
-  gf::desktop::SceneLook look_;
+  gf::desktop::SceneLook look_{GameLook()};
 };
 
 TEST_F(WeaponLookTest, BeamGlowsAlongItsLaneAndTheProtectorShowsItsOrbit) {

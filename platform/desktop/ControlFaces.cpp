@@ -44,9 +44,8 @@ void DrawButtonFace(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float s
   dl->AddRect(ta, tb, Color(Lighter(color, 0.4f), 0.8f), radius, 0, std::max(1.0f, 2 * scale));
 }
 
-void DrawSpriteTile(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& sprite, glm::vec4 color,
+void DrawSpriteTile(ImDrawList* dl, ImVec2 a, ImVec2 b, IconChoice choice, glm::vec4 color,
                     float fill, float scale) {
-  const IconChoice choice = IconForName(sprite);
   const Icon icon = choice.main;
   const glm::vec4 tile = IsWhite(color) ? glm::vec4(glm::vec3(AccentFor(icon)), color.a) : color;
   const float w = b.x - a.x, h = b.y - a.y;

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/desktop/LookTypes.h"
+
 namespace gf::desktop {
 
 void DrawPanel(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float scale);
@@ -15,7 +17,7 @@ void DrawButtonFace(ImDrawList* dl, ImVec2 a, ImVec2 b, glm::vec4 color, float s
                     bool enabled);
 // The sprite's picture on a tile in its colour (the picture's own colour for white), filled to
 // `fill` as an image fills.
-void DrawSpriteTile(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& sprite, glm::vec4 color,
+void DrawSpriteTile(ImDrawList* dl, ImVec2 a, ImVec2 b, IconChoice choice, glm::vec4 color,
                     float fill, float scale);
 
 }  // namespace gf::desktop

@@ -12,6 +12,9 @@
 namespace gf {
 class Scene;
 }
+namespace gf::look {
+struct LookBook;
+}
 
 namespace gf::desktop {
 
@@ -29,6 +32,9 @@ struct WindowSettings {
   std::string driverCacheFile;
 };
 
+// How a reason for having no window begins when there is no display to open one on.
+inline constexpr const char* kNoDisplay = "no display";
+
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
 
@@ -38,9 +44,10 @@ void BeginLoadingGraphics();
 
 class Frontend {
  public:
-  // Opens the window on `scene`; null with the reason when it cannot.
+  // Opens the window on `scene`, dressed and voiced as `book` says (it must outlive the window);
+  // null with the reason when it cannot.
   static std::unique_ptr<Frontend> Open(Scene& scene, const WindowSettings& settings,
-                                        std::string* error);
+                                        const look::LookBook& book, std::string* error);
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -14,8 +15,8 @@
 
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/desktop/Renderer.h"
-#include "platform/desktop/SceneLook.h"
 #include "platform/desktop/Sound.h"
 #include "platform/input.h"
 #include "platform/links.h"
@@ -99,9 +100,33 @@ void BeginLoadingGraphics() {
 
 bool DisplayAvailable(std::string* why) {
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
-  if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  if (why) *why = std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   return false;
 }
+
+namespace {
+
+// The window systems the environment names, in SDL's own order. Left to itself SDL would go on
+// past them to drawing off screen: a game running in no window anybody sees.
+std::string NamedWindowSystems() {
+  std::string drivers = EnvSet("DISPLAY") ? "x11" : "";
+  if (EnvSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+bool IsWindowSystem(const char* driver) {
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+std::string DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return std::string(x && *x ? "DISPLAY=" + std::string(x) : "") +
+         (wayland && *wayland ? std::string(x && *x ? " or " : "") + "WAYLAND_DISPLAY=" + wayland
+                              : "");
+}
+
+}  // namespace
 
 struct Frontend::Impl {
   Scene& scene;
@@ -110,6 +135,7 @@ struct Frontend::Impl {
   SDL_GLContext gl = nullptr;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<Interface> ui;
+  const look::LookBook& book;
   SceneLook look;
   FrameView view;
   SoundPlayer sound;
@@ -125,7 +151,8 @@ struct Frontend::Impl {
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
 
-  Impl(Scene& s, WindowSettings w) : scene(s), settings(std::move(w)) {}
+  Impl(Scene& s, WindowSettings w, const look::LookBook& b)
+      : scene(s), settings(std::move(w)), book(b), look(b), sound(b.sounds) {}
   ~Impl() {
     sound.Detach();
     ui.reset();
@@ -149,8 +176,16 @@ struct Frontend::Impl {
 bool Frontend::Impl::Open(std::string* error) {
   FinishLoadingGraphics();
   StartupMark("window: opening");
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedWindowSystems().c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error =
+        std::string(kNoDisplay) + " answers at " + DisplayNamed() + " (" + SDL_GetError() + ")";
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !IsWindowSystem(driver)) {
+    *error = std::string(kNoDisplay) + " answers at " + DisplayNamed() + " (only SDL's \"" +
+             (driver ? driver : "") + "\" driver started)";
     return false;
   }
   StartupMark("window: video started");
@@ -193,7 +228,7 @@ bool Frontend::Impl::Open(std::string* error) {
   if (!renderer->Init(settings.driverCacheFile, error)) return false;
   StartupMark("window: renderer ready");
   ui = std::make_unique<Interface>();
-  if (!ui->Init(window, gl, scene, renderer->programs(), error)) return false;
+  if (!ui->Init(window, gl, scene, renderer->programs(), book, error)) return false;
   StartupMark("window: interface ready");
   sound.Open();
   sound.Attach(scene.audio());
@@ -204,8 +239,9 @@ bool Frontend::Impl::Open(std::string* error) {
 // Escape pauses play, and on the pause screen resumes it.
 void Frontend::Impl::ClickPause() {
   // An advertisement on screen has the keys, as another app would.
-  if (const GameObject* ad = scene.FindAny("AdOverlay"); ad && ad->activeInHierarchy()) return;
-  for (const char* name : {"PauseButton", "ResumeButton"}) {
+  const look::ControlNames& names = book.controls;
+  if (const GameObject* ad = scene.FindAny(names.adOverlay); ad && ad->activeInHierarchy()) return;
+  for (const std::string& name : names.pauseKeys) {
     GameObject* control = scene.FindAny(name);
     if (!control || !control->activeInHierarchy()) continue;
     if (auto* button = control->GetComponent<UiButton>()) button->Click();
@@ -332,9 +368,9 @@ Frontend::Frontend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Frontend::~Frontend() = default;
 
 std::unique_ptr<Frontend> Frontend::Open(Scene& scene, const WindowSettings& settings,
-                                         std::string* error) {
+                                         const look::LookBook& book, std::string* error) {
   if (!DisplayAvailable(error)) return nullptr;
-  auto impl = std::make_unique<Impl>(scene, settings);
+  auto impl = std::make_unique<Impl>(scene, settings, book);
   if (!impl->Open(error)) return nullptr;
   // SDL hands the address to the desktop's opener directly; no shell ever reads it.
   scene.links().SetOpener(

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/desktop/Icons.h"
+#include "platform/desktop/LookTypes.h"
 
 namespace gf::desktop {
 

@@ -51,7 +51,8 @@ Interface::~Interface() {
 }
 
 bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene,
-                     ProgramCache& programs, std::string* error) {
+                     ProgramCache& programs, const look::LookBook& book, std::string* error) {
+  book_ = &book;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -164,7 +165,7 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   const auto* image = o.GetComponent<UiImage>();
   const auto* button = o.GetComponent<UiButton>();
   const auto* toggle = o.GetComponent<UiToggle>();
-  const bool joystick = o.name == "Joystick";
+  const bool joystick = o.name == book_->controls.joystick;
   const bool control = button || toggle;
   // A control the look has faded out is not drawn and takes no taps: a tap where it stood falls
   // through to whatever lies under it, as if it were not there.
@@ -187,7 +188,7 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
     const ImVec2 shift = V(pointer_.JoystickShift(box));
     DrawJoystick(dl, {a.x + shift.x, a.y + shift.y}, {b.x + shift.x, b.y + shift.y},
                  image ? image->color : glm::vec4(1, 1, 1, 0.15f), stick, in.touchCount > 0, s);
-  } else if (image && image->sprite == "ball_look") {
+  } else if (image && image->sprite == book_->controls.ballPicture) {
     // A ball as it flies: a glowing disc in its colour, its size the box's.
     const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
     const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
@@ -195,11 +196,12 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
     dl->AddCircleFilled(c, r, Color(image->color), 32);
     dl->AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.3f}, r * 0.3f, Color({1, 1, 1, 0.6f}), 16);
   } else if (image && !image->sprite.empty()) {
-    DrawSpriteTile(dl, a, b, image->sprite, image->color, image->fillAmount(), s);
+    DrawSpriteTile(dl, a, b, look::IconForName(book_->icons, image->sprite), image->color,
+                   image->fillAmount(), s);
   } else if (control) {
     DrawButtonFace(dl, a, b, image ? image->color : glm::vec4(0.16f, 0.45f, 0.95f, 1), s, pressed,
                    enabled);
-    const Icon icon = IconForName(o.name).main;
+    const Icon icon = look::IconForName(book_->icons, o.name).main;
     if (!TextOf(o) && icon != Icon::None) {
       const float r = std::min(b.x - a.x, b.y - a.y) * 0.3f;
       const float lift = pressed ? 5 * s : 0;

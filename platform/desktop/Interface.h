@@ -14,7 +14,7 @@
 
 #include "platform/desktop/Canvas.h"
 #include "platform/desktop/Fonts.h"
-#include "platform/desktop/Icons.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/UiPainter.h"
@@ -41,9 +41,10 @@ class Interface : public GlyphSource {
   Interface(const Interface&) = delete;
   Interface& operator=(const Interface&) = delete;
 
-  // Starts the interface on the window's GL context; its programs are kept in `programs`.
+  // Starts the interface on the window's GL context; its programs are kept in `programs`. The
+  // book, which names the controls drawn apart and the icons' words, must outlive it.
   bool Init(SDL_Window* window, void* glContext, const Scene& scene, ProgramCache& programs,
-            std::string* error);
+            const look::LookBook& book, std::string* error);
   void ProcessEvent(const SDL_Event& event);
   // Starts an interface frame, first rebuilding the fonts if the scene shows new letters.
   void BeginFrame(const Scene& scene);
@@ -77,6 +78,7 @@ class Interface : public GlyphSource {
   Canvas canvas_;
   FontAtlas fonts_;
   PointerInput pointer_;
+  const look::LookBook* book_ = nullptr;
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool initialised_ = false;
   UiPainter painter_;

@@ -13,9 +13,13 @@
 
 #include "platform/desktop/StartParts.h"
 
+namespace gf::look {
+struct FrameView;
+}
+
 namespace gf::desktop {
 
-struct FrameView;
+using look::FrameView;
 class ProgramCache;
 
 // One glyph of a laid-out line: a box with y up from the bottom of the line, and its place in

@@ -7,8 +7,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/DriverCache.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/desktop/SceneGl.h"
-#include "platform/desktop/SceneLook.h"
 
 namespace gf::desktop {
 

@@ -15,11 +15,15 @@
 
 #include "platform/desktop/StarField.h"
 
+namespace gf::look {
+struct FrameView;
+}
+
 namespace gf::desktop {
 
 class DriverCache;
 class ProgramCache;
-struct FrameView;
+using look::FrameView;
 
 class Sky {
  public:

@@ -11,8 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/desktop/Meshes.h"
-#include "platform/desktop/SceneLook.h"
+#include "platform/desktop/LookTypes.h"
 
 namespace gf::desktop {
 

@@ -1,5 +1,5 @@
 // Where a text breaks into lines: at its line breaks, then between the items of a list (set
-// apart by a wide gap, "Laser Lv 2   Ball HP Lv 1") before inside one, then at spaces.
+// apart by a wide gap, "Speed Lv 2   Reach Lv 1") before inside one, then at spaces.
 #pragma once
 
 #include <functional>

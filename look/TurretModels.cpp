@@ -1,23 +1,22 @@
-#include "platform/desktop/TurretShapes.h"
+#include "look/Models.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
-namespace gf::desktop {
+using gf::look::Part;
+using gf::look::Place;
+using gf::look::Prim;
+using gf::look::Shape;
+using gf::look::ShapePart;
+using gf::look::Style;
 
 namespace {
 
 ShapePart Piece(Prim prim, glm::vec3 at, glm::vec3 euler, glm::vec3 scale, glm::vec4 color,
                 Style style = Style::Lit, float emissive = 0) {
-  ShapePart p;
-  p.prim = prim;
-  p.local = Place(at, euler, scale);
-  p.color = color;
-  p.style = style;
-  p.emissive = emissive;
-  return p;
+  return Part(prim, Place(at, euler, scale), color, style, emissive);
 }
 
 ShapePart GlowPiece(Prim prim, glm::vec3 at, glm::vec3 euler, glm::vec3 scale, glm::vec4 color,
@@ -33,7 +32,7 @@ struct Palette {
   glm::vec4 hull;
   glm::vec4 glow;
 };
-constexpr std::array<Palette, 7> kPalettes{{
+constexpr std::array<Palette, kTurretModels> kPalettes{{
     {{0.86f, 0.89f, 0.95f, 1}, {0.25f, 0.9f, 1.0f, 1}},  // scout: white and cyan
     {{0.30f, 0.62f, 0.38f, 1}, {0.5f, 1.0f, 0.45f, 1}},  // twin: green
     {{0.95f, 0.80f, 0.25f, 1}, {1.0f, 0.95f, 0.4f, 1}},  // rapid: yellow
@@ -111,34 +110,13 @@ Shape Head(int turret) {
   }
 }
 
-struct TurretShapeSet {
-  std::array<Shape, 7> bases;
-  std::array<Shape, 7> heads;
-};
-
-const TurretShapeSet& Shapes() {
-  static const TurretShapeSet set = [] {
-    TurretShapeSet s;
-    for (int t = 0; t < 7; ++t) {
-      s.bases[t] = Base(t);
-      s.heads[t] = Head(t);
-    }
-    return s;
-  }();
-  return set;
-}
-
 }  // namespace
 
-const Shape* FindTurretShape(std::string_view name) {
-  // "turret" + one digit + "base" or "head".
-  if (name.size() != 11 || !name.starts_with("turret")) return nullptr;
-  const int t = name[6] - '0';
-  if (t < 0 || t > 6) return nullptr;
-  const std::string_view part = name.substr(7);
-  if (part == "base") return &Shapes().bases[t];
-  if (part == "head") return &Shapes().heads[t];
-  return nullptr;
+std::vector<gf::look::NamedShape> TurretModels() {
+  std::vector<gf::look::NamedShape> models;
+  for (int t = 0; t < kTurretModels; ++t) {
+    models.push_back({"turret" + std::to_string(t) + "base", Base(t)});
+    models.push_back({"turret" + std::to_string(t) + "head", Head(t)});
+  }
+  return models;
 }
-
-}  // namespace gf::desktop

@@ -1,14 +1,14 @@
-// The meshes the renderer knows, built in code, and the named shapes put together from them.
-// Plain data: no GL here, so the shapes can be checked without a window.
+// The meshes every front end draws, built in code, and the shapes put together from them. Plain
+// data: no GL here, so the shapes can be checked without a window, and any front end builds the
+// same meshes from them.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-namespace gf::desktop {
+namespace gf::look {
 
 // The primitive meshes. Sizes follow the common engine primitives the scene is written for:
 // cube 1 unit, sphere 1 across, cylinder 1 across and 2 tall, quad 1x1 facing -z; the cone is
@@ -50,14 +50,12 @@ struct ShapePart {
 
 using Shape = std::vector<ShapePart>;
 
-// The named shapes: "Turret", "BossCube", "Barrier", "Frame", "Spaceship" (case does not
-// matter). Null for a name the front end does not know.
-const Shape* FindShape(std::string_view name);
-
-// Decorations that tell cube kinds apart, by the cube's tag; null for a plain cube.
-const Shape* DecorationForTag(std::string_view tag);
-
 // A part placement from position, Euler angles in degrees (the engine's z, x, y order) and scale.
 glm::mat4 Place(glm::vec3 position, glm::vec3 euler, glm::vec3 scale);
 
-}  // namespace gf::desktop
+// A piece of a shape; `Tinted` makes it take the owner's colour.
+ShapePart Part(Prim prim, glm::mat4 local, glm::vec4 color, Style style = Style::Lit,
+               float emissive = 0);
+ShapePart Tinted(ShapePart p);
+
+}  // namespace gf::look

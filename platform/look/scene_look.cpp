@@ -1,8 +1,7 @@
-#include "platform/desktop/SceneLook.h"
+#include "platform/look/scene_look.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,7 +10,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 
-namespace gf::desktop {
+namespace gf::look {
 
 namespace {
 
@@ -33,10 +32,6 @@ bool IsWhite(glm::vec4 c) {
   return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
 }
 
-bool IsPlayCube(const std::string& tag) {
-  return tag == "Cube" || tag == "KingMobCube" || tag == "TimeStopCube" || tag == "BombCube";
-}
-
 glm::vec4 Premultiplied(glm::vec4 c, float coverage) {
   return {glm::vec3(c) * c.a, c.a * coverage};
 }
@@ -47,10 +42,6 @@ float MaxScale(const GameObject& o) {
       {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
-bool IsBall(const std::string& tag) {
-  return tag.find("Ball") != std::string::npos;
-}
-
 // The object whose tag says what a piece is: itself, or the nearest tagged parent (a cube's
 // mesh and label are untagged children of the tagged cube).
 const GameObject& Body(const GameObject& o) {
@@ -59,35 +50,14 @@ const GameObject& Body(const GameObject& o) {
   return o;
 }
 
-int HitPointsShown(const GameObject& o) {
+int NumberShown(const GameObject& o) {
   const TextMesh* text = o.GetComponentInChildren<TextMesh>();
-  if (!text) return 1;
-  return std::max(1, std::atoi(text->text.c_str()));
+  return text ? std::max(1, text->number) : 1;
 }
 
 const MeshRenderer* RendererOf(const GameObject& o) {
   const MeshRenderer* r = o.GetComponent<MeshRenderer>();
   return r && r->visible ? r : nullptr;
-}
-
-// The colour a renderer shows: the material's, or the kind's palette for play cubes and balls.
-glm::vec4 ShownColor(const GameObject& o, const MeshRenderer& r) {
-  const glm::vec4 base = r.material ? r.material->color : glm::vec4(1);
-  if (!IsWhite(base)) return base;
-  const GameObject& body = Body(o);
-  if (IsPlayCube(body.tag))
-    return glm::vec4(glm::vec3(CubeColor(body.tag, HitPointsShown(body))), base.a);
-  if (IsBall(body.tag)) return {0.75f, 0.97f, 1.0f, base.a};
-  return base;
-}
-
-glm::vec4 Params(const MeshRenderer& r, float emission, Style style) {
-  const float flash = r.material ? r.material->GetFloat(kHitFlashProperty) : 0.0f;
-  // The game drives the property as how far the cube has materialised: 1 whole, 0 gone.
-  const bool dissolving = r.material && r.material->HasProperty(kDissolveProperty);
-  const float dissolve = dissolving ? 1.0f - r.material->GetFloat(kDissolveProperty) : 0.0f;
-  return {std::clamp(flash, 0.0f, 1.0f), std::clamp(dissolve, 0.0f, 1.0f), emission,
-          static_cast<float>(style)};
 }
 
 Prim PrimOf(MeshKind kind) {
@@ -127,29 +97,8 @@ void PushSegment(glm::vec3 a, glm::vec3 b, float halfWidthA, float halfWidthB, g
   view->ribbons.insert(view->ribbons.end(), {v0, v1, v2, v0, v2, v3});
 }
 
-// The weapons and the bomb's flash shine in their own colour and leave a halo, so they read
-// against the dark field on a small screen.
-struct WeaponGlow {
-  const char* tag;
-  float emission;
-  Style style;
-  int halos;        // sprites spread along the object's longest axis
-  float haloScale;  // halo size against the object's width
-};
-constexpr WeaponGlow kWeaponGlows[] = {
-    {"Laser", 2.5f, Style::Glow, 7, 5.0f},         {"GuidedMissile", 1.2f, Style::Lit, 1, 4.0f},
-    {"ProtectorBall", 1.5f, Style::Glow, 1, 3.2f}, {"BombFlash", 3.0f, Style::Glow, 0, 0},
-    {"Barrier", 1.6f, Style::Glow, 6, 3.0f},
-};
-
-const WeaponGlow* GlowOf(const std::string& tag) {
-  for (const WeaponGlow& g : kWeaponGlows)
-    if (tag == g.tag) return &g;
-  return nullptr;
-}
-
 // Halos along the object's longest local axis (a beam's length), centred on it.
-void AddGlowSprites(const GameObject& o, const WeaponGlow& glow, glm::vec4 color, FrameView* view) {
+void AddGlowSprites(const GameObject& o, const Glow& glow, glm::vec4 color, FrameView* view) {
   if (glow.halos <= 0) return;
   const glm::mat4 m = o.localToWorld();
   glm::vec3 axes[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
@@ -169,22 +118,6 @@ void AddGlowSprites(const GameObject& o, const WeaponGlow& glow, glm::vec4 color
 
 }  // namespace
 
-glm::vec4 CubeColor(const std::string& tag, int hitPoints) {
-  if (tag == "KingMobCube") return {0.78f, 0.1f, 0.36f, 1};
-  if (tag == "TimeStopCube") return {0.72f, 0.9f, 1.0f, 1};
-  if (tag == "BombCube") return {0.2f, 0.2f, 0.25f, 1};
-  static const glm::vec3 stops[] = {{0.1f, 0.82f, 0.72f},
-                                    {0.35f, 0.85f, 0.25f},
-                                    {1.0f, 0.82f, 0.15f},
-                                    {1.0f, 0.5f, 0.12f},
-                                    {1.0f, 0.22f, 0.32f}};
-  const float t =
-      std::clamp(std::log2(static_cast<float>(std::max(1, hitPoints))) / 7.0f, 0.0f, 1.0f);
-  const float scaled = t * 4;
-  const int i = std::min(3, static_cast<int>(scaled));
-  return glm::vec4(glm::mix(stops[i], stops[i + 1], scaled - static_cast<float>(i)), 1);
-}
-
 glm::mat4 CameraView::View() const {
   return glm::lookAtLH(position, position + forward(), up());
 }
@@ -203,7 +136,34 @@ void FrameView::Clear() {
   texts.clear();
 }
 
-SceneLook::SceneLook() = default;
+SceneLook::SceneLook(const LookBook& book) : book_(book) {}
+
+// The colour a renderer shows: the material's, or where the game leaves that white, the colour
+// its kind has for the number it shows.
+glm::vec4 SceneLook::ShownColor(const GameObject& o, const MeshRenderer& r) const {
+  const glm::vec4 base = r.material ? r.material->color : glm::vec4(1);
+  if (!IsWhite(base)) return base;
+  const GameObject& body = Body(o);
+  if (const KindLook* kind = book_.Kind(body.tag); kind && kind->palette)
+    return glm::vec4(glm::vec3(kind->palette(NumberShown(body))), base.a);
+  return base;
+}
+
+glm::vec4 SceneLook::Params(const MeshRenderer& r, float emission, Style style) const {
+  const MaterialNames& names = book_.materials;
+  const float flash = r.material ? r.material->GetFloat(names.hitFlash) : 0.0f;
+  // The game drives the property as how far the solid has materialised: 1 whole, 0 gone.
+  const bool dissolving = r.material && r.material->HasProperty(names.dissolve);
+  const float dissolve = dissolving ? 1.0f - r.material->GetFloat(names.dissolve) : 0.0f;
+  return {std::clamp(flash, 0.0f, 1.0f), std::clamp(dissolve, 0.0f, 1.0f), emission,
+          static_cast<float>(style)};
+}
+
+bool SceneLook::IsAimLine(const GameObject& o) const {
+  for (const std::string& name : book_.scene.aimLines)
+    if (o.name == name) return true;
+  return false;
+}
 
 float SceneLook::Random01() {
   random_ = random_ * 1664525u + 1013904223u;
@@ -285,14 +245,16 @@ void SceneLook::ReadLight(const Scene& scene, FrameView* view) const {
 
 void SceneLook::AddObject(const GameObject& o, FrameView* view) {
   const MeshRenderer* renderer = RendererOf(o);
+  const SceneNames& names = book_.scene;
   if (renderer) {
     AddRenderer(o, *renderer, view);
-  } else if (o.name == "Spaceship") {
-    AddSpaceship(o, view);
+  } else if (o.name == names.ship) {
+    AddShip(o, view);
   }
-  if (o.name == "Warp") warpActive_ = true;
-  // A cube's mesh hangs under its tagged root.
-  if (renderer && IsPlayCube(Body(o).tag)) {
+  if (o.name == names.warp) warpActive_ = true;
+  // A target's mesh hangs under its tagged root.
+  const KindLook* body = renderer ? book_.Kind(Body(o).tag) : nullptr;
+  if (body && body->target) {
     const glm::vec3 at = Body(o).position();
     nearestCubeZ_ = anyCube_ ? std::max(nearestCubeZ_, at.z) : at.z;
     anyCube_ = true;
@@ -301,7 +263,7 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
 
   if (const auto* line = o.GetComponent<LineRenderer>();
       line && line->enabled && line->color.a > 0.003f) {
-    if (o.name == "Line" || o.name == "Line2")
+    if (IsAimLine(o))
       aimLines_.push_back(line);
     else
       AddLine(line->positions, line->width, line->color, view);
@@ -309,8 +271,8 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
   if (const auto* trail = o.GetComponent<TrailRenderer>()) {
     AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
              view);
-  } else if (o.tag == "Ball") {
-    // Balls always streak, even when the game gave them no trail of their own.
+  } else if (const KindLook* kind = book_.Kind(o.tag); kind && kind->streaks) {
+    // Such things always streak, even when the game gave them no trail of their own.
     AddTrail(o, 0.18f, 0.9f * MaxScale(o), glm::vec4(1), 0, true, view);
   }
 
@@ -343,9 +305,8 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     // and narrow enough to leave a margin to the next cube however many digits they have.
     t.height = std::max(text.size, kLabelHeight * size) * nearer;
     t.maxWidth = kLabelWidth * size * nearer;
-    const std::string& tag = Body(o).tag;
-    if (tag == "TimeStopCube" || tag == "BombCube") {
-      // A special cube's mark on its top must stay in sight: its number sits low and smaller.
+    if (const KindLook* kind = book_.Kind(Body(o).tag); kind && kind->numberLow) {
+      // A mark on the top must stay in sight: the number sits low and smaller.
       t.height = 0.6f * size;
       t.position -= view->camera.up() * (0.3f * size);
     }
@@ -358,9 +319,10 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
 // The floor of the play field, fitted between the side walls when the scene has them, with a
 // warning line where a cube ends the game.
 SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) const {
-  const GameObject* left = scene.Find("SideWallLeft");
-  const GameObject* right = scene.Find("SideWallRight");
-  const GameObject* frame = scene.FindAny("Frame");
+  const SceneNames& names = book_.scene;
+  const GameObject* left = scene.Find(names.leftWall);
+  const GameObject* right = scene.Find(names.rightWall);
+  const GameObject* frame = scene.FindAny(names.frame);
   float xMin = -3.6f, xMax = 3.6f, zNear = 2.2f, zFar = -21.8f, top = 0.5f;
   if (left && right) {
     auto box = [](const GameObject& wall, glm::vec3* centre, glm::vec3* half) {
@@ -386,7 +348,7 @@ SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) 
   PushSolid(Prim::Cube,
             Place({mid, top - 0.2f, (zNear + zFar) * 0.5f}, {}, {width, 0.4f, zNear - zFar}),
             {0.045f, 0.06f, 0.15f, 1}, {0, 0, 0, static_cast<float>(Style::Floor)}, view);
-  if (const GameObject* wall = scene.Find("Wall")) {
+  if (const GameObject* wall = scene.Find(names.dangerLine)) {
     // A cube within a row of the line makes it pulse, wider and hotter, as a warning.
     const float wallZ = wall->position().z;
     bounds.zLine = std::min(zNear, wallZ);
@@ -405,9 +367,9 @@ SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) 
 // The game leaves the lines as they last were when it stops aiming (the turret hidden at game
 // over, time held by the pause menu, a skill panel or an advertisement). A stale aim over a panel
 // or an ended game only misleads, so the lines show while the turret stands and time runs.
-bool SceneLook::AimLinesShown(const Scene& scene) {
+bool SceneLook::AimLinesShown(const Scene& scene) const {
   if (scene.clock().timeScale <= 0) return false;
-  const GameObject* turret = scene.FindAny("StartCube");
+  const GameObject* turret = scene.FindAny(book_.scene.turret);
   return !turret || turret->activeInHierarchy();
 }
 
@@ -467,7 +429,7 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   const bool cube = r.mesh == MeshKind::Cube;
   if (r.mesh == MeshKind::Custom) {
     const std::string& name = r.shape;
-    const Shape* shape = FindShape(name);
+    const Shape* shape = book_.FindShape(name);
     if (!shape) {
       if (warnedShapes_.insert(name).second)
         Log::Warning("front end: no shape named '" + name + "'; drawing a cube");
@@ -477,27 +439,25 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
     AddShape(*shape, world, color, Params(r, 0, Style::Lit), view);
     return;
   }
-  const std::string& tag = Body(o).tag;
-  const bool ball = IsBall(tag);
-  if (const WeaponGlow* glow = GlowOf(tag)) {
-    PushSolid(PrimOf(r.mesh), world, color, Params(r, glow->emission, glow->style), view);
-    AddGlowSprites(o, *glow, color, view);
+  const KindLook* kind = book_.Kind(Body(o).tag);
+  if (kind && kind->glows) {
+    PushSolid(PrimOf(r.mesh), world, color, Params(r, kind->glow.emission, kind->glow.style), view);
+    AddGlowSprites(o, kind->glow, color, view);
     return;
   }
+  const bool radiant = kind && kind->radiant;
   const Style style = cube ? Style::Block : Style::Lit;
-  // A ball skin may set how brightly its balls shine.
-  const float glow = ball && r.material && r.material->HasProperty("_Glow")
-                         ? std::max(0.0f, r.material->GetFloat("_Glow"))
+  // A skin may set how brightly its radiant things shine.
+  const std::string& glowProperty = book_.materials.glow;
+  const float glow = radiant && r.material && r.material->HasProperty(glowProperty)
+                         ? std::max(0.0f, r.material->GetFloat(glowProperty))
                          : 0.8f;
-  const float emission = ball ? glow
-                              : (tag == "TimeStopCube" ? 0.25f
-                                 : tag == "Barrier"    ? 0.8f
-                                                       : 0.0f);
+  const float emission = radiant ? glow : kind ? kind->emission : 0.0f;
   PushSolid(PrimOf(r.mesh), world, color, Params(r, emission, style), view);
-  if (cube)
-    if (const Shape* decoration = DecorationForTag(tag))
+  if (cube && kind && !kind->decoration.empty())
+    if (const Shape* decoration = book_.FindShape(kind->decoration))
       AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
-  if (ball)
+  if (radiant)
     view->sprites.push_back({o.position(), 2.2f * (0.6f + 0.5f * glow) * MaxScale(o),
                              Premultiplied(color * std::min(0.9f, 0.45f * glow / 0.8f), 0)});
 }
@@ -514,9 +474,9 @@ void SceneLook::AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 b
   }
 }
 
-void SceneLook::AddSpaceship(const GameObject& o, FrameView* view) {
+void SceneLook::AddShip(const GameObject& o, FrameView* view) {
   const auto* animator = o.GetComponent<Animator>();
-  shipHome_ = !animator || animator->GetBool("isHome");
+  shipHome_ = !animator || animator->GetBool(book_.scene.shipHomeFlag);
   if (shipAway_ >= 0.999f) return;
   const float t = view->time;
   const float away = shipAway_ * shipAway_;
@@ -524,7 +484,8 @@ void SceneLook::AddSpaceship(const GameObject& o, FrameView* view) {
   const glm::vec3 sway(-3.0f * away + 2.5f * std::sin(t * 0.7f), 6.0f * std::sin(t * 0.35f),
                        4.0f * std::sin(t * 0.9f));
   const glm::mat4 world = o.localToWorld() * Place(hover, sway, glm::vec3(kShipScale));
-  AddShape(*FindShape("spaceship"), world, glm::vec4(1), glm::vec4(0), view);
+  if (const Shape* ship = book_.FindShape(book_.scene.shipShape))
+    AddShape(*ship, world, glm::vec4(1), glm::vec4(0), view);
   const float flicker = 0.9f + 0.1f * std::sin(t * 37.0f) + 0.05f * std::sin(t * 23.0f);
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 engine = glm::vec3(world * glm::vec4(side * 0.72f, -0.08f, 2.45f, 1));
@@ -680,4 +641,4 @@ void SceneLook::ForgetUnseen() {
   std::erase_if(bursts_, [&](const auto& entry) { return entry.second.seen != frame_; });
 }
 
-}  // namespace gf::desktop
+}  // namespace gf::look

@@ -1,6 +1,7 @@
-// What the scene looks like this frame, read off its components into flat lists the renderer
-// draws in a fixed number of batches. Also keeps what only the front end animates: trails,
-// particle bursts, the warp, the spaceship's flight. Plain data and maths: no GL here.
+// What the scene looks like this frame, read off its components into flat lists a renderer
+// draws in a fixed number of batches, dressed as the game's look book says. Also keeps what only
+// the front end animates: trails, particle bursts, the warp, the ship's flight. Plain data and
+// maths, no GL: every front end gathers its frames with it.
 #pragma once
 
 #include <array>
@@ -13,7 +14,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/desktop/Meshes.h"
+#include "platform/look/book.h"
+#include "platform/look/shapes.h"
 
 namespace gf {
 class Scene;
@@ -23,11 +25,7 @@ class LineRenderer;
 class TextMesh;
 }  // namespace gf
 
-namespace gf::desktop {
-
-// The material properties the game's shaders read: the hit flash and the dissolve, both 0..1.
-inline constexpr const char* kHitFlashProperty = "Vector1_712F1EB";
-inline constexpr const char* kDissolveProperty = "Vector1_C44BE671";
+namespace gf::look {
 
 struct SolidInstance {
   glm::mat4 model{1};
@@ -95,7 +93,8 @@ struct FrameView {
 
 class SceneLook {
  public:
-  SceneLook();
+  // The book must outlive the look.
+  explicit SceneLook(const LookBook& book);
   // Reads the scene into `view`. `realSeconds` drives the front end's own animations; trails
   // and bursts follow game time, so they hold while the game is paused.
   void Gather(const Scene& scene, double realSeconds, FrameView* view);
@@ -130,6 +129,9 @@ class SceneLook {
   void AddObject(const GameObject& object, FrameView* view);
   void AddRenderer(const GameObject& object, const MeshRenderer& renderer, FrameView* view);
   void AddText(const GameObject& object, const TextMesh& text, FrameView* view) const;
+  glm::vec4 ShownColor(const GameObject& object, const MeshRenderer& renderer) const;
+  glm::vec4 Params(const MeshRenderer& renderer, float emission, Style style) const;
+  bool IsAimLine(const GameObject& object) const;
   // The floor's inner edges, where the aim lines end: across between the side walls, along
   // from the far wall to the red line.
   struct FieldBounds {
@@ -138,12 +140,12 @@ class SceneLook {
   };
   FieldBounds AddField(const Scene& scene, FrameView* view) const;
   // Whether the aim lines belong on screen: only while the turret stands and game time runs.
-  static bool AimLinesShown(const Scene& scene);
+  bool AimLinesShown(const Scene& scene) const;
   glm::vec4 DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const;
   void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view);
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
                 FrameView* view) const;
-  void AddSpaceship(const GameObject& object, FrameView* view);
+  void AddShip(const GameObject& object, FrameView* view);
   void AddTrail(const GameObject& object, float time, float width, glm::vec4 color,
                 uint32_t clearCount, bool emitting, FrameView* view);
   void AddParticles(const GameObject& object, FrameView* view);
@@ -180,10 +182,7 @@ class SceneLook {
   std::vector<Particle> particles_;
   std::set<std::string> warnedShapes_;
   const Scene* scene_ = nullptr;
+  const LookBook& book_;
 };
 
-// The colour a play cube shows when the game leaves its material white: by kind, and for plain
-// cubes by the hit points written on them (cool for few, hot for many).
-glm::vec4 CubeColor(const std::string& tag, int hitPoints);
-
-}  // namespace gf::desktop
+}  // namespace gf::look
