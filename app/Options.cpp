@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -24,6 +25,17 @@ std::optional<T> WholeNumber(const std::string& text) {
   return value;
 }
 
+// True for a number too large for T (not one too small, nor one too close to zero for a double).
+template <typename T>
+bool TooLarge(const std::string& text) {
+  T value{};
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (ec != std::errc::result_out_of_range || end != last || text.starts_with('-')) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::strtod(text.c_str(), nullptr) > 1;
+  return true;
+}
+
 // Checks the option's text before CLI11 converts it, so that every refusal reads the same way
 // and says what would have been accepted.
 template <typename T, typename Accept>
@@ -32,6 +44,7 @@ CLI::Validator NumberWhere(Accept accept, const std::string& what) {
       [accept, what](std::string& text) -> std::string {
         const std::optional<T> value = WholeNumber<T>(text);
         if (value && accept(*value)) return {};
+        if (TooLarge<T>(text)) return "\"" + text + "\" is too large for " + what;
         return "\"" + text + "\" is not " + what;
       },
       what);
@@ -154,6 +167,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (*framesOpt) o.frames = frames;
   if (*benchOpt) o.benchFrames = benchFrames;
   if (o.bot && !o.headless) return {std::nullopt, 2, "glimmerfort: --bot needs --headless"};
+  if (!o.screenshot.empty() && o.headless)
+    return {std::nullopt, 2, "glimmerfort: --screenshot needs a window; --headless draws nothing"};
   if (o.bot && !o.script.empty())
     return {std::nullopt, 2, "glimmerfort: --bot and --script cannot be used together"};
   if ((o.games || o.seconds || !o.botEvents.empty() || o.botStrategy != "built-in") && !o.bot)

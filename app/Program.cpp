@@ -13,22 +13,23 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "app/Startup.h"
 #include "app/Version.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
+#include "game/GameManager.h"
 #include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/random.h"
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
-#include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
 #include "services/LocalAds.h"
+#include "shooting/Tracing.h"
 
 namespace {
 
@@ -157,25 +158,6 @@ std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   return text;
 }
 
-// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
-// first frame must already see, the games service the sign-in at start uses); false stops it.
-bool StartEngine(gf::Engine& engine, const Folders& folders, uint64_t seed,
-                 const std::function<bool()>& beforeStart) {
-  gf::Log::SetCapture(true);
-  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
-  gf::Rng().Seed(seed);
-  engine.persistentDataPath = folders.data;
-  engine.settingsPath = folders.settings;
-  engine.cachePath = folders.cache;
-  BuildGameScene(engine.scene());
-  gf::StartupMark("scene built");
-  if (!beforeStart()) return false;
-  gf::StartupMark("games service set up");
-  engine.StartScene();
-  gf::StartupMark("scene started");
-  return true;
-}
-
 // A fresh directory of our own under the system's temporary directory.
 std::optional<std::filesystem::path> MakeTemporaryDirectory(std::string* error) {
   std::string pattern = (std::filesystem::temp_directory_path() / "glimmerfort-replay-XXXXXX");
@@ -216,11 +198,10 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
                               &error)) {
     gf::Engine engine;
     // The games service starts empty: the cloud folder of the recorded run is not part of it.
-    const bool started =
-        StartEngine(engine, {*dataDir, *dataDir, *dataDir, *dataDir}, header->seed, [&] {
-          if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
-          return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
-        });
+    const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
+      if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
+    });
     if (!started) {
       err << "glimmerfort: " << error << "\n";
       std::error_code ec;
@@ -295,9 +276,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   const std::string recordFile = lastGame ? (dataDir / kLastGameFileName).string() : o.record;
   const auto saveAtStart = recordFile.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
+  engine.settingsPath = folders.settings;
+  engine.cachePath = folders.cache;
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
-  const bool started = StartEngine(engine, folders, seed, [&] {
+  const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
     if (o.fps) engine.scene().FindAny(PresentationValues::kFrameCheckName)->SetActive(true);
     return SetUpGamesService(engine.scene(), cloud, dataDir, o.gamesFaults, &error);
@@ -307,11 +290,13 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
-  // are not kept.
+  // are not kept. Nobody sees the bot's aim line either: it is not worked out, unless a recording
+  // keeps the final state, which holds it.
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
     engine.scene().audio().SetRecording(false);
+    GameManager::Instance().tracing->linesWatched = !o.record.empty();
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!recordFile.empty()) {
@@ -326,6 +311,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       return 2;
     }
   }
+  // A game played by hand is recorded as the last game, so the games service keeps in step with
+  // its frames; only if that recording could not start does it run free.
+  if (interactive && !recorder) LetGamesServiceRunFree(engine.scene());
   const int status = o.headless ? RunHeadless(o, engine, recorder.get(), in, out, err)
                                 : RunWindowed(o, engine, recorder.get(), in, out, err);
   if (recorder && !recorder->Finish(&error)) {

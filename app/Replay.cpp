@@ -275,6 +275,7 @@ class Player {
 
   bool ended() const { return ended_; }
   bool matched() const { return matched_; }
+  bool stopped() const { return stopped_; }
   uint64_t frame() const { return engine_.scene().clock().frameCount; }
 
  private:
@@ -293,7 +294,10 @@ class Player {
     if (f < frame()) return false;  // the recording had fewer frames by now
     while (frame() < f) {
       if (quit_) return false;  // this run has quit, the recording went on
-      if (!host_.runFrame(engine_, nextFrameSeconds_)) return false;
+      if (!host_.runFrame(engine_, nextFrameSeconds_)) {
+        stopped_ = true;
+        return false;
+      }
       nextFrameSeconds_ = kFrameSeconds;
     }
     return true;
@@ -333,6 +337,7 @@ class Player {
   bool ended_ = false;
   bool matched_ = false;
   bool quit_ = false;
+  bool stopped_ = false;  // the host stopped it (the window was closed)
 };
 
 }  // namespace
@@ -364,6 +369,11 @@ int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& ho
       ++lineNumber;
       if (text.empty()) continue;
       if (!player.Apply(ParseLine(text, lineNumber), lineNumber)) {
+        if (player.stopped()) {
+          err << "glimmerfort: the replay was stopped before its end, at frame " << player.frame()
+              << " of " << file << "\n";
+          return kReplayStopped;
+        }
         err << "glimmerfort: the replay parts from its recording at frame " << player.frame()
             << " (line " << lineNumber << " of " << file << ")\n";
         return 1;

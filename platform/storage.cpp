@@ -197,9 +197,12 @@ std::string LocalTimestamp() {
 
 // Renames without replacing an existing `to`; errno EEXIST when `to` is taken.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot refuse to replace; check first and accept the small race.
+#endif
+  // The file system (or the browser's) cannot refuse to replace; check first and accept the
+  // small race.
   std::error_code ec;
   if (fs::exists(fs::symlink_status(to, ec))) {
     errno = EEXIST;

@@ -972,6 +972,17 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
+// A player in a window reads only warnings: that the game plays silently must be one.
+TEST(DesktopWindow, WithoutASoundDeviceThePlayerIsWarnedItPlaysSilently) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             "SDL_AUDIODRIVER=no-such-driver " + (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --frames 3 --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[warning] sound: no audio device"), std::string::npos) << run.out;
+}
+
 // How many of a start's programs were linked from the driver cache and how many built, as its
 // start-up trace tells once the first frame is shown and the remaining ones are made.
 struct ProgramsMade {
@@ -1419,6 +1430,24 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
       << run.out;
   EXPECT_NE(run.out.find("--headless --bot"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
+}
+
+// A DISPLAY that names no running X server is no display either: the game must not go on
+// without a window (SDL would fall back to drawing off screen) and report a scripted run done.
+TEST(DesktopWindow, ADisplayNamingNoServerIsNoDisplay) {
+  int free = 950;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock"))
+    ++free;
+  ScratchDir dir;
+  const ShellRun run =
+      Shell("cd '" + dir.path().string() +
+            "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free) + " " + kQuietEnv +
+            GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_NE(run.out.find("xvfb-run"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ class ReplayTest : public ::testing::Test {
     return quoted;
   }
 
+  // Records a headless run of `n` frames from a fresh data directory into run.jsonl.
+  void RecordFrames(int n) {
+    WriteLines(At("script.jsonl"), {R"({"do":"frames","n":)" + std::to_string(n) + "}"});
+    ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " +
+                   Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"))
+                  .status,
+              0);
+  }
+
   TempDir dir_;
 };
 
@@ -104,6 +113,28 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
 }
 
+// Closing the window stops a replay before its end: neither a run that parts from its recording
+// nor a damaged file, and said so, with a status of its own.
+TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
+  TempDir replayData;
+  TestGame game(replayData.path());
+  ReplayHost host;
+  int shown = 0;
+  // As a window does once the player has closed it.
+  host.runFrame = [&](gf::Engine& engine, double seconds) {
+    engine.RunFrame(seconds);
+    return ++shown < 40;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(PlayReplay(At("run.jsonl").string(), game.engine(), host, out, err), 3);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("the replay was stopped before its end, at frame 40"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(out.str().empty());
+}
+
 // A run recorded over a damaged save started from a new record, the damaged file kept aside; its
 // replay starts the same way.
 TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
@@ -119,11 +150,7 @@ TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
 }
 
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
-  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
-  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
-                 " --record " + Quoted("run.jsonl"))
-                .status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
   const std::vector<std::string> lines = Lines(At("run.jsonl"));
   ASSERT_GE(lines.size(), 3u);
 

@@ -354,6 +354,31 @@ TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
   EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
 }
 
+// A second choice asked for at the top level while the extra skill's cards are up (the boss
+// that the first choice's clearing removed asks for one more a second later) leaves those cards
+// to their pick: the watched advertisement's skill is still granted, and play goes on after it.
+TEST(OneMoreSkillTest, AChoiceAskedForWhileTheExtraCardsAreUpLeavesThemToTheirPick) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Press("OneMoreSkillButton");
+  game.Frames(2);
+  ASSERT_TRUE(game.Visible(game.State(), "SkillCard0"));
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(2);
+  json state = game.State();
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  game.Press("SkillCard0");
+  game.Advance(3);
+  state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
 // A trip to the background while the question is up brings back the question, not the cards
 // of an earlier choice: nothing is granted without the advertisement.
 TEST(OneMoreSkillTest, BackgroundAndReturnDuringTheQuestionKeepsTheQuestion) {

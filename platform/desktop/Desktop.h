@@ -40,6 +40,9 @@ struct WindowSettings {
   std::string_view iconPng;
 };
 
+// How a reason for having no window begins when there is no display to open one on.
+inline constexpr const char* kNoDisplay = "no display";
+
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
 
