@@ -62,6 +62,10 @@ class Frontend {
   // while held; centre brings it back to straight ahead.
   enum class AimKey { Left, Right, Centre };
   void AimKeyEvent(AimKey key, bool down);
+  // Opens the sound and plays the scene's sounds from now on. `Open` does it on the desktop; a
+  // browser lets a page make sound only once the player has touched it, so the page calls it
+  // then.
+  void StartSound();
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);

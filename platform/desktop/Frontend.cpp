@@ -98,6 +98,9 @@ void BeginLoadingGraphics() {
 }
 
 bool DisplayAvailable(std::string* why) {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page always has its canvas
+#endif
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
   if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   return false;
@@ -125,6 +128,7 @@ struct Frontend::Impl {
   int framesShown = 0;
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
+  bool soundStarted = false;
 
   Impl(Scene& s, WindowSettings w, const look::LookBook& b)
       : scene(s), settings(std::move(w)), book(b), look(b), sound(b.sounds) {}
@@ -140,6 +144,7 @@ struct Frontend::Impl {
   }
 
   bool Open(std::string* error);
+  void StartSound();
   void HandleInput(const SDL_Event& e);
   void AimKeyEvent(Frontend::AimKey key, bool down);
   float SecondsSinceLastAim();
@@ -159,9 +164,16 @@ bool Frontend::Impl::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("front end: game controllers are unavailable: ") + SDL_GetError());
   StartupMark("window: game controllers started");
+#ifdef __EMSCRIPTEN__
+  // In a browser page: WebGL2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   int width = std::max(1, settings.width), height = std::max(1, settings.height);
@@ -188,7 +200,10 @@ bool Frontend::Impl::Open(std::string* error) {
   if (!gl) return false;
   error->clear();
   SDL_GL_MakeCurrent(window, gl);
+#ifndef __EMSCRIPTEN__
+  // (A page is shown at the browser's animation frames, whatever is asked here.)
   SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
+#endif
   StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
@@ -197,10 +212,19 @@ bool Frontend::Impl::Open(std::string* error) {
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, renderer->programs(), book, error)) return false;
   StartupMark("window: interface ready");
+#ifndef __EMSCRIPTEN__
+  // (A page may start its sound only once the player has touched it: see StartSound.)
+  StartSound();
+#endif
+  return true;
+}
+
+void Frontend::Impl::StartSound() {
+  if (soundStarted) return;
+  soundStarted = true;
   sound.Open();
   sound.Attach(scene.audio());
   StartupMark("window: sound opened");
-  return true;
 }
 
 // Escape pauses play, and on the pause screen resumes it.
@@ -407,6 +431,10 @@ void Frontend::Present(double frameSeconds) {
   m.sound.Update(m.scene);
   m.hasFrame = true;
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
+}
+
+void Frontend::StartSound() {
+  impl_->StartSound();
 }
 
 void Frontend::Follow(double frameSeconds) {
