@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
     // As in the headless runner, no frame runs before the first command; the scene as it
     // stands is drawn for the page to show.
     g->runner.SetAfterFrame(FollowFrame);
+    if (g->window)
+      g->runner.SetScreenRects(
+          [](const gf::GameObject& o) { return game->window->ScreenRectOf(o); });
     if (g->window) g->window->Present(0);
     FirstFrameDrawn();
   } else {

@@ -3,15 +3,18 @@
 // Nothing of SDL, GL or ImGui shows through this header.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
 namespace gf {
+class GameObject;
 class Scene;
-}
+}  // namespace gf
 namespace gf::look {
 struct LookBook;
 }
@@ -77,6 +80,9 @@ class Frontend {
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;
+  // Where the control on `object` is drawn: [x, y, w, h] in window points from the top left (CSS
+  // pixels in a page); nothing when it is no control.
+  std::optional<std::array<float, 4>> ScreenRectOf(const GameObject& object) const;
   // Whether frames from now on draw every part of the picture (the first few bring it in).
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.

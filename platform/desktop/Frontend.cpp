@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
 #include "platform/desktop/LookTypes.h"
@@ -431,6 +432,17 @@ void Frontend::Present(double frameSeconds) {
   m.sound.Update(m.scene);
   m.hasFrame = true;
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
+}
+
+std::optional<std::array<float, 4>> Frontend::ScreenRectOf(const GameObject& object) const {
+  const auto* rect = object.GetComponent<UiRect>();
+  if (!rect) return std::nullopt;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(impl_->window, &width, &height);
+  // Laid out as the interface lays out what it draws and hit-tests.
+  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
+  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
+  return std::array<float, 4>{box.min.x, box.min.y, box.size().x, box.size().y};
 }
 
 void Frontend::StartSound() {

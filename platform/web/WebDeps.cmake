@@ -50,4 +50,7 @@ target_include_directories(gf_web_front_end_deps BEFORE INTERFACE
   ${CMAKE_SOURCE_DIR}/platform/web/gl)
 target_link_libraries(gf_web_front_end_deps INTERFACE ${GF_WEB_PREFIX}/lib/libimgui.a
   ${GF_WEB_PREFIX}/lib/libSDL2_mixer.a ${GF_WEB_PREFIX}/lib/libSDL2.a -sMAX_WEBGL_VERSION=2
-  -sMIN_WEBGL_VERSION=2)
+  -sMIN_WEBGL_VERSION=2
+  # SDL's audio calls on these from its own JavaScript, which the linker does not see (named in a
+  # file: their names begin with a dollar sign, which no shell would pass on).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/sdl-library-funcs.json)

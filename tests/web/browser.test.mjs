@@ -23,6 +23,12 @@ after(async () => {
 
 const visible = (s, name) => s.visible.includes(name);
 
+// The console's errors and warnings. One is the browser's own notice about SDL2's Web Audio
+// output (Debian's SDL 2.26 plays through a ScriptProcessorNode, which Chromium calls
+// deprecated); it appears once the first touch starts the sound, and says nothing of the game.
+const consoleTrouble = (messages) => messages.filter((m) =>
+  /^(error|warn|pageerror)/.test(m) && !/ScriptProcessorNode is deprecated/.test(m));
+
 // Plays one game from home to its end through the runner's commands, as a player who never aims
 // would: the first card of every skill choice taken, one continue through an advertisement.
 // Returns every line sent and every answer, and what was seen on the way.
@@ -89,7 +95,7 @@ describe("a scripted game in the page", () => {
   });
 
   test("writes no console error or warning", () => {
-    assert.deepEqual(messages.filter((m) => /^(error|warn|pageerror)/.test(m)), []);
+    assert.deepEqual(consoleTrouble(messages), []);
   });
 
   test("keeps the record across a reload", async () => {
@@ -112,6 +118,60 @@ describe("a scripted game in the page", () => {
       Promise.race([window.glimmerfort.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 500))]));
     assert.equal(started, false);
     await second.close();
+  });
+});
+
+// A finger on the screen through the browser's own touch input, at CSS pixels.
+// One session a page: the browser follows a touch from its start to its end within one.
+const touchSessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
+  await touchSessions.get(page).send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 })),
+  });
+}
+
+const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+
+describe("touch at a phone's size", () => {
+  test("a tap on PLAY where the state says it is starts a game, and a drag turns the aim", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page, messages } = await openGame(context, server.url);
+    const home = await state(page);
+    const play = home.ui.PlayButton.screen;
+    assert.ok(play, "PLAY has its rectangle on the screen");
+    const [px, py] = centre(play);
+    assert.ok(px > 0 && px < 390 && py > 0 && py < 844, `PLAY at ${play} is on the screen`);
+    await touch(page, "touchStart", [[px, py]]);
+    await command(page, { do: "frames", n: 1 });
+    await touch(page, "touchEnd", []);
+    await command(page, { do: "frames", n: 30 });
+    const playing = await state(page);
+    assert.equal(home.record.isGamePlaying, false);
+    assert.equal(playing.record.isGamePlaying, true, "the tap started a game");
+
+    // Play on to the joystick (the first skill choice comes before it), then drag a finger
+    // across the lower screen.
+    let s = playing;
+    for (let i = 0; i < 20 && !(visible(s, "Joystick") && !s.game.skillPannelOnCheck); ++i) {
+      if (s.game.skillPannelOnCheck && visible(s, "SkillCard0"))
+        await command(page, { do: "press", control: "SkillCard0" });
+      await command(page, { do: "frames", n: 60 });
+      s = await state(page);
+    }
+    assert.ok(visible(s, "Joystick"), "the joystick is up");
+    const before = s.aim.angle;
+    await touch(page, "touchStart", [[195, 650]]);
+    await command(page, { do: "frames", n: 2 });
+    for (const x of [215, 245, 275, 300]) {
+      await touch(page, "touchMove", [[x, 650]]);
+      await command(page, { do: "frames", n: 2 });
+    }
+    const turned = (await state(page)).aim.angle;
+    await touch(page, "touchEnd", []);
+    assert.notEqual(turned, before, `the drag turned the aim (${before} -> ${turned})`);
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
   });
 });
 
