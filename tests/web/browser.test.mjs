@@ -3,10 +3,12 @@
 // middle of saving loses nothing, the tab's visibility is the app's background, and a second tab
 // stays out of the first one's way.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { command, launch, openGame, root, runNative, serve, state } from "./harness.mjs";
+import { decodePng, pictureStats } from "./png.mjs";
 
 const nativeBinary = process.env.GF_BINARY || path.join(root, "build/release/glimmerfort");
 let server;
@@ -230,4 +232,76 @@ describe("reloads in the middle of saving", () => {
     }
     await context.close();
   });
+});
+
+// The pictures of the page go to GF_WEB_PICTURES (docs/ when they are made for the README), else
+// to a temporary folder.
+const picturesDir = process.env.GF_WEB_PICTURES || mkdtempSync(path.join(tmpdir(), "glimmerfort-pictures-"));
+
+const viewports = [
+  { name: "phone-390x844", width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "phone-360x800", width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+];
+
+describe("the screens at three sizes", () => {
+  for (const viewport of viewports) {
+    test(`home, play, skill choice, pause and game over at ${viewport.name}`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      const { page, messages } = await openGame(context, server.url, { viewport });
+      // Each screen: drawn (something bright, many colours) and every control shown within it.
+      const picture = async (screen) => {
+        const s = await state(page);
+        for (const [name, entry] of Object.entries(s.ui)) {
+          if (!entry.screen || !entry.handlers) continue;
+          const [x, y, w, h] = entry.screen;
+          assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 && y + h <= viewport.height + 0.5,
+            `${name} at [${entry.screen}] is within ${viewport.width}x${viewport.height} on ${screen}`);
+        }
+        const png = await page.screenshot({ type: "png" });
+        // The full pictures too, where asked for (to look at them whole).
+        if (process.env.GF_WEB_PNGS) {
+          mkdirSync(process.env.GF_WEB_PNGS, { recursive: true });
+          writeFileSync(path.join(process.env.GF_WEB_PNGS, `web-${viewport.name}-${screen}.png`), png);
+        }
+        const stats = pictureStats(decodePng(png));
+        assert.ok(stats.brightShare > 0.01 && stats.colours > 200,
+          `${screen} shows a picture (${JSON.stringify(stats)})`);
+        mkdirSync(picturesDir, { recursive: true });
+        writeFileSync(path.join(picturesDir, `web-${viewport.name}-${screen}.jpg`),
+          await page.screenshot({ type: "jpeg", quality: 70 }));
+        return s;
+      };
+      await command(page, { do: "frames", n: 30 });
+      await picture("home");
+      await command(page, { do: "press", control: "PlayButton" });
+      let s;
+      for (let i = 0; i < 20; ++i) {
+        await command(page, { do: "frames", n: 30 });
+        s = await state(page);
+        if (s.game.skillPannelOnCheck && visible(s, "SkillCard0")) break;
+      }
+      await command(page, { do: "frames", n: 40 });  // the cards come in
+      await picture("skills");
+      await command(page, { do: "press", control: "SkillCard0" });
+      await command(page, { do: "frames", n: 90 });
+      await picture("play");
+      await command(page, { do: "press", control: "PauseButton" });
+      await command(page, { do: "frames", n: 40 });
+      assert.ok(visible(await picture("pause"), "ResumeButton"));
+      await command(page, { do: "press", control: "ResumeButton" });
+      for (let i = 0; i < 100; ++i) {
+        await command(page, { do: "advance", seconds: 3 });
+        s = await state(page);
+        if (visible(s, "RestartButton")) break;
+        if (visible(s, "NoThanksButton")) await command(page, { do: "press", control: "NoThanksButton" });
+        else if (s.game.skillPannelOnCheck && visible(s, "SkillCard0")) await command(page, { do: "press", control: "SkillCard0" });
+      }
+      assert.ok(visible(s, "RestartButton"), "the game ended");
+      await command(page, { do: "frames", n: 30 });
+      await picture("game-over");
+      assert.deepEqual(consoleTrouble(messages), []);
+      await context.close();
+    });
+  }
 });
