@@ -5,9 +5,7 @@
 #include "services/LocalGamesService.h"
 
 std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir) {
-  std::filesystem::path dir = dataDir.lexically_normal();
-  if (!dir.has_filename()) dir = dir.parent_path();  // a trailing separator
-  return dir.parent_path() / (dir.filename().string() + "-cloud");
+  return dataDir / "cloud";
 }
 
 bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolder,
@@ -25,4 +23,8 @@ bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolde
     if (fault == "commit") f.failCommit = true;
   }
   return true;
+}
+
+void LetGamesServiceRunFree(gf::Scene& scene) {
+  if (auto* service = scene.FindComponent<LocalGamesService>()) service->lockstep = false;
 }

@@ -9,7 +9,8 @@ namespace gf {
 class Scene;
 }
 
-// The cloud folder when --cloud is not given: beside the data directory, named after it.
+// The cloud folder when --cloud is not given: "cloud" inside the data directory, so the game
+// keeps one folder in the data home.
 std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir);
 
 // Points the scene's games service at `cloudFolder` (shared) and `dataDir` (this device's cache)
@@ -18,3 +19,8 @@ std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir);
 bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolder,
                        const std::filesystem::path& dataDir, const std::vector<std::string>& faults,
                        std::string* error);
+
+// For a window played by hand and not recorded: its frames never wait for the games service,
+// whose results then arrive at whichever later frame they are ready by. Every other run keeps
+// the service in lockstep with its frames, so that it plays the same way each time.
+void LetGamesServiceRunFree(gf::Scene& scene);

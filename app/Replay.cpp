@@ -126,7 +126,9 @@ uint64_t ReplayRecorder::frame() const {
 }
 
 void ReplayRecorder::Write(const ordered_json& line) {
-  out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+  const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
+  out_ << text << '\n';
+  written_ += text.size() + 1;
 }
 
 void ReplayRecorder::OnFrame(double realSeconds) {
@@ -144,8 +146,15 @@ void ReplayRecorder::OnFrame(double realSeconds) {
   if (input.backPressed) Write({{"f", f}, {"back", true}});
   if (f % kFramesPerCheck == 0) {
     Write({{"f", f}, {"check", Checkpoint(engine_)}});
+    if (written_ >= sizeLimit_) Cut();
     out_.flush();  // a run killed early still leaves what it had recorded
   }
+}
+
+void ReplayRecorder::Cut() {
+  finished_ = true;
+  gf::SetJournalListener({});
+  Write({{"end", true}, {"frames", frame()}, {"digest", FinalDigest(engine_)}, {"cut", true}});
 }
 
 void ReplayRecorder::OnClick(const gf::GameObject& control) {
@@ -266,6 +275,7 @@ class Player {
 
   bool ended() const { return ended_; }
   bool matched() const { return matched_; }
+  bool stopped() const { return stopped_; }
   uint64_t frame() const { return engine_.scene().clock().frameCount; }
 
  private:
@@ -284,7 +294,10 @@ class Player {
     if (f < frame()) return false;  // the recording had fewer frames by now
     while (frame() < f) {
       if (quit_) return false;  // this run has quit, the recording went on
-      if (!host_.runFrame(engine_, nextFrameSeconds_)) return false;
+      if (!host_.runFrame(engine_, nextFrameSeconds_)) {
+        stopped_ = true;
+        return false;
+      }
       nextFrameSeconds_ = kFrameSeconds;
     }
     return true;
@@ -309,8 +322,11 @@ class Player {
       throw Bad(lineNumber);
     ended_ = true;
     if (!RunUntil(line["frames"].get<uint64_t>())) return false;
-    Quit();
+    // A recording cut at its size limit ends in a running game, a whole one after the quit.
+    const bool cut = line.contains("cut") && line["cut"] == true;
+    if (!cut) Quit();
     matched_ = line["digest"] == FinalDigest(engine_);
+    if (cut) Quit();
     return matched_;
   }
 
@@ -321,6 +337,7 @@ class Player {
   bool ended_ = false;
   bool matched_ = false;
   bool quit_ = false;
+  bool stopped_ = false;  // the host stopped it (the window was closed)
 };
 
 }  // namespace
@@ -352,6 +369,11 @@ int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& ho
       ++lineNumber;
       if (text.empty()) continue;
       if (!player.Apply(ParseLine(text, lineNumber), lineNumber)) {
+        if (player.stopped()) {
+          err << "glimmerfort: the replay was stopped before its end, at frame " << player.frame()
+              << " of " << file << "\n";
+          return kReplayStopped;
+        }
         err << "glimmerfort: the replay parts from its recording at frame " << player.frame()
             << " (line " << lineNumber << " of " << file << ")\n";
         return 1;

@@ -6,6 +6,7 @@
 // and an end line with a digest of the final state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,10 @@ class ReplayRecorder {
   void Attach(ScenarioRunner& runner);
   // Writes the digest of the final state; call once the run has quit.
   bool Finish(std::string* error);
+  // Keeps the file near `bytes`: past them the recording stops at the next checkpoint, with an
+  // end line saying it was cut there, and the run goes on unrecorded. Playing it back checks
+  // the game up to that frame.
+  void SetSizeLimit(size_t bytes) { sizeLimit_ = bytes; }
 
  private:
   ReplayRecorder(gf::Engine& engine, std::ofstream out);
@@ -49,6 +54,7 @@ class ReplayRecorder {
   void OnClick(const gf::GameObject& control);
   void OnApp(std::string_view event);
   void OnCommand(const nlohmann::json& command);
+  void Cut();
   uint64_t frame() const;
 
   gf::Engine& engine_;
@@ -56,6 +62,8 @@ class ReplayRecorder {
   int lastTouch_ = 0;
   float lastStickX_ = 0, lastStickY_ = 0;
   bool finished_ = false;
+  size_t written_ = 0;
+  size_t sizeLimit_ = SIZE_MAX;
 };
 
 // What playing a replay back needs from its surroundings.
@@ -80,8 +88,13 @@ struct ReplayHeader {
 // replay of this version.
 std::optional<ReplayHeader> ReadReplayHeader(const std::string& file, std::string* error);
 
+// The exit status of a replay stopped before its end (its window closed): it has not shown
+// whether the game still runs as recorded.
+inline constexpr int kReplayStopped = 3;
+
 // Plays `file` back on `engine`, which was built with the header's seed over a data directory
 // holding its save file. Returns 0 when the final state matches the recording, 1 when the runs
-// part (naming the first frame on `err`), 2 for a damaged file.
+// part (naming the first frame on `err`), 2 for a damaged file and kReplayStopped when the host
+// stops it first.
 int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& host,
                std::ostream& out, std::ostream& err);

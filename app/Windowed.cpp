@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "game/Settings.h"
+#include "gf_window_icon.h"
 #include "look/GameLook.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
@@ -65,13 +68,32 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The one line for a window that did not open; without a display, with what to run instead.
+void SayNoWindow(std::ostream& err, const std::string& why) {
+  err << "glimmerfort: " << why;
+  if (why.starts_with(gf::desktop::kNoDisplay))
+    err << "; run it in a virtual display with xvfb-run -a -s \"-screen 0 720x1280x24\" "
+           "glimmerfort, or without a window with --headless --bot";
+  err << "\n";
+}
+
+// The window on `engine`'s scene, or null once the reason is said on `err`.
+std::unique_ptr<gf::desktop::Frontend> OpenWindow(gf::Engine& engine,
+                                                  gf::desktop::WindowSettings settings,
+                                                  std::ostream& err) {
+  settings.iconPng = WindowIconPng();
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
+  if (!window) SayNoWindow(err, error);
+  return window;
+}
+
 }  // namespace
 
 bool WindowPossible(std::ostream& err) {
   std::string why;
   if (gf::desktop::DisplayAvailable(&why)) return true;
-  err << "glimmerfort: " << why << "; run it in a virtual display with xvfb-run -a -s \"-screen 0 "
-      << "720x1280x24\" glimmerfort, or without a window with --headless --bot\n";
+  SayNoWindow(err, why);
   return false;
 }
 
@@ -81,13 +103,17 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
-  settings.driverCacheFile = (engine.persistentDataPath / kDriverCacheName).string();
-  std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
-  if (!window) {
-    err << "glimmerfort: " << error << "\n";
-    return 2;
-  }
+  settings.driverCacheFile = (engine.cacheDirectory() / kDriverCacheName).string();
+  // A player's window opens as it was left; a scripted one always at the layout's size.
+  const std::filesystem::path settingsDir = engine.settingsDirectory();
+  settings.fullscreen = o.fullscreen || (!scripted && LoadSettings(settingsDir).fullscreen);
+  settings.fullscreenChanged = [settingsDir](bool on) {
+    Settings kept = LoadSettings(settingsDir);
+    kept.fullscreen = on;
+    SaveSettings(settingsDir, kept);
+  };
+  auto window = OpenWindow(engine, settings, err);
+  if (!window) return 2;
   // A player in a window watches advertisements on the stand-in's own screen.
   if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = true;
   int status = 0;
@@ -101,6 +127,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     engine.scene().audio().SetRecording(false);
     PlayInteractively(engine, *window);
   }
+  std::string error;
   if (status == 0 && !o.screenshot.empty() && !window->SaveScreenshot(o.screenshot, &error)) {
     err << "glimmerfort: " << error << "\n";
     status = 1;
@@ -108,16 +135,16 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return status;
 }
 
+std::string_view WindowIconPng() {
+  return {reinterpret_cast<const char*>(kWindowIconPng), sizeof kWindowIconPng};
+}
+
 int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayHost&)>& play,
                        std::ostream& err) {
   gf::desktop::WindowSettings settings;
   settings.liveInput = false;
-  std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
-  if (!window) {
-    err << "glimmerfort: " << error << "\n";
-    return 2;
-  }
+  auto window = OpenWindow(engine, settings, err);
+  if (!window) return 2;
   ReplayHost host;
   host.runFrame = [&](gf::Engine& e, double seconds) {
     e.RunFrame(seconds);

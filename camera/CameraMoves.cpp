@@ -204,6 +204,7 @@ gf::Task GameManager::RotateCamera6() {
   data.isWarpStart = false;
   Warp->SetActive(false);
   data.isCubeProduce = true;
+  isMissileSound = true;  // on the way back to play, as from a choice below the top level
   cubeProducer->CubeProduceStart();
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;

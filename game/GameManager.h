@@ -139,6 +139,8 @@ class GameManager : public gf::Behaviour {
   // ---- Called by other subsystems ----
   void ResetGame();
   void ContinueGameStart(float delayTime) { StartTask(ContinueGame(delayTime)); }
+  // Which game is played: raised by every start and stop of one, not by a continue.
+  unsigned gameRun() const { return gameRun_; }
   void PlayLoadGame();
   void ToggleUI(bool onOff);
   void SkillPanelShow();
@@ -240,6 +242,7 @@ class GameManager : public gf::Behaviour {
   void DropPendingSkillChoices();
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
   void HidePlayScreens();
+  void HideBossAlert();
   // One frame of a glide: the camera at progress p between two reference poses.
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);
@@ -259,4 +262,5 @@ class GameManager : public gf::Behaviour {
   // Raised by every start and stop of a game: a continue or time stop that waits across one
   // belongs to a game that is gone.
   unsigned gameRun_ = 0;
+  unsigned timeStopRun_ = 0;  // raised by every time stop
 };

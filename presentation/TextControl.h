@@ -15,4 +15,11 @@ class TextControl : public gf::Behaviour {
 
  private:
   void FaceTheCamera();
+
+  // What the last turn was worked out from, and what it set: while the camera, the parent and
+  // the label's own turn are as they were, the same turn would be set again. Every cube has a
+  // label, so that saves a look rotation and a parent's inverse per cube and frame.
+  glm::quat cameraTurn_{0, 0, 0, 0};
+  glm::quat parentTurn_{0, 0, 0, 0};
+  glm::quat ownTurn_{0, 0, 0, 0};
 };

@@ -229,6 +229,9 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // The top level deals no cards: a choice asked for there while the extra skill's cards wait
+  // for their pick (a boss the clearing removed asks for one more) leaves them to that pick.
+  if (Record().currentWave > 74 && cardsAwaitPick_) return;
   // The panel may still be closing after the last pick (a continue soon after the first one):
   // that closing ends now, or it would hide this panel and take it for the first choice.
   EndClosing();
@@ -374,8 +377,9 @@ void SkillManager::FinishClosing() {
   Frame->SetActive(true);
   GameData& data = Record();
   if (data.isFirstUpgrade) {
-    // The volley never stopped for the first choice: play simply goes on.
+    // The volley never stopped for the first choice: play simply goes on, missiles heard.
     data.isFirstUpgrade = false;
+    gm.isMissileSound = true;
     return;
   }
   gm.WarpControl(false);

@@ -21,8 +21,8 @@ constexpr std::size_t kFragmentCount = 6;
 // A level from a damaged save could stop the beams (0) or fire one every frame (below 0, or far
 // above the highest level): the nearest real level is used.
 float LaserPeriod(int laserTermLv) {
-  const int highest = FindSkill("laserTerm")->highestLevel;
-  const int usable = std::clamp(laserTermLv, 1, highest);
+  constexpr int kHighest = FindSkill("laserTerm")->highestLevel;
+  const int usable = std::clamp(laserTermLv, 1, kHighest);
   if (usable != laserTermLv)
     gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using " +
                      std::to_string(usable));

@@ -9,10 +9,12 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/saturating.h"
+#include "services/ADManager.h"
 #include "skills/SkillManager.h"
 #include "stage/Barrier.h"
 #include "stage/LevelDesign.h"
@@ -104,6 +106,12 @@ gf::Task CubeProducer::CubeProduce() {
       co_await gf::NextFrame{};
       co_return;
     }
+    if (!(GameManager::Instance().CubeVelocity > 0)) {
+      // A frozen field (a time stop) takes no row: the next comes once the cubes move again.
+      co_await gf::NextPhysicsStep{};
+      if (run != productionRun_) co_return;
+      continue;
+    }
     stageCubesIndex = LevelDesign::StageSeriesIndex(Data().currentWave);
     StageLevelDesign();
     received_CubePosition = CubePositionGenerator();
@@ -118,11 +126,24 @@ gf::Task CubeProducer::CubeProduce() {
       Log::Warning("produceTerm " + std::to_string(Data().produceTerm) + " is unusable; using " +
                    std::to_string(term));
     }
-    co_await gf::WaitSeconds{term};
+    co_await WaitWhileCubesMove(term, run);
     if (run != productionRun_) co_return;  // a newer production has taken over
     GameManager& gm = GameManager::Instance();
     gm.isAlreadyCubeProduce = false;
     gm.isTriggerd1 = false;
+  }
+}
+
+// Seconds of the cubes' movement, counted a physics step at a time: a time stop holds the
+// interval with the field, so the next row comes when the last one has moved a whole
+// interval's way. Ends early once production `run` has been overtaken.
+gf::Task CubeProducer::WaitWhileCubesMove(float seconds, unsigned run) {
+  // At least a step; a damaged record's huge interval is counted in doubles, which cannot wrap.
+  const double steps =
+      std::max(1.0, std::round(static_cast<double>(seconds) / gf::Clock::kFixedStep));
+  for (double moved = 0; moved < steps && run == productionRun_;) {
+    co_await gf::NextPhysicsStep{};
+    if (GameManager::Instance().CubeVelocity > 0) ++moved;
   }
 }
 
@@ -152,6 +173,16 @@ bool CubeProducer::GameIsGone(unsigned game) {
   return game != GameManager::Instance().CurrentGame();
 }
 
+// A boss or barrier due while the game is over, or while a continue is on its way back to play,
+// waits for play: the continue clears the field, and would take a boss with it, and with it the
+// boss's choice and checkpoint.
+gf::Task CubeProducer::WaitInGame(float seconds, unsigned game) {
+  co_await gf::WaitSeconds{seconds};
+  while (!GameIsGone(game) &&
+         (GameManager::Instance().isGameOver || ADManager::Instance().isADContinue))
+    co_await gf::NextFrame{};
+}
+
 gf::Task CubeProducer::KingMobProduceStart() {
   const unsigned game = GameManager::Instance().CurrentGame();
   GameManager::Instance().timeStopCheck = true;
@@ -159,14 +190,14 @@ gf::Task CubeProducer::KingMobProduceStart() {
   KingMobCubeIndex = LevelDesign::KingMobCubeIndexOf(Data().currentWave,
                                                      static_cast<int>(seriesOfKingMobCubes.size()));
   StartTask(BarrierProducer());
-  co_await gf::WaitSeconds{marginPreProduceTerm};
+  co_await WaitInGame(marginPreProduceTerm, game);
   if (GameIsGone(game)) co_return;
 
   const glm::vec3 start = KingMobCubeStartPoint->position();
   const int laneOffset = gf::Rng().Range(kKingMobLaneOffsetMin, kKingMobLaneOffsetEnd);
   randCubePosition = {start.x + static_cast<float>(laneOffset), start.y, start.z};
   scene().pool().Spawn(seriesOfKingMobCubes[KingMobCubeIndex], randCubePosition, CubeCotroller);
-  co_await gf::WaitSeconds{marginProduceTerm};
+  co_await WaitInGame(marginProduceTerm, game);
   if (GameIsGone(game)) co_return;
 
   StartTask(BarrierProducer());
@@ -195,12 +226,12 @@ gf::Task CubeProducer::BombCubeProduce() {
 gf::Task CubeProducer::BarrierProducer() {
   const unsigned game = GameManager::Instance().CurrentGame();
   if (Data().currentWave % 3 == 0) {
-    co_await gf::WaitSeconds{gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax)};
+    co_await WaitInGame(gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax), game);
     if (GameIsGone(game)) co_return;
     Barrier->SetActive(true);
   }
   if (Data().currentWave % 4 == 0) {
-    co_await gf::WaitSeconds{gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax)};
+    co_await WaitInGame(gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax), game);
     if (GameIsGone(game)) co_return;
     Barrier2->SetActive(true);
   }

@@ -4,10 +4,7 @@
 
 #include <cmath>
 #include <functional>
-#include <iostream>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +231,15 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          ToTheBossWaveRow(game);
          GameOverNow(game);
          game.Press("ContinueButton");
+         PickWhenOffered(game);
+         ThenItsBoss(game);
+       }},
+      {"a slow continue before the boss comes",
+       [](TestGame& game) {
+         ToTheBossWaveRow(game);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         game.Advance(5);  // the boss is due while the continue's choice is still up
          PickWhenOffered(game);
          ThenItsBoss(game);
        }},
@@ -483,6 +489,151 @@ TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
   }
 }
 
+// The first boss's alert ("BOSS" and the tip on killing it) is of its game: neither a new game's
+// first choice nor the pause menu shows it, frozen there by the stopped game time.
+TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePauseMenu) {
+  struct Way {
+    const char* name;
+    std::function<void(TestGame&)> run;
+  };
+  const Way ways[] = {
+      {"game over, then restart",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"the pause menu", [](TestGame& game) { game.Press("PauseButton"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    ToTheBoss(game);
+    ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
+    way.run(game);
+    game.Advance(1);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "textBossAlert"));
+    EXPECT_FALSE(game.Visible(state, "KillBossTip"));
+  }
+}
+
+// Rows keep their spacing through a time stop, whatever comes with it: after the thaw the next
+// row comes once the last one has moved a whole interval's way, a thaw never brings rows behind
+// a skill choice, and no production comes twice.
+TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
+  const float spacing =
+      SceneValues::defaultProduceTerm * SceneValues::defaultCubeVelocity / gf::Clock::kFixedStep;
+  const Scenario cases[] = {
+      {"a time stop just after a row",
+       [](TestGame& game) {
+         GameManager::Instance().ballPoolManager->ShootBallStop();
+         const int before = Rows(game);
+         ASSERT_TRUE(WaitFor(
+             game, [&] { return Rows(game) > before; }, 4));
+         TimeStop(game, 1);
+       }},
+      {"a time stop shortly before the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.3);
+         KillTheBoss(game);
+       }},
+      {"a continue during a time stop",
+       [](TestGame& game) {
+         TimeStop(game, 3);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+      {"a continue at the top level during a long time stop",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         TimeStop(game, 6);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    float closest = 100;  // from a new row to the nearest cube ahead of it
+    int rowsInChoice = 0, rows = Rows(game);
+    gf::Scene& scene = game.engine().scene();
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+      game.Frames(1);
+      const json state = game.State();
+      if (game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0") &&
+          frame % 30 == 0 && !state["record"]["isFirstUpgrade"])
+        game.Press("SkillCard0");  // the choice after the boss or before the continue
+      if (Rows(game) == rows) continue;
+      rows = Rows(game);
+      if (state["game"]["skillPannelOnCheck"] || state["record"]["isWarpStart"]) ++rowsInChoice;
+      for (gf::GameObject* cube : scene.FindAllWithTag("Cube")) {
+        const float ahead =
+            cube->position().z - CubeProducer::Instance().CubeStartPoint->position().z;
+        if (ahead > 0.1f) closest = std::min(closest, ahead);
+      }
+    }
+    EXPECT_EQ(rowsInChoice, 0);
+    EXPECT_GE(closest, spacing - 0.25f);
+    EXPECT_GT(rows, 0);
+  }
+}
+
+// Missiles sound whenever they launch in play: in a game's first stage (its first choice is the
+// only one so far), after a between-wave choice and after the top level's move.
+TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
+  const Scenario cases[] = {
+      {"the first stage", [](TestGame&) {}},
+      {"after a between-wave choice",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 10);
+         SkillManager::Instance().TempShow3Skills();
+         PickWhenOffered(game);
+       }},
+      {"after the top level's move",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         SetValue(game, "record.oneMoreSkill", true);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(4);
+         ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    c.run(game);
+    SkillManager::Instance().UpgradeGuidedMissile();
+    int launches = 0;
+    game.engine().scene().audio().SetPlayListener(
+        [&](const gf::StartedSound& s) { launches += s.clip == "missile_launch" ? 1 : 0; });
+    game.Advance(9);
+    game.engine().scene().audio().SetPlayListener(nullptr);
+    EXPECT_GE(launches, 4);
+  }
+}
+
 // ---- Going home ----
 
 // What play shows and the home screen must not.
@@ -515,6 +666,7 @@ void ExpectQuietHome(TestGame& game, const std::string& context) {
   EXPECT_FALSE(state["record"]["isGamePlaying"]) << context;
   EXPECT_FALSE(state["game"]["skillPannelOnCheck"]) << context;
   EXPECT_FALSE(state["game"]["GameIsPaused"]) << context;
+  EXPECT_FALSE(state["record"]["isWarpStart"]) << context;  // the next game's choices read it
   game.Advance(8);  // long enough for any row, volley or panel a stray task would bring
   state = game.State();
   EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
@@ -612,18 +764,6 @@ const char* const kPlayObjectTags[] = {"Cube",  "KingMobCube",   "TimeStopCube",
                                        "Ball",  "HeadShotBall",  "DiagonalBall", "ParticleBall",
                                        "Laser", "GuidedMissile", "Barrier"};
 
-// Checks that hold only once the old game's weapons, balls in flight, barrier and boss task end
-// with it, and its boss tip goes (mends made on another branch). Their failures are counted but
-// not reported while they are listed here; the lead empties the list once both branches are in.
-const std::set<std::string> kChecksAwaitingTheOldGamesClearOut = {"old HeadShotBall",
-                                                                  "old DiagonalBall",
-                                                                  "old Laser",
-                                                                  "old GuidedMissile",
-                                                                  "old Barrier",
-                                                                  "old ParticleBall",
-                                                                  "boss tip in a new game",
-                                                                  "between-wave choice at wave 1"};
-
 // A log line of every start and stop of a game: from it on nothing of the game before may be in
 // play (the time-stop and bomb timers, which run on, bring only new cubes).
 bool StartsOrStopsAGame(const std::string& line) {
@@ -654,6 +794,7 @@ class PressSequence {
   void GoHome() {
     for (int tries = 0; tries < 40; ++tries) {
       const json state = game_.State();
+      CheckScreenAgreesWithGame(state);
       if (game_.Visible(state, "HomePanel")) break;
       bool pressed = false;
       for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NoThanksButton",
@@ -671,8 +812,6 @@ class PressSequence {
   }
 
   const std::string& trail() const { return trail_; }
-  // Failures of the checks that wait for the other branch's mends, by check.
-  const std::map<std::string, int>& awaited() const { return awaited_; }
 
  private:
   using Objects = std::vector<std::pair<std::string, gf::PoolHandle>>;
@@ -824,6 +963,7 @@ class PressSequence {
       for (const char* screen : kPlayScreens)
         Expect(!shown(screen), std::string(screen) + " at home");
       Expect(!state["game"]["GameIsPaused"], "paused at home");
+      Expect(!state["record"]["isWarpStart"], "in the skill view at home");
     }
     if (shown("PausePanel")) {
       Expect(timeScale == 0 && state["game"]["GameIsPaused"], "a pause menu over a running game");
@@ -841,19 +981,16 @@ class PressSequence {
     if (shown("Warp")) Expect(!home, "the warp at home");
     if (state["objects"]["Cube"].get<int>() > 0 && !state["game"]["isGameOver"])
       Expect(state["record"]["isGamePlaying"] && !home, "rows in play outside a game");
+    // Only a continue's choice comes at wave 1; a boss's choice there would be an old game's.
     if (shown("SkillCard0") && state["record"]["isWarpStart"])
-      Expect(state["record"]["currentWave"] > 1, "between-wave choice at wave 1");
+      Expect(state["record"]["currentWave"] > 1 || state["game"]["continuegameControl"],
+             "between-wave choice at wave 1");
     if (shown("KillBossTip") || shown("textBossAlert"))
       Expect(!shown("PausePanel") && !state["record"]["isFirstUpgrade"], "boss tip in a new game");
   }
 
   void Expect(bool holds, const std::string& check) {
-    if (holds) return;
-    if (kChecksAwaitingTheOldGamesClearOut.count(check)) {
-      ++awaited_[check];
-      return;
-    }
-    ADD_FAILURE() << check << " (" << trail_ << ")";
+    if (!holds) ADD_FAILURE() << check << " (" << trail_ << ")";
   }
 
   static constexpr int kLeftGameWave = 6;
@@ -861,7 +998,6 @@ class PressSequence {
   std::mt19937 rng_;
   std::string trail_;
   int staleCardFrames_ = 0;
-  std::map<std::string, int> awaited_;
 };
 
 // Whatever a player presses, and whenever: random presses of the controls on screen and of the
@@ -870,19 +1006,15 @@ class PressSequence {
 // level, weapons in play, then the way home. After every step the screen and the game agree,
 // and no game starts or stops with anything of the game before still in play.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
-  std::map<std::string, int> awaited;
-  for (unsigned seed = 1; seed <= 60; ++seed) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
     TempDir own;
     TestGame game(own.path());
     PressSequence presses(game, seed);
     presses.Run(40);
     presses.GoHome();
     ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + presses.trail() + ")");
-    for (const auto& [check, count] : presses.awaited()) awaited[check] += count;
     if (HasFailure()) break;  // one trail to read is enough
   }
-  for (const auto& [check, count] : awaited)
-    std::cout << "awaiting the clear-out mends: \"" << check << "\" failed " << count << " times\n";
 }
 
 // The review prompt left unanswered goes with the game; it is still offered once per run.

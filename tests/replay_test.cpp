@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GamesSetup.h"
+#include "app/Replay.h"
+#include "platform/random.h"
 #include "shell_run.h"
 #include "test_game.h"
 
@@ -44,6 +47,15 @@ class ReplayTest : public ::testing::Test {
     quoted.insert(quoted.begin(), '\'');
     quoted.push_back('\'');
     return quoted;
+  }
+
+  // Records a headless run of `n` frames from a fresh data directory into run.jsonl.
+  void RecordFrames(int n) {
+    WriteLines(At("script.jsonl"), {R"({"do":"frames","n":)" + std::to_string(n) + "}"});
+    ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " +
+                   Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"))
+                  .status,
+              0);
   }
 
   TempDir dir_;
@@ -101,6 +113,28 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
 }
 
+// Closing the window stops a replay before its end: neither a run that parts from its recording
+// nor a damaged file, and said so, with a status of its own.
+TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
+  TempDir replayData;
+  TestGame game(replayData.path());
+  ReplayHost host;
+  int shown = 0;
+  // As a window does once the player has closed it.
+  host.runFrame = [&](gf::Engine& engine, double seconds) {
+    engine.RunFrame(seconds);
+    return ++shown < 40;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(PlayReplay(At("run.jsonl").string(), game.engine(), host, out, err), 3);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("the replay was stopped before its end, at frame 40"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(out.str().empty());
+}
+
 // A run recorded over a damaged save started from a new record, the damaged file kept aside; its
 // replay starts the same way.
 TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
@@ -116,11 +150,7 @@ TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
 }
 
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
-  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
-  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
-                 " --record " + Quoted("run.jsonl"))
-                .status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
   const std::vector<std::string> lines = Lines(At("run.jsonl"));
   ASSERT_GE(lines.size(), 3u);
 
@@ -150,4 +180,39 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.name;
   }
+}
+
+// A recording kept within a size (the last game's, always on) stops at a checkpoint past that
+// size with an end line saying so; played back, the game is checked up to that frame.
+TEST_F(ReplayTest, ARecordingCutAtItsSizeLimitPlaysBackUpToTheCut) {
+  constexpr uint64_t kSeed = 8;
+  constexpr size_t kLimit = 800;
+  {
+    gf::Rng().Seed(kSeed);
+    // Set up as a run of the program is: the games service starts empty.
+    TestGame game(At("data"), [&](gf::Scene& scene) {
+      std::string error;
+      ASSERT_TRUE(SetUpGamesService(scene, At("data") / "cloud", At("data"), {}, &error)) << error;
+    });
+    std::string error;
+    auto recorder = ReplayRecorder::Start(At("cut.jsonl").string(), game.engine(), kSeed,
+                                          std::nullopt, true, false, &error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Attach(game.runner());
+    recorder->SetSizeLimit(kLimit);
+    game.Press("PlayButton");
+    for (int second = 0; second < 30; ++second) {
+      game.Do({{"do", "joystick"}, {"x", second % 3 == 0 ? 0.6 : -0.4}});
+      game.Advance(1);
+    }
+    game.engine().Quit();
+    ASSERT_TRUE(recorder->Finish(&error)) << error;
+  }
+  const std::vector<std::string> lines = Lines(At("cut.jsonl"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("\"cut\":true"), std::string::npos) << lines.back();
+  EXPECT_LT(fs::file_size(At("cut.jsonl")), 2 * kLimit);
+  const ShellRun replayed = Game("--headless --replay " + Quoted("cut.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
 }

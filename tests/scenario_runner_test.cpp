@@ -2,8 +2,11 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/Version.h"
 #include "game/GameManager.h"
+#include "game/Settings.h"
 #include "platform/desktop/Interface.h"
 #include "shell_run.h"
 #include "test_game.h"
@@ -136,39 +140,63 @@ ProgramRun RunGame(const std::vector<std::string>& args, const std::string& inpu
   return {status, out.str(), err.str()};
 }
 
+// Removes every copy of `path` from `text`: a message's length is its own, whatever the
+// length of a path it names.
+std::string WithoutPath(std::string text, const std::string& path) {
+  for (size_t at; (at = text.find(path)) != std::string::npos;) text.erase(at, path.size());
+  return text;
+}
+
 TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
-  TempDir dir;
-  const std::string data = dir.path().string();
-  std::ofstream(dir.path() / "plain-file") << "x";
+  TempDir top;
+  // A long temporary directory (a long TMPDIR) makes no message too long.
+  const fs::path root = top.path() / std::string(150, 'd');
+  fs::create_directories(root);
+  const std::string data = root.string();
+  std::ofstream(root / "plain-file") << "x";
   std::vector<std::vector<std::string>> cases = {
       {"--headless", "--no-such-option"},
       {"--headless", "--seed", "many"},
-      {"--headless", "--script", (dir.path() / "missing.jsonl").string(), "--data-dir", data},
-      {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
+      {"--headless", "--script", (root / "missing.jsonl").string(), "--data-dir", data},
+      {"--headless", "--script", "-", "--data-dir", (root / "plain-file").string()},
       {"--games", "3"},
       {"--headless", "--script", data, "--data-dir", data},
       // Timing frames needs a window and a script file to set the scene up.
       {"--headless", "--bench-frames", "10", "--script", "-", "--data-dir", data},
       {"--headless", "--bench-frames", "0", "--data-dir", data},
+      // Without a window there is no frame to write.
+      {"--headless", "--frames", "1", "--screenshot", (root / "shot.png").string(), "--data-dir",
+       data},
   };
-  // Numbers that are not finite, out of range or of the wrong kind; --games 1 ends the run
-  // should one of them be taken.
-  const std::vector<std::pair<std::string, std::string>> numbers = {
-      {"--seconds", "nan"}, {"--seconds", "inf"},        {"--seconds", "1e400"},
-      {"--seconds", "0"},   {"--seconds", "-1"},         {"--seconds", "0x10"},
-      {"--games", "0"},     {"--games", "-2"},           {"--games", "1.5"},
-      {"--seed", "-1"},     {"--seed", "nan"},           {"--frames", "-1"},
-      {"--frames", "nan"},  {"--frames", "99999999999"},
+  // Numbers that are not finite, out of range or of the wrong kind, and what the refusal says;
+  // --games 1 ends the run should one of them be taken.
+  const std::vector<std::array<std::string, 3>> numbers = {
+      {"--seconds", "nan", "not a positive"},   {"--seconds", "inf", "not a positive"},
+      {"--seconds", "1e400", "too large"},      {"--seconds", "0", "not a positive"},
+      {"--seconds", "-1", "not a positive"},    {"--seconds", "0x10", "not a positive"},
+      {"--games", "0", "not a whole number"},   {"--games", "-2", "not a whole number"},
+      {"--games", "1.5", "not a whole number"}, {"--seed", "-1", "not a whole number"},
+      {"--seed", "nan", "not a whole number"},  {"--seed", "99999999999999999999999", "too large"},
+      {"--frames", "-1", "not a whole number"}, {"--frames", "nan", "not a whole number"},
+      {"--frames", "99999999999", "too large"},
   };
-  for (const auto& [option, value] : numbers)
+  std::vector<std::string> says(cases.size());
+  for (const auto& [option, value, refusal] : numbers) {
     cases.push_back({"--headless", "--bot", "--games", "1", option, value, "--data-dir", data});
-  for (const auto& args : cases) {
+    says.push_back(refusal);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& args = cases[i];
     const ProgramRun r = RunGame(args);
-    EXPECT_EQ(r.status, 2) << args[args.size() - 3] << " " << args[args.size() - 2];
+    std::string what;
+    for (const std::string& arg : args) what += arg + " ";
+    EXPECT_EQ(r.status, 2) << what;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_LT(WithoutPath(r.err, data).size(), 200u) << r.err;
+    EXPECT_NE(r.err.find(says[i]), std::string::npos) << what << ": " << r.err;
     EXPECT_TRUE(r.out.empty());
   }
+  EXPECT_FALSE(fs::exists(root / "shot.png"));
 }
 
 // Two processes on one save: the one started second must not run, or its quit would write back
@@ -243,6 +271,72 @@ TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named << " missing from\n" << help.out;
 }
 
+// Sets XDG folders and HOME for one test and puts the environment back afterwards.
+class ProgramFoldersTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                               "XDG_STATE_HOME", "HOME"};
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::setenv(name, (dir_.path() / name).c_str(), 1);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  std::filesystem::path Home(const char* variable) const {
+    return dir_.path() / variable / "glimmerfort";
+  }
+  TempDir dir_;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Each kind of file goes to its own XDG folder: the save and the cloud folder to the data home,
+// the settings to the config home, the log to the state home; with --data-dir all go there.
+TEST_F(ProgramFoldersTest, FilesGoToTheirXdgFoldersOrAllIntoTheDataDirectory) {
+  std::string script;
+  for (const char* line :
+       {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":2.3})",
+        R"({"do":"press","control":"SkillCard0"})", R"({"do":"press","control":"PauseButton"})",
+        R"({"do":"press","control":"ReducedMotionToggle"})"})
+    script += std::string(line) + "\n";
+  ASSERT_EQ(RunGame({"--headless", "--script", "-", "--seed", "1"}, script).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(Home("XDG_DATA_HOME") / "m_Glimmerfort_data.json"));
+  EXPECT_TRUE(std::filesystem::is_directory(Home("XDG_DATA_HOME") / "cloud"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "XDG_DATA_HOME" / "glimmerfort-cloud"));
+  EXPECT_TRUE(std::filesystem::exists(Home("XDG_CONFIG_HOME") / kSettingsFileName));
+  EXPECT_FALSE(std::filesystem::exists(Home("XDG_DATA_HOME") / kSettingsFileName));
+  const std::string log = ReadFile(Home("XDG_STATE_HOME") / "glimmerfort.log");
+  EXPECT_NE(log.find(std::string("glimmerfort ") + GameVersion()), std::string::npos) << log;
+  EXPECT_EQ(log.find("glimmerfort "), log.find("] ") + 2) << "the version heads the log\n" << log;
+
+  const std::filesystem::path data = dir_.path() / "together";
+  ASSERT_EQ(RunGame({"--headless", "--script", "-", "--data-dir", data.string()}, script).status,
+            0);
+  for (const char* file :
+       {"m_Glimmerfort_data.json", kSettingsFileName, "glimmerfort.log", "cloud"})
+    EXPECT_TRUE(std::filesystem::exists(data / file)) << file;
+}
+
+// Each run starts a log of its own; the two runs before it are kept, older ones go.
+TEST_F(ProgramFoldersTest, TheLogKeepsTheLastThreeRuns) {
+  const std::string data = (dir_.path() / "data").string();
+  for (int run = 0; run < 5; ++run)
+    ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--data-dir", data}).status, 0);
+  std::vector<std::string> logs;
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    if (entry.path().filename().string().find(".log") != std::string::npos)
+      logs.push_back(entry.path().filename());
+  std::sort(logs.begin(), logs.end());
+  EXPECT_EQ(logs, (std::vector<std::string>{"glimmerfort.1.log", "glimmerfort.2.log",
+                                            "glimmerfort.log"}));
+}
+
 // A file-size limit below the save's size makes the save's write fail, as a full disk does: the
 // run goes on with a warning and the old save stays, whole, with nothing left beside it.
 TEST(ProgramTest, AWriteCutShortByAFileSizeLimitIsAWarningAndTheOldSaveStays) {
@@ -281,22 +375,36 @@ TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   EXPECT_TRUE(saved["isGamePlaying"]);
 }
 
-TEST(ProgramTest, ReadmeExampleScriptRuns) {
+// The README's example does what the README says: every command is answered ok but the press
+// of a control that does not exist, and the game ends up in play with the one skill taken.
+TEST(ProgramTest, ReadmeExampleScriptDoesWhatTheReadmeSays) {
   TempDir dir;
   std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
   ASSERT_TRUE(script);
   const std::string text(std::istreambuf_iterator<char>(script), {});
   const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
-                                "--cloud", (dir.path() / "cloud").string()},
+                                "--cloud", (dir.path() / "cloud").string(), "--seed", "1"},
                                text);
   EXPECT_EQ(r.status, 0);
-  int answers = 0;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    ++answers;
-    EXPECT_NO_THROW(json::parse(line));
+  std::istringstream commands(text), answers(r.out);
+  std::vector<json> states;
+  for (std::string command, answer; std::getline(commands, command);) {
+    ASSERT_TRUE(std::getline(answers, answer)) << "no answer to " << command;
+    const json said = json::parse(answer);
+    const bool bad = command.find("NoSuchButton") != std::string::npos;
+    EXPECT_EQ(said["ok"], !bad) << command << " -> " << answer;
+    if (said.contains("state")) states.push_back(said["state"]);
   }
-  EXPECT_EQ(answers, std::count(text.begin(), text.end(), '\n'));
+  ASSERT_EQ(states.size(), 2u);
+  const auto visible = [](const json& state, const char* name) {
+    return std::find(state["visible"].begin(), state["visible"].end(), name) !=
+           state["visible"].end();
+  };
+  EXPECT_TRUE(visible(states[0], "PlayButton"));
+  EXPECT_EQ(states[1]["record"]["upgradeHistory"].size(), 1u);  // the skill taken
+  EXPECT_TRUE(states[1]["record"]["isGamePlaying"]);
+  // Back from the background the game waits under the pause menu, as on a phone.
+  EXPECT_TRUE(visible(states[1], "PausePanel"));
 }
 
 }  // namespace

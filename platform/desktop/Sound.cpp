@@ -104,13 +104,15 @@ void SoundPlayer::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const bool silentOpened = tryOpen();
-    Log::Info("sound: no audio device (" + reason + "); playing silently");
+    Log::Warning("sound: no audio device (" + reason + "); playing silently");
     if (!silentOpened) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
   }
   mixer_->open = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  Log::Info(std::string("sound: playing through ") + (driver ? driver : "?"));
   Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
   Mix_ReserveChannels(kSourceChannels);
   Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, 1);
