@@ -3,8 +3,11 @@
 // Nothing of SDL, GL or ImGui shows through this header.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
@@ -30,6 +33,11 @@ struct WindowSettings {
   // Where what the GL driver made (compiled shaders, the sky's backdrop) is kept between runs;
   // empty: nowhere.
   std::string driverCacheFile;
+  // Opens filling the screen; F11 and Alt+Enter switch it, telling `fullscreenChanged`.
+  bool fullscreen = false;
+  std::function<void(bool fullscreen)> fullscreenChanged;
+  // The window's icon, a PNG file's bytes; empty: the window system's own.
+  std::string_view iconPng;
 };
 
 // How a reason for having no window begins when there is no display to open one on.
@@ -82,6 +90,12 @@ class Frontend {
   int drawCallsLastFrame() const;
   // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
   glm::ivec2 drawnSize() const;
+  // The object id of the control a game controller's A presses, 0 while no focus is drawn.
+  uint32_t padFocus() const;
+  bool fullscreen() const;
+  // Fills the screen or goes back to a window, as F11 and Alt+Enter do, telling the settings'
+  // `fullscreenChanged`.
+  void ToggleFullscreen();
 
  private:
   struct Impl;

@@ -104,6 +104,8 @@ void SoundPlayer::Open() {
     }
   }
   mixer_->open = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  Log::Info(std::string("sound: playing through ") + (driver ? driver : "?"));
   Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
   Mix_ReserveChannels(kSourceChannels);
   Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, 1);
