@@ -22,9 +22,12 @@ struct Options {
   bool fps = false;    // the frame-time readout from the start (F3 in the window switches it)
   std::string record;  // write a replay file of this run
   std::string replay;  // play a replay file back instead of playing
-  bool reducedMotion = false;      // for this run, whatever the settings file says
-  std::string language;            // "en" or "ko" for this run; empty: the settings file's
-  std::optional<float> textScale;  // 1 to 1.5 for this run; none: the settings file's
+  bool reducedMotion = false;            // for this run, whatever the settings file says
+  bool fullscreen = false;               // the window fills the screen, for this run
+  std::string botStrategy = "built-in";  // with --bot: how it plays (kBotStrategyNames)
+  std::string botEvents;                 // with --bot: write its events, one JSON line each
+  std::string language;                  // "en" or "ko" for this run; empty: the settings file's
+  std::optional<float> textScale;        // 1 to 1.5 for this run; none: the settings file's
 };
 
 struct ParsedOptions {

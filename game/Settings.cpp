@@ -70,7 +70,7 @@ std::optional<Settings> SettingsFromJson(const std::string& text, std::string* e
 }
 
 std::string SettingsToJson(const Settings& settings) {
-  nlohmann::json out = nlohmann::json::object();
+  nlohmann::ordered_json out;
 #define SETTINGS_FIELD(type, name, value) out[#name] = settings.name;
   SETTINGS_FIELDS(SETTINGS_FIELD)
 #undef SETTINGS_FIELD

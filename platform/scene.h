@@ -86,6 +86,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool updateIsEmpty_ = false;
   bool fixedUpdateIsEmpty_ = false;
+  uint32_t sceneIndex_ = 0;  // its place in the scene's list of behaviours
 };
 
 // A stable reference to an object by id; resolves to null once the object is destroyed.
@@ -341,6 +342,10 @@ class Scene {
     std::function<void()> call;
   };
   friend class GameObject;
+  void MarkBehaviours(const GameObject& object, bool active);
+  void MarkBehaviour(uint32_t index, bool active);
+  // The first behaviour at or after `from` whose object is active; `end` when there is none.
+  size_t NextActiveBehaviour(size_t from, size_t end) const;
   // Single instances are kept by a number per type, handed out on first use.
   static size_t NextInstanceSlot();
   template <class T>
@@ -362,6 +367,9 @@ class Scene {
   TaskScheduler tasks_{clock_};
   std::vector<std::unique_ptr<GameObject>> objects_;  // index = id - 1; null once destroyed
   std::vector<Behaviour*> behaviours_;                // in creation order; null once destroyed
+  // A bit per behaviour, set while its object is active: the frame's calls skip the rest (most
+  // of a long game's behaviours sit on pooled objects put away) a word at a time.
+  std::vector<uint64_t> activeBehaviours_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<GameObject*> pendingDestroys_;
   std::vector<DelayedCall> delayedCalls_;

@@ -821,11 +821,10 @@ TEST_F(GamesServiceTest, TheStateReadsTheCloudWithoutCreatingOrChangingADatabase
   EXPECT_FALSE(std::filesystem::exists(Dir("tablet") / "games-cache.sqlite"));
 }
 
-TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {
+TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsInsideTheDataDirectory) {
   EXPECT_EQ(DefaultCloudFolder("/home/p/.local/share/glimmerfort"),
-            "/home/p/.local/share/glimmerfort-cloud");
-  EXPECT_EQ(DefaultCloudFolder("/srv/data/"), "/srv/data-cloud");
-  EXPECT_EQ(DefaultCloudFolder("saves"), "saves-cloud");
+            "/home/p/.local/share/glimmerfort/cloud");
+  EXPECT_EQ(DefaultCloudFolder("saves"), "saves/cloud");
 }
 
 }  // namespace

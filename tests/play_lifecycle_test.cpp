@@ -234,6 +234,15 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          PickWhenOffered(game);
          ThenItsBoss(game);
        }},
+      {"a slow continue before the boss comes",
+       [](TestGame& game) {
+         ToTheBossWaveRow(game);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         game.Advance(5);  // the boss is due while the continue's choice is still up
+         PickWhenOffered(game);
+         ThenItsBoss(game);
+       }},
       {"restart from the pause menu before the boss comes",
        [](TestGame& game) {
          ToTheBossWaveRow(game);
