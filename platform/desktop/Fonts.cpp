@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -69,6 +70,10 @@ struct FontFiles {
 const FontFiles& Files() {
   static const FontFiles files = [] {
     FontFiles f{FontFile(kLatinFont), FontFile(kHangulFont)};
+#ifndef __EMSCRIPTEN__
+    // The names are copied out: fontconfig's own tables can go at exit, not left as leaks.
+    std::atexit([] { FcFini(); });
+#endif
     // Without a Korean font fontconfig offers the Latin one again: nothing to merge.
     if (f.hangul == f.latin) f.hangul.clear();
     return f;
