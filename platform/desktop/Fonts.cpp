@@ -1,6 +1,8 @@
 #include "platform/desktop/Fonts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -20,10 +22,6 @@ namespace gf::desktop {
 
 namespace {
 
-// What the letters are drawn in, asked of fontconfig: the system's own choice for these, where
-// ever its fonts are installed.
-constexpr const char* kLatinFont = "DejaVu Sans:bold";
-constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
 constexpr float kAtlasReferencePixels = 72;  // letters are drawn from this size, scaled down
 constexpr int kTextScanInterval = 15;        // frames between looks for letters not in the atlas
 
@@ -32,6 +30,25 @@ float PixelsFor(glm::vec2 windowSize) {
   return std::clamp(std::round(kAtlasReferencePixels * Canvas::For(windowSize).scale), 20.0f,
                     128.0f);
 }
+
+// What the letters are drawn in, asked of fontconfig: the system's own choice for these, where
+// ever its fonts are installed.
+constexpr const char* kLatinFont = "DejaVu Sans:bold";
+[[maybe_unused]] constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
+
+struct FontFiles {
+  std::string latin, hangul;
+};
+
+#ifdef __EMSCRIPTEN__
+
+// A page has no fontconfig: it carries Debian's two fonts itself, where app/web puts them.
+const FontFiles& Files() {
+  static const FontFiles files{"/fonts/DejaVuSans-Bold.ttf", "/fonts/NanumGothicBold.ttf"};
+  return files;
+}
+
+#else
 
 // The file fontconfig matches to `pattern`, or empty when it has none.
 std::string FontFile(const char* pattern) {
@@ -50,10 +67,6 @@ std::string FontFile(const char* pattern) {
   return file;
 }
 
-struct FontFiles {
-  std::string latin, hangul;
-};
-
 // Asked once: the atlas is rebuilt whenever new letters come, the fonts stay.
 const FontFiles& Files() {
   static const FontFiles files = [] {
@@ -64,6 +77,8 @@ const FontFiles& Files() {
   }();
   return files;
 }
+
+#endif
 
 }  // namespace
 

@@ -1,5 +1,14 @@
 #include "platform/desktop/X11Dpi.h"
 
+#ifdef __EMSCRIPTEN__
+
+// A page has no X screen: its canvas follows the browser's own device pixel ratio.
+float gf::desktop::X11Dpi() {
+  return 0;
+}
+
+#else
+
 // Xlib's macros (None, Bool, ...) stay in this file.
 #include <X11/Xlib.h>
 
@@ -22,3 +31,5 @@ float X11Dpi() {
 }
 
 }  // namespace gf::desktop
+
+#endif
