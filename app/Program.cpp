@@ -24,7 +24,7 @@
 #include "platform/storage.h"
 #include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
-#include "services/LocalAds.h"
+#include "standins/LocalAds.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "scene/PresentationScene.h"
-#include "services/LocalAds.h"
+#include "standins/LocalAds.h"
 
 namespace {
 

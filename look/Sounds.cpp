@@ -303,9 +303,11 @@ std::vector<gf::look::SoundRecipe> GameSounds() {
       {"music_main", Cue::Music},
   };
   std::vector<gf::look::SoundRecipe> recipes;
-  for (const auto& [clip, cue] : kClips)
+  for (const auto& [clip, named] : kClips) {
+    const Cue cue = named;  // clang 14 cannot capture a structured binding
     recipes.push_back({clip, [cue](int rate, const std::atomic<bool>* stop) {
                          return Synthesize(cue, rate, stop);
                        }});
+  }
   return recipes;
 }

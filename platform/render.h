@@ -21,8 +21,8 @@ namespace gf {
 class Material {
  public:
   Material() = default;
-  explicit Material(std::string name, glm::vec4 color = glm::vec4(1))
-      : name(std::move(name)), color(color) {}
+  explicit Material(std::string materialName, glm::vec4 baseColor = glm::vec4(1))
+      : name(std::move(materialName)), color(baseColor) {}
 
   std::string name;
   glm::vec4 color{1};  // the base colour
@@ -46,8 +46,8 @@ enum class MeshKind { Cube, Sphere, Cylinder, Quad, Custom };
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  explicit MeshRenderer(MeshKind mesh, std::shared_ptr<Material> material = nullptr)
-      : mesh(mesh), material(std::move(material)) {}
+  explicit MeshRenderer(MeshKind kind, std::shared_ptr<Material> shared = nullptr)
+      : mesh(kind), material(std::move(shared)) {}
 
   MeshKind mesh = MeshKind::Cube;
   std::string shape;                   // the front end's name for the shape when mesh is Custom

@@ -94,9 +94,9 @@ void GPGSManager::SaveToCloud(const std::string& dataToSave) {
         }
         service->CommitSavedGame(
             handle, {}, StringToBytes(dataToSave),
-            Guarded([this](SavedGameStatus status, SavedGameHandle) {
-              if (status != SavedGameStatus::Success)
-                Log::Warning(std::string("Error Saving") + games::StatusName(status));
+            Guarded([this](SavedGameStatus committed, SavedGameHandle) {
+              if (committed != SavedGameStatus::Success)
+                Log::Warning(std::string("Error Saving") + games::StatusName(committed));
               isProcessing = false;
             }));
       }));
@@ -122,12 +122,12 @@ gf::Task GPGSManager::LoadFromCloudRoutin(AfterLoad afterLoadAction) {
           return;
         }
         service->ReadSavedGame(
-            handle, Guarded([this](SavedGameStatus status, games::Bytes data) {
-              if (status == SavedGameStatus::Success) {
+            handle, Guarded([this](SavedGameStatus read, games::Bytes data) {
+              if (read == SavedGameStatus::Success) {
                 ProcessCloudData(data);
                 loadDelivered_ = true;
               } else {
-                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(status));
+                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(read));
               }
               isProcessing = false;
             }));

@@ -111,7 +111,8 @@ void AddGlowSprites(const GameObject& o, const Glow& glow, glm::vec4 color, Fram
   const glm::vec3 centre(m[3]);
   const glm::vec4 halo = Premultiplied(glm::vec4(glm::vec3(color), 0.55f), 0);
   for (int i = 0; i < glow.halos; ++i) {
-    const float t = glow.halos == 1 ? 0.0f : static_cast<float>(i) / (glow.halos - 1) - 0.5f;
+    const float t =
+        glow.halos == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(glow.halos - 1) - 0.5f;
     view->sprites.push_back({centre + axes[longest] * t, glow.haloScale * width, halo});
   }
 }

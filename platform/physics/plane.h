@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace gf::physics_internal {
 

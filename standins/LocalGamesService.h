@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "services/CloudStore.h"
 #include "services/GamesService.h"
+#include "standins/CloudStore.h"
 
 class LeaderboardScreen;
 

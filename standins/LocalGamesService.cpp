@@ -1,12 +1,12 @@
-#include "services/LocalGamesService.h"
+#include "standins/LocalGamesService.h"
 
 #include <chrono>
 #include <utility>
 
 #include "platform/log.h"
 #include "platform/storage.h"
-#include "services/LeaderboardScreen.h"
-#include "services/SavedGameRules.h"
+#include "standins/LeaderboardScreen.h"
+#include "standins/SavedGameRules.h"
 
 using games::Bytes;
 using games::SavedCopy;
