@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/ScenarioRunner.h"
 #include "game/DataManager.h"
@@ -37,6 +38,29 @@ std::string Fixed(double v, int decimals) {
   return text;
 }
 
+constexpr std::array<std::string_view, 4> kCubeTags{"Cube", "KingMobCube", "TimeStopCube",
+                                                    "BombCube"};
+
+// An object the bot looks at every frame, found by name once and then held by reference: the
+// scene makes its controls once and keeps them, so a look-up by name each frame would only
+// repeat the first one (and cost more than the rest of the bot's frame).
+class Control {
+ public:
+  explicit Control(std::string name) : name_(std::move(name)) {}
+  // The object, shown or not; null while the scene has none of that name.
+  gf::GameObject* Get(const gf::Scene& scene) {
+    gf::GameObject* o = ref_.get();
+    if (o) return o;
+    o = scene.FindAny(name_);
+    ref_ = o ? o->ref() : gf::ObjectRef{};
+    return o;
+  }
+
+ private:
+  std::string name_;
+  gf::ObjectRef ref_;
+};
+
 class Bot {
  public:
   Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out)
@@ -57,26 +81,26 @@ class Bot {
     return limits_.seconds && scene_.clock().gameTime >= *limits_.seconds;
   }
 
-  gf::GameObject* Shown(std::string_view name) const {
-    gf::GameObject* o = scene_.Find(name);
+  static gf::GameObject* Shown(gf::GameObject* o) {
     return o && o->activeInHierarchy() ? o : nullptr;
   }
+  gf::GameObject* Shown(Control& control) const { return Shown(control.Get(scene_)); }
 
   // Clicks a control the way a player's tap would: only when it is on screen and live.
-  bool Tap(std::string_view name) {
-    gf::GameObject* o = Shown(name);
+  bool Tap(Control& control) {
+    gf::GameObject* o = Shown(control);
     auto* button = o ? o->GetComponent<gf::UiButton>() : nullptr;
     return button && button->handlerCount() > 0 && button->Click();
   }
 
   void Act() {
     // A continue at the top level leaves the game-over panel up for its delay: still one end.
-    if (Shown("RestartButton")) return handledGameOver_ ? void() : EndOfGame();
+    if (Shown(restart_)) return handledGameOver_ ? void() : EndOfGame();
     handledGameOver_ = false;
-    if (Tap("NewPlayButton") || Tap("PlayButton")) return;
-    if (Tap("NoThanksButton")) return;
+    if (Tap(newPlay_) || Tap(play_)) return;
+    if (Tap(noThanks_)) return;
     // One tap per panel: the cards stay live while the panel closes.
-    if (picked_ && Shown("SkillPanel")) return;
+    if (picked_ && Shown(skillPanel_)) return;
     picked_ = false;
     if (PickSkill()) {
       picked_ = true;
@@ -89,10 +113,10 @@ class Bot {
   void EndOfGame() {
     handledGameOver_ = true;
     ++gamesOver_;
-    const bool continues = !LimitReached() && Shown("ContinueButton");
+    const bool continues = !LimitReached() && Shown(continue_);
     PrintSummary(continues);
     if (!LimitReached()) {
-      if (!continues || !Tap("ContinueButton")) Tap("RestartButton");
+      if (!continues || !Tap(continue_)) Tap(restart_);
       gameStart_ = scene_.clock().gameTime;
       wallStart_ = std::chrono::steady_clock::now();
       lastWave_ = 0;
@@ -103,14 +127,14 @@ class Bot {
     int best = -1;
     int bestRank = 1 << 20;
     for (int i = 0; i < 3; ++i) {
-      gf::GameObject* card = Shown("SkillCard" + std::to_string(i));
+      gf::GameObject* card = Shown(cards_[i]);
       const auto* widget = card ? card->GetComponent<SetSkill>() : nullptr;
       const auto* button = card ? card->GetComponent<gf::UiButton>() : nullptr;
       if (!widget || !widget->SkillName || !button || button->handlerCount() == 0) continue;
       const int rank = RankOfCardText(widget->SkillName->text);
       if (rank < bestRank) best = i, bestRank = rank;
     }
-    return best >= 0 && Tap("SkillCard" + std::to_string(best));
+    return best >= 0 && Tap(cards_[best]);
   }
 
   static int RankOfCardText(std::string_view text) {
@@ -121,19 +145,44 @@ class Bot {
 
   // Aims at the cube nearest to the wall, through the joystick as a finger would hold it.
   void Aim() {
-    const gf::GameObject* target = nullptr;
-    for (const char* tag : {"Cube", "KingMobCube", "TimeStopCube", "BombCube"})
-      for (const gf::GameObject* cube : scene_.FindAllWithTag(tag))
-        if (!target || cube->position().z > target->position().z) target = cube;
+    const gf::GameObject* target = NearestCube();
     gf::Input& input = scene_.input();
     if (!target) return input.SetTouch(true, {0, 0});
-    const gf::GameObject* turret = scene_.Find("StartCube");
+    const gf::GameObject* turret = Shown(turret_);
     const glm::vec3 from = turret ? turret->position() : glm::vec3(0, 1, 0);
     glm::vec2 toward(target->position().x - from.x, target->position().z - from.z);
     if (glm::length(toward) < 1e-4f || toward.y >= 0) return input.SetTouch(true, {0, 0});
     toward = glm::normalize(toward);
     // The game turns the stick's x into a shot leaning the other way: x_shot = -0.95 x.
     input.SetTouch(true, {std::clamp(-toward.x / 0.95f, -1.0f, 1.0f), 0});
+  }
+
+  // The cube nearest to the wall: the largest z; of cubes level with it, the first by kind (in
+  // the order of kCubeTags), then the first made. Every cube lives under the cube container, so
+  // only its children are looked at, not the whole scene.
+  const gf::GameObject* NearestCube() {
+    const gf::GameObject* container = Shown(cubeContainer_);
+    if (!container) return nullptr;
+    const gf::GameObject* target = nullptr;
+    size_t targetKind = 0;
+    for (const gf::GameObject* cube : container->children()) {
+      if (!cube->activeInHierarchy() || cube->destroyed()) continue;
+      const auto kind = static_cast<size_t>(
+          std::find(kCubeTags.begin(), kCubeTags.end(), cube->tag) - kCubeTags.begin());
+      if (kind == kCubeTags.size()) continue;
+      if (target && !NearerThan(*cube, kind, *target, targetKind)) continue;
+      target = cube;
+      targetKind = kind;
+    }
+    return target;
+  }
+
+  static bool NearerThan(const gf::GameObject& a, size_t kindA, const gf::GameObject& b,
+                         size_t kindB) {
+    const float za = a.position().z;
+    const float zb = b.position().z;
+    if (za != zb) return za > zb;
+    return kindA != kindB ? kindA < kindB : a.id() < b.id();
   }
 
   void ReportWave() {
@@ -161,6 +210,16 @@ class Bot {
   }
 
   gf::Scene& scene_;
+  Control restart_{"RestartButton"};
+  Control continue_{"ContinueButton"};
+  Control newPlay_{"NewPlayButton"};
+  Control play_{"PlayButton"};
+  Control noThanks_{"NoThanksButton"};
+  Control skillPanel_{"SkillPanel"};
+  std::array<Control, 3> cards_{Control{"SkillCard0"}, Control{"SkillCard1"},
+                                Control{"SkillCard2"}};
+  Control turret_{"StartCube"};
+  Control cubeContainer_{"CubeContainer"};
   ScenarioRunner& runner_;
   BotLimits limits_;
   std::ostream& out_;

@@ -13,6 +13,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/machine.h"
 #include "platform/startup_trace.h"
 
 namespace {
@@ -46,6 +47,8 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
     err << "glimmerfort: cannot read script " << script << "\n";
     return 2;
   }
+  // Read before this program's own work adds to the load.
+  const gf::MachineInfo machine = gf::DescribeMachine();
   // The first frame the player would see: drawn once before the scene is set up.
   window.Present(0);
   window.Finish();
@@ -82,6 +85,11 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
     processor.push_back(ProcessorMilliseconds() - startProcessor);
   }
   runner.Finish();
+  const glm::ivec2 drawn = window.drawnSize();
+  const gf::desktop::WindowSettings wanted;
+  if (drawn != glm::ivec2(wanted.width, wanted.height))
+    err << "glimmerfort: the frames were drawn at " << drawn.x << "x" << drawn.y << ", not "
+        << wanted.width << "x" << wanted.height << " (the window was fitted to the screen)\n";
   if (times.empty()) {
     err << "glimmerfort: no frame was drawn\n";
     return 1;
@@ -89,11 +97,16 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
   std::sort(times.begin(), times.end());
   std::sort(processor.begin(), processor.end());
   const double median = Percentile(times, 0.5);
-  nlohmann::ordered_json report{
-      {"frames", times.size()},        {"fastest_ms", times.front()},
-      {"median_ms", median},           {"p99_ms", Percentile(times, 0.99)},
-      {"fps", 1000.0 / median},        {"processor_median_ms", Percentile(processor, 0.5)},
-      {"first_frame_ms", firstFrameMs}};
+  nlohmann::ordered_json report{{"frames", times.size()},
+                                {"fastest_ms", times.front()},
+                                {"median_ms", median},
+                                {"p99_ms", Percentile(times, 0.99)},
+                                {"fps", 1000.0 / median},
+                                {"processor_median_ms", Percentile(processor, 0.5)},
+                                {"first_frame_ms", firstFrameMs},
+                                {"width", drawn.x},
+                                {"height", drawn.y},
+                                {"machine", gf::MachineSummary(machine)}};
   out << report.dump() << "\n";
   return 0;
 }

@@ -26,3 +26,7 @@ bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolde
   }
   return true;
 }
+
+void LetGamesServiceRunFree(gf::Scene& scene) {
+  if (auto* service = scene.FindComponent<LocalGamesService>()) service->lockstep = false;
+}

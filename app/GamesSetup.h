@@ -18,3 +18,8 @@ std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir);
 bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolder,
                        const std::filesystem::path& dataDir, const std::vector<std::string>& faults,
                        std::string* error);
+
+// For a window played by hand and not recorded: its frames never wait for the games service,
+// whose results then arrive at whichever later frame they are ready by. Every other run keeps
+// the service in lockstep with its frames, so that it plays the same way each time.
+void LetGamesServiceRunFree(gf::Scene& scene);

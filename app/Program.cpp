@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -12,29 +13,49 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "app/Startup.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/Settings.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/random.h"
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
-#include "scene/GameScene.h"
 #include "scene/PresentationScene.h"
+#include "shooting/Tracing.h"
 #include "standins/LocalAds.h"
 
 namespace {
 
 constexpr const char* kAppName = "glimmerfort";
 
-// The data directory must exist and take files, or nothing the player does can be kept.
-bool PrepareDataDirectory(const Options& o, std::filesystem::path* dir, std::string* error) {
+constexpr const char* kLockName = ".glimmerfort.lock";
+constexpr const char* kWriteProbeName = ".glimmerfort-write-test";
+
+// The files the game replaces atomically in the data directory: a run killed mid-write leaves a
+// temporary file beside one that only a later start can remove. The save's own are removed (and
+// reported) as the save is loaded.
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
+  for (const char* name : {kWriteProbeName, kSettingsFileName, kDriverCacheName}) {
+    std::string error;
+    gf::RemoveLeftoverTempFiles(dir / name, &error);
+    if (!error.empty()) gf::Log::Warning("leftover temporary files: " + error);
+  }
+}
+
+// The data directory must exist, be this process's alone and take files, or nothing the player
+// does can be kept.
+bool PrepareDataDirectory(const Options& o, gf::DirectoryLock& lock, std::filesystem::path* dir,
+                          std::string* error) {
   *dir = o.dataDir.empty() ? gf::DefaultDataDirectory(kAppName) : std::filesystem::path(o.dataDir);
-  if (!gf::EnsureDirectory(*dir, error)) return false;
-  const auto probe = *dir / ".glimmerfort-write-test";
+  if (!gf::EnsureDirectory(*dir, error) || !lock.Take(*dir, kLockName, error)) return false;
+  RemoveLeftoverTemporaries(*dir);
+  const auto probe = *dir / kWriteProbeName;
   if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
   std::error_code ec;
   std::filesystem::remove(probe, ec);
@@ -69,28 +90,15 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The save a recorded run starts from. A damaged one is kept aside as the run starts, which then
+// starts from a new record, as a replay without a save does.
 std::optional<std::string> SaveFileText(const std::filesystem::path& dataDir) {
   const auto path = gf::JoinDataPath(dataDir, DataManager::kDefaultFileName);
   std::string error;
   if (!path || !gf::FileExists(*path)) return std::nullopt;
-  return gf::ReadTextFile(*path, &error);
-}
-
-// Builds the scene over `dataDir` and starts it. `beforeStart` runs in between (settings the
-// first frame must already see, the games service the sign-in at start uses); false stops it.
-bool StartEngine(gf::Engine& engine, const std::filesystem::path& dataDir, uint64_t seed,
-                 const std::function<bool()>& beforeStart) {
-  gf::Log::SetCapture(true);
-  gf::Log::SetEchoLevel(gf::LogLevel::Warning);
-  gf::Rng().Seed(seed);
-  engine.persistentDataPath = dataDir;
-  BuildGameScene(engine.scene());
-  gf::StartupMark("scene built");
-  if (!beforeStart()) return false;
-  gf::StartupMark("games service set up");
-  engine.StartScene();
-  gf::StartupMark("scene started");
-  return true;
+  std::optional<std::string> text = gf::ReadTextFile(*path, &error);
+  if (text && !GameDataFromJson(*text, &error)) return std::nullopt;
+  return text;
 }
 
 // A fresh directory of our own under the system's temporary directory.
@@ -173,6 +181,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const Options& o = *parsed.options;
   gf::StartupMark("options read");
+  // A write past the file-size limit must fail like one on a full disk (the old file stays and
+  // the player is warned), not end the process with the run's progress unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!o.replay.empty()) return RunReplay(o, out, err);
   if (!o.headless && !WindowPossible(err)) return 2;
   if (!o.headless) gf::desktop::BeginLoadingGraphics();
@@ -184,7 +195,8 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
 
   std::filesystem::path dataDir;
   std::string error;
-  if (!PrepareDataDirectory(o, &dataDir, &error)) {
+  gf::DirectoryLock dataLock;  // held until the engine below has saved for the last time
+  if (!PrepareDataDirectory(o, dataLock, &dataDir, &error)) {
     err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
     return 2;
   }
@@ -204,12 +216,15 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
-  // are not kept.
+  // are not kept. Nobody sees the bot's aim line either: it is not worked out, unless a recording
+  // keeps the final state, which holds it.
   const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  if (interactive && o.record.empty()) LetGamesServiceRunFree(engine.scene());
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
     engine.scene().audio().SetRecording(false);
+    GameManager::Instance().tracing->linesWatched = !o.record.empty();
   }
   std::unique_ptr<ReplayRecorder> recorder;
   if (!o.record.empty()) {

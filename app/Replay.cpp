@@ -8,6 +8,7 @@
 
 #include "app/GameState.h"
 #include "app/ScenarioRunner.h"
+#include "app/Version.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameData.h"
@@ -15,10 +16,6 @@
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/ui.h"
-
-#ifndef GF_VERSION
-#define GF_VERSION "dev"
-#endif
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -81,7 +78,7 @@ std::string FinalDigest(gf::Engine& engine) {
 }  // namespace
 
 const char* ReplayVersion() {
-  return GF_VERSION;
+  return GameVersion();
 }
 
 // ---- Recording ----
@@ -207,6 +204,11 @@ ReplayHeader HeaderFrom(const json& line) {
     header.saveAtStart = line["save"].get<std::string>();
   else if (!line.contains("save") || !line["save"].is_null())
     throw Damaged{"its save file is missing"};
+  // A recording embeds only a save that loads; the game would keep a damaged one aside and start
+  // from a new record, which is not the run recorded.
+  std::string why;
+  if (header.saveAtStart && !GameDataFromJson(*header.saveAtStart, &why))
+    throw Damaged{"its save file is damaged (" + why + ")"};
   if (line.contains("log") && line["log"].is_boolean())
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())
@@ -264,6 +266,7 @@ class Player {
 
   bool ended() const { return ended_; }
   bool matched() const { return matched_; }
+  bool stopped() const { return stopped_; }
   uint64_t frame() const { return engine_.scene().clock().frameCount; }
 
  private:
@@ -282,7 +285,10 @@ class Player {
     if (f < frame()) return false;  // the recording had fewer frames by now
     while (frame() < f) {
       if (quit_) return false;  // this run has quit, the recording went on
-      if (!host_.runFrame(engine_, nextFrameSeconds_)) return false;
+      if (!host_.runFrame(engine_, nextFrameSeconds_)) {
+        stopped_ = true;
+        return false;
+      }
       nextFrameSeconds_ = kFrameSeconds;
     }
     return true;
@@ -319,6 +325,7 @@ class Player {
   bool ended_ = false;
   bool matched_ = false;
   bool quit_ = false;
+  bool stopped_ = false;  // the host stopped it (the window was closed)
 };
 
 }  // namespace
@@ -350,6 +357,11 @@ int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& ho
       ++lineNumber;
       if (text.empty()) continue;
       if (!player.Apply(ParseLine(text, lineNumber), lineNumber)) {
+        if (player.stopped()) {
+          err << "glimmerfort: the replay was stopped before its end, at frame " << player.frame()
+              << " of " << file << "\n";
+          return kReplayStopped;
+        }
         err << "glimmerfort: the replay parts from its recording at frame " << player.frame()
             << " (line " << lineNumber << " of " << file << ")\n";
         return 1;

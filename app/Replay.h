@@ -80,8 +80,13 @@ struct ReplayHeader {
 // replay of this version.
 std::optional<ReplayHeader> ReadReplayHeader(const std::string& file, std::string* error);
 
+// The exit status of a replay stopped before its end (its window closed): it has not shown
+// whether the game still runs as recorded.
+inline constexpr int kReplayStopped = 3;
+
 // Plays `file` back on `engine`, which was built with the header's seed over a data directory
 // holding its save file. Returns 0 when the final state matches the recording, 1 when the runs
-// part (naming the first frame on `err`), 2 for a damaged file.
+// part (naming the first frame on `err`), 2 for a damaged file and kReplayStopped when the host
+// stops it first.
 int PlayReplay(const std::string& file, gf::Engine& engine, const ReplayHost& host,
                std::ostream& out, std::ostream& err);

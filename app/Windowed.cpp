@@ -24,8 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) must not fling the game ahead
-// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
-constexpr const char* kDriverCacheName = "driver-cache.bin";
 
 void PlayInteractively(gf::Engine& engine, gf::desktop::Frontend& window) {
   auto last = Clock::now();
@@ -66,13 +64,31 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
   return runner.RunScript(o.script, in, out, err);
 }
 
+// The one line for a window that did not open; without a display, with what to run instead.
+void SayNoWindow(std::ostream& err, const std::string& why) {
+  err << "glimmerfort: " << why;
+  if (why.starts_with(gf::desktop::kNoDisplay))
+    err << "; run it in a virtual display with xvfb-run -a -s \"-screen 0 720x1280x24\" "
+           "glimmerfort, or without a window with --headless --bot";
+  err << "\n";
+}
+
+// The window on `engine`'s scene, or null once the reason is said on `err`.
+std::unique_ptr<gf::desktop::Frontend> OpenWindow(gf::Engine& engine,
+                                                  const gf::desktop::WindowSettings& settings,
+                                                  std::ostream& err) {
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
+  if (!window) SayNoWindow(err, error);
+  return window;
+}
+
 }  // namespace
 
 bool WindowPossible(std::ostream& err) {
   std::string why;
   if (gf::desktop::DisplayAvailable(&why)) return true;
-  err << "glimmerfort: " << why << "; run it in a virtual display with xvfb-run -a -s \"-screen 0 "
-      << "720x1280x24\" glimmerfort, or without a window with --headless --bot\n";
+  SayNoWindow(err, why);
   return false;
 }
 
@@ -83,12 +99,8 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
   settings.driverCacheFile = (engine.persistentDataPath / kDriverCacheName).string();
-  std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
-  if (!window) {
-    err << "glimmerfort: " << error << "\n";
-    return 2;
-  }
+  auto window = OpenWindow(engine, settings, err);
+  if (!window) return 2;
   // A player in a window watches advertisements on the stand-in's own screen.
   if (auto* ads = engine.scene().FindComponent<LocalAds>()) ads->useOverlay = true;
   int status = 0;
@@ -102,6 +114,7 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     engine.scene().audio().SetRecording(false);
     PlayInteractively(engine, *window);
   }
+  std::string error;
   if (status == 0 && !o.screenshot.empty() && !window->SaveScreenshot(o.screenshot, &error)) {
     err << "glimmerfort: " << error << "\n";
     status = 1;
@@ -113,12 +126,8 @@ int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayH
                        std::ostream& err) {
   gf::desktop::WindowSettings settings;
   settings.liveInput = false;
-  std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
-  if (!window) {
-    err << "glimmerfort: " << error << "\n";
-    return 2;
-  }
+  auto window = OpenWindow(engine, settings, err);
+  if (!window) return 2;
   ReplayHost host;
   host.runFrame = [&](gf::Engine& e, double seconds) {
     e.RunFrame(seconds);

@@ -12,6 +12,9 @@ namespace gf {
 class Engine;
 }
 
+// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
+inline constexpr const char* kDriverCacheName = "driver-cache.bin";
+
 // Whether a window can be opened here; if not, says so on `err` with what to run instead.
 bool WindowPossible(std::ostream& err);
 

@@ -14,10 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include "app/ScenarioRunner.h"
+#include "game/GameManager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scene/GameScene.h"
+#include "shooting/Tracing.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ class LateGame {
     std::ifstream script(std::string(GF_BENCH_SCENES_DIR) + "/" + sceneFile);
     for (std::string line; std::getline(script, line);) runner_->Execute(line);
     gf::Log::TakeCaptured();
+    // Nobody sees the aim line here, as in the built-in player's games.
+    GameManager::Instance().tracing->linesWatched = false;
   }
 
   void Play(int frames) {
@@ -78,5 +82,3 @@ BENCHMARK_CAPTURE(BM_LateGameMinute, weapons, std::string("late-game-weapons.jso
     ->MinTime(2.0);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -174,5 +174,3 @@ BENCHMARK(BM_PhysicsStepByBalls)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "services/ADManager.h"
 #include "shooting/BallPoolManager.h"
+#include "skills/SkillManager.h"
 #include "stage/CubeProducer.h"
 
 using gf::Log;
@@ -187,9 +188,10 @@ gf::Task GameManager::RotateCamera6() {
     skillPannelOnCheck = false;
     ballPoolManager->ShootBallStart();  // the panel that opened this view stopped the volley
   }
-  // The player answers the one-more-skill question on its panel, which sets the flag.
+  // The player answers the one-more-skill question on its panel, which sets the flag. Once the
+  // extra skill is granted, its cards stand in for the question until the pick.
   while (!DataManager::Instance().gameData().oneMoreSkill) {
-    AskOneMoreSkillPanel->SetActive(true);
+    AskOneMoreSkillPanel->SetActive(!SkillManager::Instance().CardsAwaitPick());
     co_await gf::NextFrame{};
     if (IsOvertaken(move)) {
       // The question is this move's: the newer one asks again if it needs to.
@@ -202,6 +204,7 @@ gf::Task GameManager::RotateCamera6() {
   data.isWarpStart = false;
   Warp->SetActive(false);
   data.isCubeProduce = true;
+  isMissileSound = true;  // on the way back to play, as from a choice below the top level
   cubeProducer->CubeProduceStart();
   co_await MoveCamera(move, warpCamera, playCamera, -1, -1, Curve::RootOf3t);
   if (IsOvertaken(move)) co_return;

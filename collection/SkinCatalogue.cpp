@@ -7,8 +7,6 @@ namespace Collection {
 namespace {
 constexpr std::array<const char*, 8> kNames = {"Default",   "Big Boy", "Incredible", "Hulk",
                                                "Small Boy", "Lava",    "Tiny",       "Shock"};
-constexpr std::array<const char*, 8> kHowTos = {"Default", "Wave 10", "Wave 20", "Wave 30",
-                                                "Wave 40", "Wave 50", "Wave 60", "Wave 70"};
 constexpr std::array<const char*, kTurretCount> kTurrets = {
     "Scout: no head start",       "Twin: double shot",      "Rapid: faster shots",
     "Shatter: fragile cubes",     "Hunter: guided missile", "Warden: laser and protector",
@@ -20,7 +18,10 @@ std::string SkinName(int skin) {
 }
 
 std::string SkinHowTo(int skin) {
-  return skin >= 0 && skin < static_cast<int>(kHowTos.size()) ? kHowTos[skin] : "Unknown";
+  if (skin == 0) return "Default";
+  if (skin >= 1 && skin <= kMilestoneSkinCount)
+    return "Wave " + std::to_string(MilestoneBest(skin));
+  return "Unknown";
 }
 
 std::string TurretTitle(int turret) {

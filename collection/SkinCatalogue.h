@@ -16,6 +16,19 @@ inline bool IsSkin(int index) {
 inline bool IsTurret(int index) {
   return index >= 0 && index < kTurretCount;
 }
+// Skin k (1 to 14) is granted at a best score of k milestones: from 20k to 20k + 19.
+inline constexpr int kMilestoneStep = 20;
+inline constexpr int kMilestoneSkinCount = 14;
+// The milestone skin granted at `bestScore`, or 0 for none.
+inline int MilestoneSkin(int bestScore) {
+  const int band = bestScore / kMilestoneStep;
+  return band >= 1 && band <= kMilestoneSkinCount ? band : 0;
+}
+// The best score at which a milestone skin is granted.
+inline int MilestoneBest(int skin) {
+  return skin * kMilestoneStep;
+}
+
 // Whether a skin waits for a watched advertisement once owned: decided by its index alone.
 inline bool NeedsAdvertisement(int skin) {
   return skin < kAdSkinCount;
@@ -23,7 +36,8 @@ inline bool NeedsAdvertisement(int skin) {
 
 // The name the skin panel shows; "Unknown" above 7.
 std::string SkinName(int skin);
-// How the skin is obtained, as the panel shows it.
+// How the skin is obtained, as the panel shows it: a milestone skin names the best score that
+// grants it.
 std::string SkinHowTo(int skin);
 // The turret's name and the head start it gives, for its panel entry.
 std::string TurretTitle(int turret);

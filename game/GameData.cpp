@@ -45,6 +45,26 @@ void ReadField(const nlohmann::json& object, const char* name, T& field,
                        "; keeping the default");
 }
 
+// No list the game keeps comes near this length; a longer one comes from an edited or damaged
+// save, and carried whole it would cost its length again at every start and every save.
+constexpr size_t kMaxListEntries = 10'000;
+
+template <typename Element>
+void ReadField(const nlohmann::json& object, const char* name, std::vector<Element>& field,
+               std::vector<std::string>& warnings) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_array() || found->size() <= kMaxListEntries) {
+    ReadField<std::vector<Element>>(object, name, field, warnings);
+    return;
+  }
+  const nlohmann::json head(found->begin(), found->begin() + kMaxListEntries);
+  const nlohmann::json cut = {{name, head}};
+  ReadField<std::vector<Element>>(cut, name, field, warnings);
+  warnings.push_back(std::string("record key \"") + name + "\" holds " +
+                     std::to_string(found->size()) + " entries; keeping the first " +
+                     std::to_string(kMaxListEntries));
+}
+
 template <typename T>
 bool AssignField(T& field, const char* name, const nlohmann::json& value, std::string* error) {
   std::string why;
@@ -78,20 +98,27 @@ struct ScoreSkin {
 };
 constexpr ScoreSkin kScoreSkins[] = {{220, 11}, {240, 12}, {260, 13}, {280, 14}};
 
+// A restored skin the player owns already keeps its one entry: a second entry would sit at a
+// position never watched and ask for the advertisement again.
+void GrantRestoredSkin(GameData& data, int skin) {
+  if (std::find(data.haveBalls.begin(), data.haveBalls.end(), skin) == data.haveBalls.end())
+    data.haveBalls.push_back(skin);
+}
+
 // One skin per 20 points, as the game handed them out. Returns false when the score runs past
 // the last step: the restore ends there, and such a player already holds the score skins.
 bool RestoreStepSkins(GameData& data) {
   const int steps = data.BestScore / kScorePerRestoreStep;
   for (int step = 1; step < steps; ++step) {
     if (step > kLastRestoreStep) return false;
-    if (step <= kLastBallSkin) data.haveBalls.push_back(step);
+    if (step <= kLastBallSkin) GrantRestoredSkin(data, step);
   }
   return true;
 }
 
 void RestoreScoreSkins(GameData& data) {
   for (const ScoreSkin& reward : kScoreSkins)
-    if (data.BestScore >= reward.score) data.haveBalls.push_back(reward.skin);
+    if (data.BestScore >= reward.score) GrantRestoredSkin(data, reward.skin);
 }
 
 }  // namespace
@@ -159,8 +186,16 @@ void DeleteUnResetData(GameData& data) {
 
 bool ApplyCloudBestScore(GameData& data, std::string_view text) {
   const std::optional<int> score = ParseDecimalInt(text);
-  if (!score || *score < data.BestScore) return false;
+  // An equal score is one this device reached itself, with its skins.
+  if (!score || *score <= data.BestScore) return false;
   data.BestScore = *score;
   if (RestoreStepSkins(data)) RestoreScoreSkins(data);
   return true;
+}
+
+std::string LargerBestScoreText(std::string_view cloudText, const std::string& localText) {
+  const std::optional<int> cloud = ParseDecimalInt(cloudText);
+  const std::optional<int> local = ParseDecimalInt(localText);
+  if (cloud && (!local || *cloud > *local)) return std::string(cloudText);
+  return localText;
 }

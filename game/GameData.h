@@ -130,7 +130,12 @@ void ResetGameData(GameData& data);
 void DeleteUnResetData(GameData& data);
 
 // Restores from a cloud copy of the best score (decimal text, optional sign, int range). A score
-// at or above the local one replaces it and the ball skins it has earned are added to haveBalls
-// again. A lower score changes nothing: the progress made on this device before its first
-// sign-in is kept. A text that is not such a number, or a lower score, returns false.
+// above the local one replaces it and the ball skins it has earned that haveBalls does not hold
+// yet are added. An equal or lower score changes nothing: the progress made on this device before
+// its first sign-in is kept. A text that is not such a number, or such a score, returns false.
 bool ApplyCloudBestScore(GameData& data, std::string_view text);
+
+// The text to commit as the cloud copy when the cloud holds `cloudText` and this device's best
+// score is `localText`: the larger of the two scores, so that a device with a lower best never
+// lowers what another device committed. A cloud text that is not a score gives way.
+std::string LargerBestScoreText(std::string_view cloudText, const std::string& localText);

@@ -125,7 +125,6 @@ void GameManager::FixedUpdate() {
   StageManager();
   if (isTimeStopCube) {
     isTimeStopCube = false;
-    isAlreadyCubeProduce = false;
     StartTask(ResetCubeVelocity());
   }
   if (isBombCube) {
@@ -200,6 +199,7 @@ void GameManager::PlayLoadGame() {
   data.generatedNumCube = gf::SatMul(stageConvertCriteria, gf::SatSub(data.saveWave, 1));
   cubeProducer->DestroyAll();
   HidePlayEndControls();
+  HideBossAlert();
   ShowPlayObjects();
   SetTimeScale(1);
   isGameOver = false;
@@ -219,6 +219,7 @@ void GameManager::ResetGame() {
   data.ADBonusballPower = 0;
   cubeProducer->DestroyAll();
   HidePlayEndControls();
+  HideBossAlert();
   ShowPlayObjects();
   Joystick->SetActive(true);
   SetTimeScale(1);
@@ -296,11 +297,12 @@ void GameManager::LeaveForNewGame() {
 }
 
 // Skill choices asked for and not yet open: a new game's first, the one after a boss, the one
-// before a continue.
+// before a continue, and a refresh's new deal.
 void GameManager::DropPendingSkillChoices() {
   CancelInvoke("SkillPanelShow");
   cubeProducer->CancelInvoke("SkillPanelShow");
   ADManager::Instance().CancelInvoke("SkillPanelShow");
+  ADManager::Instance().CancelInvoke("CallResetSkills");
 }
 
 void GameManager::SkillPanelShow() {
@@ -415,6 +417,10 @@ void GameManager::GameOver() {
     OpenAskReviewPannel();
   }
   for (gf::GameObject* ball : scene().FindAllWithTag("Ball")) scene().pool().Despawn(*ball);
+  // A continue clears the game over at once, so what still waits out its interval would wake
+  // into the continued game beside the producers that game starts.
+  cubeProducer->EndProduction();
+  SkillManager::Instance().EndWeapons();
   isKingRemained = true;
   GameOverPannel->SetActive(true);
   RestartButton->SetActive(true);
@@ -461,23 +467,21 @@ gf::Task GameManager::ContinueGame(float delayTime) {
 
 // ---- Time stop and bomb ----
 
+// The freeze holds production rather than ending it: the production task counts its interval
+// only while the cubes move, so the rows keep their spacing, and the thaw has nothing to start
+// (a start of its own would bring rows behind a skill choice and beside the production that a
+// continue or the return from a choice starts).
 gf::Task GameManager::ResetCubeVelocity() {
   Log::Info("큐브속도 0");
-  DataManager::Instance().gameData().isCubeProduce = false;
   CubeVelocity = 0;
   Log::Info("타임스탑 전");
-  // A time stop ends with its game: after going home it must not start production there.
+  // A time stop ends with its game, and a newer one holds the field for its own time.
   const unsigned game = gameRun_;
+  const unsigned stop = ++timeStopRun_;
   co_await gf::WaitSeconds{DataManager::Instance().gameData().timeStopDuration};
-  if (game != gameRun_) co_return;
+  if (game != gameRun_ || stop != timeStopRun_) co_return;
   Log::Info("딜레이시간 후 실행");
   CubeVelocity = defaultCubeVelocity;
-  co_await gf::WaitSeconds{1};
-  if (game != gameRun_) co_return;
-  if (!timeStopCheck) {
-    DataManager::Instance().gameData().isCubeProduce = true;
-    cubeProducer->CubeProduceStart();
-  }
   co_await gf::NextFrame{};
 }
 
@@ -527,9 +531,18 @@ gf::Task GameManager::ShowAlert2(std::string info) {
 
 gf::Task GameManager::BossAlert() {
   const GameData& data = DataManager::Instance().gameData();
+  const unsigned game = gameRun_;
   textBossAlert->SetActive(true);
   if (data.currentWave == 5 && data.BestScore <= 5) KillBossTip->SetActive(true);
   co_await gf::WaitSeconds{2.5f};
+  if (game != gameRun_) co_return;  // the new game took it down, and may show its own by now
+  HideBossAlert();
+}
+
+// The alert is of its boss's game, and not for the pause menu: the game time the alert waits on
+// stands still under a new game's first choice and under the menu, which would leave it frozen
+// there.
+void GameManager::HideBossAlert() {
   textBossAlert->SetActive(false);
   KillBossTip->SetActive(false);
 }
@@ -541,6 +554,9 @@ void GameManager::CallPauseMenu() {
   // under it would outlive the restart and stay over the next game.
   if (isGameOver) return;
   if (skillPannelOnCheck) {
+    // The top level's question, or a panel closing after its pick: the cards are not this
+    // choice's to bring back, and the screen stays as it is.
+    if (!SkillManager::Instance().CardsAwaitPick()) return;
     SkillPanel->SetActive(true);
     if (auto* animator = SkillPanel->GetComponentInChildren<gf::Animator>())
       animator->SetBool("open", true);
@@ -557,7 +573,7 @@ void GameManager::CallPauseMenu() {
   ResumeButton->SetActive(true);
   PausePanel->SetActive(true);
   Joystick->SetActive(false);
-  textBossAlert->SetActive(false);
+  HideBossAlert();
   RefreshPauseLabels();
   if (auto* animator = HistoryPanel->GetComponent<gf::Animator>()) animator->SetBool("open", true);
 }
@@ -591,6 +607,9 @@ void GameManager::OnApplicationPause(bool paused) {
     bPaused = true;
     return;
   }
+  // The load question holds no game yet: a pause menu over it would offer HOME, which stops,
+  // and so erases, the game left to load.
+  if (AskLoadGamePanel->activeSelf()) return;
   if (pauseControl && DataManager::Instance().gameData().isGamePlaying && !isADPlaying)
     CallPauseMenu();
 }

@@ -151,6 +151,9 @@ class GameManager : public gf::Behaviour {
   void StopGame();
   // The best score to the cloud copy.
   void SaveUserData();
+  // The number of the game in play; a restart, a loaded game and going home each change it, a
+  // continue keeps it.
+  unsigned CurrentGame() const { return gameRun_; }
 
   // ---- Review prompt (game/ReviewPrompt.cpp) ----
   void OpenAskReviewPannel();
@@ -237,6 +240,7 @@ class GameManager : public gf::Behaviour {
   void DropPendingSkillChoices();
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
   void HidePlayScreens();
+  void HideBossAlert();
   // One frame of a glide: the camera at progress p between two reference poses.
   void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
                          float p);
@@ -256,4 +260,5 @@ class GameManager : public gf::Behaviour {
   // Raised by every start and stop of a game: a continue or time stop that waits across one
   // belongs to a game that is gone.
   unsigned gameRun_ = 0;
+  unsigned timeStopRun_ = 0;  // raised by every time stop
 };

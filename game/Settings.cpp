@@ -2,15 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
 using gf::Log;
 
 std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json parsed;
+  std::string why;
+  if (!gf::ParseJsonText(text, parsed, &why)) {
+    *error = "not JSON: " + why;
+    return std::nullopt;
+  }
   if (!parsed.is_object()) {
-    *error = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+    *error = "not a JSON object";
     return std::nullopt;
   }
   Settings settings;
@@ -31,7 +37,17 @@ std::string SettingsToJson(const Settings& settings) {
 Settings LoadSettings(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) return {};
   const auto path = gf::JoinDataPath(dataDir, kSettingsFileName);
-  if (!path || !gf::FileExists(*path)) return {};
+  if (!path) return {};
+  switch (gf::KindOfPath(*path)) {
+    case gf::PathKind::Missing:
+      return {};
+    case gf::PathKind::Other:
+      Log::Warning("settings file " + path->string() +
+                   " is not a regular file; using the default settings");
+      return {};
+    case gf::PathKind::RegularFile:
+      break;
+  }
   std::string error;
   std::optional<Settings> settings;
   if (auto text = gf::ReadTextFile(*path, &error)) settings = SettingsFromJson(*text, &error);

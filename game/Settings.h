@@ -17,8 +17,9 @@ inline constexpr const char* kSettingsFileName = "m_Glimmerfort_settings.json";
 std::optional<Settings> SettingsFromJson(const std::string& text, std::string* error);
 std::string SettingsToJson(const Settings& settings);
 
-// The settings kept in `dataDir`. No file gives the defaults; a damaged one gives the defaults
-// with a warning in the log (it is replaced at the next save). An empty `dataDir` means none.
+// The settings kept in `dataDir`. No file gives the defaults; a damaged one, or anything but a
+// file in its place, gives the defaults with a warning in the log (a damaged file is replaced at
+// the next save). An empty `dataDir` means none.
 Settings LoadSettings(const std::filesystem::path& dataDir);
 // Writes the settings file atomically; a failure is logged and the settings stay in memory.
 void SaveSettings(const std::filesystem::path& dataDir, const Settings& settings);

@@ -1,21 +1,12 @@
 // The wave, the best score and the ball skins granted at best-score milestones.
 #include <algorithm>
 
+#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/saturating.h"
 #include "services/ADManager.h"
 #include "stage/CubeProducer.h"
-
-namespace {
-
-// Skin k is granted for a best score from 20k to 20k + 19, k = 1 to 14; none outside that.
-int MilestoneSkin(int bestScore) {
-  const int band = bestScore / 20;
-  return bestScore >= 20 && band <= 14 ? band : 0;
-}
-
-}  // namespace
 
 void GameManager::StageManager() {
   GameData& data = DataManager::Instance().gameData();
@@ -29,7 +20,7 @@ void GameManager::StageManager() {
 int GameManager::CalculateBestScore() {
   GameData& data = DataManager::Instance().gameData();
   if (data.currentWave >= data.BestScore) data.BestScore = data.currentWave;
-  const int skin = MilestoneSkin(data.BestScore);
+  const int skin = Collection::MilestoneSkin(data.BestScore);
   if (skin > 0 &&
       std::find(data.haveBalls.begin(), data.haveBalls.end(), skin) == data.haveBalls.end())
     GetBallSkin(skin);

@@ -1,6 +1,7 @@
 #include "platform/colliders.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/physics.h"
 
@@ -41,6 +42,17 @@ Shape ShapeOf(const GameObject& o, const ColliderParts& parts) {
             sphere->radius * largest, sphere->isTrigger};
   }
   return {};
+}
+
+// The collider's centre alone, as ShapeOf works it out. Most colliders sit at their object's
+// centre: their offset, +0 on every axis, turns into +0 under any rotation, so the sum comes down
+// to adding it to the object's place (which still turns a -0 there into +0, as the sum did).
+glm::vec3 CenterOf(const GameObject& o, const ColliderParts& parts) {
+  const glm::vec3 offset =
+      parts.box ? parts.box->center : (parts.sphere ? parts.sphere->center : glm::vec3(0));
+  constexpr glm::vec3 kZero(0);
+  if (std::memcmp(&offset, &kZero, sizeof offset) == 0) return o.position() + kZero;
+  return ShapeOf(o, parts).center;
 }
 
 // Calls `call` on each behaviour the object had when the call began: a handler may add more.
@@ -171,13 +183,11 @@ void Physics::Impl::SyncOut() {
     if (b.kind != BodyKind::Ball && b.kind != BodyKind::FreeBody) continue;
     GameObject* o = b.object;
     if (o->destroyed()) continue;
-    const auto position = world.Position(b.body);
-    if (!position) continue;
-    const Shape shape = ShapeOf(*o, b.parts);
-    o->SetPosition(o->position() + (*position - shape.center));
+    glm::vec3 position, velocity;
+    if (!world.ReadMotion(b.body, &position, &velocity)) continue;
+    o->SetPosition(o->position() + (position - CenterOf(*o, b.parts)));
     b.syncedVersion = o->transformVersion();
-    if (Rigidbody* rb = b.parts.rigidbody)
-      if (const auto v = world.Velocity(b.body)) rb->velocity = *v;
+    if (Rigidbody* rb = b.parts.rigidbody) rb->velocity = velocity;
   }
 }
 

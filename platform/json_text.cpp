@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include "platform/float_chars.h"
 
 namespace gf {
 
@@ -77,7 +78,7 @@ std::optional<long long> LeadingPowerOfTen(std::string_view token) {
 bool OverflowsDouble(std::string_view token) {
   double value = 0;
   const char* last = token.data() + token.size();
-  const auto [end, ec] = std::from_chars(token.data(), last, value);
+  const auto [end, ec] = gf::ReadDouble(token.data(), last, value);
   if (ec != std::errc::result_out_of_range || end != last) return false;
   const std::optional<long long> power = LeadingPowerOfTen(token);
   return power && *power > 0;
@@ -149,6 +150,12 @@ void AppendBounded(const nlohmann::json& value, std::string& out, size_t limit) 
 }  // namespace
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error) {
+  // The parser would stop at a NUL as at the end of the text and drop whatever follows it; no JSON
+  // text holds one, so the text is not JSON.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "a NUL byte at offset " + std::to_string(nul);
+    return false;
+  }
   const std::optional<std::string> clamped = ClampOverflowingNumbers(text);
   try {
     out = nlohmann::json::parse(clamped ? std::string_view(*clamped) : text);
@@ -162,9 +169,9 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* erro
 double ShortestFloat(float f) {
   if (!std::isfinite(f)) return 0.0;
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, f);
+  const auto written = gf::WriteShortestFloat(text, text + sizeof text, f);
   double result = 0.0;
-  std::from_chars(text, written.ptr, result);
+  gf::ReadDouble(text, written.ptr, result);
   return result;
 }
 

@@ -29,7 +29,7 @@ bool ReadJsonValue(const nlohmann::json& value, std::vector<std::string>& out, s
 // Parses JSON text without throwing. A number beyond the range of a double (`1e999`) is valid
 // JSON that no double can hold; it reads as the largest double of its sign, which no int or float
 // reader accepts, so the one value is refused instead of the whole text. False, with the reason
-// in `error`, only for text that is not JSON.
+// in `error`, only for text that is not JSON (a NUL byte anywhere included).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error);
 
 // The value as short JSON text for a message ("string \"abc\"", "number 1.5"); long values are

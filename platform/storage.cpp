@@ -1,6 +1,7 @@
 #include "platform/storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,7 @@ class Fd {
   }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -73,6 +76,20 @@ bool WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// The file a write to `path` replaces: `path` itself, or the file a link there points to, so a
+// player's link (to a save kept elsewhere) stays a link. A link that leads nowhere gives nullopt:
+// a new file must not appear at wherever it happens to point.
+std::optional<fs::path> WriteTarget(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+  fs::path target = fs::canonical(path, ec);
+  if (ec) {
+    SetError(error, "cannot write through the link " + path.string() + ": " + ec.message());
+    return std::nullopt;
+  }
+  return target;
 }
 
 // Temporary files are named "<prefix><pid>-<counter>", so a later start can tell which process
@@ -180,9 +197,12 @@ std::string LocalTimestamp() {
 
 // Renames without replacing an existing `to`; errno EEXIST when `to` is taken.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot refuse to replace; check first and accept the small race.
+#endif
+  // The file system (or the browser's) cannot refuse to replace; check first and accept the
+  // small race.
   std::error_code ec;
   if (fs::exists(fs::symlink_status(to, ec))) {
     errno = EEXIST;
@@ -241,7 +261,9 @@ PathKind KindOfPath(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec)) ? PathKind::Other : PathKind::Missing;
 }
 
-int RemoveLeftoverTempFiles(const fs::path& target, std::string* error) {
+int RemoveLeftoverTempFiles(const fs::path& path, std::string* error) {
+  // The temporaries of a write through a link lie beside the link's target.
+  const fs::path target = WriteTarget(path, nullptr).value_or(path);
   const std::string prefix = TempNamePrefix(target);
   std::error_code ec;
   fs::directory_iterator it(DirectoryOf(target), ec);
@@ -298,13 +320,37 @@ bool WriteTextFileAtomic(const fs::path& path, std::string_view text, std::strin
     SetError(error, "cannot write " + path.string() + ": it names no file");
     return false;
   }
+  const std::optional<fs::path> target = WriteTarget(path, error);
+  if (!target) return false;
   TempFileBeside temp;
-  if (!temp.Create(path, error)) return false;
+  if (!temp.Create(*target, error)) return false;
   if (!WriteSyncAndClose(temp, text, path, error)) return false;
-  if (::rename(temp.path().c_str(), path.c_str()) != 0)
+  if (::rename(temp.path().c_str(), target->c_str()) != 0)
     return FailErrno(error, "cannot replace", path);
   temp.Commit();
-  SyncDirectory(DirectoryOf(path));
+  SyncDirectory(DirectoryOf(*target));
+  return true;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirectoryLock::Take(const fs::path& dir, std::string_view lockName, std::string* error) {
+  const fs::path file = dir / lockName;
+  // A link planted in the lock file's place must not make the game create or lock a file elsewhere.
+  Fd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) return FailErrno(error, "cannot create the lock file", file);
+  int locked = 0;
+  while ((locked = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    if (errno != EWOULDBLOCK) return FailErrno(error, "cannot lock", file);
+    SetError(error, "it is in use by another glimmerfort process");
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd.release();
   return true;
 }
 

@@ -40,15 +40,35 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
 
 // Replaces `path` with `text` so that a crash or a full disk at any moment leaves either the old
 // file or the complete new one: the text goes to a fresh file beside the target, is synced, and
-// is renamed over it. On failure the temporary file is removed and the old file is untouched.
+// is renamed over it. On failure the temporary file is removed and the old file is untouched. A
+// link at `path` stays: the file it points to is the one replaced (a link to nothing is refused).
 bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view text,
                          std::string* error);
 
-// Removes the temporary files that WriteTextFileAtomic leaves beside `target` when the process
+// Removes the temporary files that WriteTextFileAtomic leaves beside `target` (beside the file it
+// links to, for a link) when the process
 // is killed mid-write: only regular files named exactly as it names them, and only those of this
 // process or of processes that no longer run (a running one may still be writing). Returns the
 // number removed; a file that cannot be removed is named in `error` and the rest still go.
 int RemoveLeftoverTempFiles(const std::filesystem::path& target, std::string* error);
+
+// An exclusive hold on a directory for as long as the object lives (an advisory lock on a file
+// in it, released by the system however the process ends), so that two processes never work on
+// one directory's files at once and the later writer cannot undo what the other saved.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock();
+
+  // Takes the lock file `lockName` in `dir`, creating it. False, with the reason in `error`, when
+  // another process holds it or it cannot be made.
+  bool Take(const std::filesystem::path& dir, std::string_view lockName, std::string* error);
+
+ private:
+  int fd_ = -1;
+};
 
 // Renames a damaged file aside to "<name>.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when
 // that is taken) in the same directory, never replacing anything, and returns the new path.

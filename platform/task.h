@@ -8,10 +8,11 @@
 // which runs as part of it and is ended with it.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/coroutine.h"
 
 namespace gf {
 

@@ -33,14 +33,21 @@ void SoundManager::PlayOnEfx(const std::string& clip) {
   efxSource->Play();
 }
 
+// The killing ball's hit cue comes after the death it caused, and other hits of the same
+// physics steps follow: on the one source they would cut the explosion at once.
+bool SoundManager::DeathCueThisFrame() const {
+  return deathCueFrame_ == scene().clock().frameCount;
+}
+
 void SoundManager::PlaySingle(const std::string& inputClip) {
-  if (EffectsMuted()) return;
+  if (EffectsMuted() || DeathCueThisFrame()) return;
   PlayOnEfx(inputClip);
 }
 
 void SoundManager::PlayCubeExplosionSound(const std::string& clip) {
   if (EffectsMuted()) return;
   PlayOnEfx(clip);
+  deathCueFrame_ = scene().clock().frameCount;
 }
 
 void SoundManager::PlayUIClick() {

@@ -2,6 +2,8 @@
 // off the one before; the effects switch and its button live here too.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/scene.h"
@@ -27,7 +29,8 @@ class SoundManager : public gf::Behaviour {
   void Awake() override;
   void Start() override;
 
-  // An effect, unless the effects are switched off.
+  // An effect, unless the effects are switched off. A death cue (an explosion) started in this
+  // frame is not cut: an effect of play started after it in the same frame is dropped.
   void PlaySingle(const std::string& inputClip);
   void PlayCubeExplosionSound(const std::string& clip);
   // The click is heard whatever the effects switch says.
@@ -39,4 +42,8 @@ class SoundManager : public gf::Behaviour {
  private:
   bool EffectsMuted() const;
   void PlayOnEfx(const std::string& clip);
+  bool DeathCueThisFrame() const;
+
+  // The frame of the last death cue, if any.
+  std::optional<uint64_t> deathCueFrame_;
 };

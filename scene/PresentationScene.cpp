@@ -29,14 +29,15 @@ namespace {
 
 using gf::GameObject;
 
-// The home scene's planet, off to the side of the view, and the satellite that orbits it: it
-// sweeps round until it nears the band's edge, then drops back in on the far side.
+// The home scene's planet, off to the side of the view, and the satellite that orbits it. Its
+// band holds the whole orbit (x from 3.5 to 9.5, 2 clear of the edge): a drop back in on the far
+// side would put it 10 units off the planet, on a wider circle each time round.
 constexpr glm::vec3 kPlanetAt{6.5f, 8.5f, -10};
 constexpr float kPlanetSize = 3.2f;
 constexpr int kPlanetSpin = 14;                     // degrees a second
 constexpr glm::vec3 kSatelliteAt{3.5f, 8.8f, -10};  // 3 units in from the planet
 constexpr float kSatelliteSpeed = 40;
-constexpr float kSatelliteBand = 10;  // controlCriteria: the band is x within +-6.5
+constexpr float kSatelliteBand = 16;  // controlCriteria: the band is x within +-12.5
 constexpr float kSatelliteReturn = 1.5f;
 constexpr int kSatelliteTumble = 120;
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build's packages, builds Glimmerfort and runs every test: a release build, then
-# the same tests under the address and undefined-behaviour sanitizers; then a minute of fuzzing for
-# each fuzz target and a short soak of bot games (memory must stay flat across games).
+# the same tests under the address and undefined-behaviour sanitizers; then what `cmake --install`
+# and `cpack -G DEB` make; then a minute of fuzzing for each fuzz target and a short soak of bot
+# games (memory must stay flat across games); then the browser build, played in Debian's headless
+# chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,8 +17,16 @@ for preset in release sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== install and package"
+bash scripts/package-check.sh build/release
 echo "== fuzzing (${GF_FUZZ_SECONDS:-60} s a target)"
 bash scripts/fuzz.sh "${GF_FUZZ_SECONDS:-60}"
 echo "== soak"
 bash scripts/soak.sh 40 release 20
 bash scripts/soak.sh 3 sanitize 1
+echo "== web build"
+bash scripts/web-deps.sh
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+echo "== browser tests"
+GF_BINARY=build/release/glimmerfort node --test tests/web/

@@ -106,7 +106,9 @@ void ADManager::ShowReward() {
     StartTask(gm.ContinueGame(0.2f));
     return;
   }
-  // Below the top level a skill choice comes first; the camera's return to play continues.
+  // Below the top level a skill choice comes first; the camera's return to play continues. The
+  // continue is spent now: a game saved during the choice must not offer it again.
+  data.isContinued = true;
   gm.isGameOver = false;
   data.isGamePlaying = true;
   gm.continuegameControl = true;
@@ -116,10 +118,17 @@ void ADManager::ShowReward() {
 }
 
 void ADManager::ShowReward_ResetSkills() {
+  // Spent at the first tap, and only while the cards wait for a pick: a second tap before the
+  // new offers, or one during the closing after a pick, would deal again and grant a second
+  // skill.
+  SkillManager& skills = SkillManager::Instance();
+  if (!skills.CardsAwaitPick()) return;
+  skills.ResetSkillBtn->SetActive(false);
   DataManager::Instance().gameData().isGamePlaying = true;
   GameManager& gm = GameManager::Instance();
   gm.isResetSkill = false;
   gm.isADPlaying = false;
+  CancelInvoke("CallResetSkills");
   Invoke("CallResetSkills", 0.2f, [this] { CallResetSkills(); });
 }
 
@@ -136,7 +145,9 @@ void ADManager::SkillPanelShow() {
 }
 
 void ADManager::CallResetSkills() {
-  SkillManager::Instance().TempShow3Skills_Reset();
+  // A card picked since the tap has ended the choice that was to be refreshed.
+  SkillManager& skills = SkillManager::Instance();
+  if (skills.CardsAwaitPick()) skills.TempShow3Skills_Reset();
 }
 
 void ADManager::CallOneMoreSkill() {

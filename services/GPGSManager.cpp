@@ -1,6 +1,7 @@
 #include "services/GPGSManager.h"
 
 #include "game/DataManager.h"
+#include "game/GameData.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 
@@ -11,6 +12,8 @@ using gf::Log;
 namespace {
 constexpr auto kSource = games::DataSource::ReadCacheOrNetwork;
 constexpr auto kRule = games::ConflictResolution::UseLongestPlaytime;
+// How often a save starts again when another device commits between its open and its commit.
+constexpr int kCommitTries = 4;
 }  // namespace
 
 GPGSManager& GPGSManager::Instance() {
@@ -83,21 +86,39 @@ void GPGSManager::SaveToCloud(const std::string& dataToSave) {
   Log::Info("the Data is Saved to cloud!");
   loadedData = dataToSave;
   isProcessing = true;
-  // The commit writes the text of this save, even if a load meanwhile changed `loadedData`.
+  CommitLarger(dataToSave, kCommitTries);
+}
+
+// The commit writes the text of this save, even if a load meanwhile changed `loadedData`, unless
+// the saved game already holds a higher best score, which stays.
+void GPGSManager::CommitLarger(const std::string& dataToSave, int tries) {
   service->OpenSavedGame(
       kSaveName, kSource, kRule,
-      Guarded([this, dataToSave](SavedGameStatus status, SavedGameHandle handle) {
+      Guarded([this, dataToSave, tries](SavedGameStatus status, SavedGameHandle handle) {
         if (status != SavedGameStatus::Success) {
           Log::Warning(std::string("Error opening Saved Game") + games::StatusName(status));
           isProcessing = false;
           return;
         }
-        service->CommitSavedGame(
-            handle, {}, StringToBytes(dataToSave),
-            Guarded([this](SavedGameStatus committed, SavedGameHandle) {
-              if (committed != SavedGameStatus::Success)
-                Log::Warning(std::string("Error Saving") + games::StatusName(committed));
-              isProcessing = false;
+        service->ReadSavedGame(
+            handle,
+            Guarded([this, dataToSave, tries, handle](SavedGameStatus read, games::Bytes stored) {
+              if (read != SavedGameStatus::Success) {
+                // Without the stored copy the larger score is unknown; the next save tries again.
+                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(read));
+                isProcessing = false;
+                return;
+              }
+              const std::string text = LargerBestScoreText(BytesToString(stored), dataToSave);
+              service->CommitSavedGame(
+                  handle, {}, StringToBytes(text),
+                  Guarded([this, dataToSave, tries](SavedGameStatus committed, SavedGameHandle) {
+                    if (committed == SavedGameStatus::Conflict && tries > 1)
+                      return CommitLarger(dataToSave, tries - 1);
+                    if (committed != SavedGameStatus::Success)
+                      Log::Warning(std::string("Error Saving") + games::StatusName(committed));
+                    isProcessing = false;
+                  }));
             }));
       }));
 }

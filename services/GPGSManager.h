@@ -51,5 +51,8 @@ class GPGSManager : public gf::Behaviour {
   // Runs `call` only while this manager still exists.
   template <class F>
   auto Guarded(F call);
+  // Opens, reads and commits the larger of the stored best score and `dataToSave`; starts again
+  // (up to `tries` times in all) when another device committed in between.
+  void CommitLarger(const std::string& dataToSave, int tries);
   bool loadDelivered_ = false;
 };

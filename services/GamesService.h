@@ -20,7 +20,9 @@ enum class SavedGameStatus {
   TimedOut,
   InternalError,
   BadHandle,
-  TooLarge
+  TooLarge,
+  // The saved game was committed elsewhere after this handle was opened; open it again.
+  Conflict
 };
 // The status's name, as the game logs it ("Success", "TimedOut", ...).
 const char* StatusName(SavedGameStatus status);

@@ -16,6 +16,8 @@ const char* StatusName(SavedGameStatus status) {
       return "BadHandle";
     case SavedGameStatus::TooLarge:
       return "TooLarge";
+    case SavedGameStatus::Conflict:
+      return "Conflict";
   }
   return "Unknown";
 }

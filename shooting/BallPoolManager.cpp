@@ -1,5 +1,6 @@
 #include "shooting/BallPoolManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/DataManager.h"
@@ -13,6 +14,15 @@
 namespace {
 
 constexpr float kShotHeight = 1.0f;
+constexpr float kFirstLevelShotWait = 0.6f;  // seconds between volleys before any upgrade
+
+// A wait from a damaged save (0 or below, or not a number) would fire a volley every frame.
+float ShotWait(float shootSpeed) {
+  if (shootSpeed > 0 && std::isfinite(shootSpeed)) return shootSpeed;
+  gf::Log::Warning("shootSpeed " + std::to_string(shootSpeed) + " is unusable; using " +
+                   std::to_string(kFirstLevelShotWait));
+  return kFirstLevelShotWait;
+}
 
 using Kind = VolleyBallKind;
 
@@ -95,7 +105,7 @@ gf::Task BallPoolManager::SpawnBall() {
   while (!GameManager::Instance().isGameOver) {
     FireVolley(DataManager::Instance().gameData());
     // Read after the volley, so an upgrade picked meanwhile sets the very next wait.
-    co_await gf::WaitSeconds{DataManager::Instance().gameData().shootSpeed};
+    co_await gf::WaitSeconds{ShotWait(DataManager::Instance().gameData().shootSpeed)};
   }
 }
 

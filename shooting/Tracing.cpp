@@ -29,7 +29,7 @@ void Tracing::Update() {
   const glm::vec3 p = gameObject().position();
   const glm::vec3 direction = GameManager::Instance().direction;
   const glm::vec3 d = gf::Normalized(direction);
-  DrawReflectionPattern(p, d, maxReflectionCount);
+  if (linesWatched) DrawReflectionPattern(p, d, maxReflectionCount);
   const float unsigned_ = gf::Angle(d, gameObject().forward());
   angle = direction.x > 0 ? unsigned_ : -unsigned_;
   shooter->SetRotation(gf::AngleAxis(angle - 180, {0, 1, 0}));

@@ -22,6 +22,10 @@ class Tracing : public gf::Behaviour {
   bool isTracingOn = false;
   gf::GameObject* shooter = nullptr;
   float angle = 0;  // signed aim angle in degrees
+  // Whether anybody draws or reads the lines: nobody does in the built-in player's games or the
+  // benchmarks, and there the two rays a frame would be a tenth of the game's time. The turret
+  // turns all the same.
+  bool linesWatched = true;
 
   // Draws the aimed segment from `position` along `direction` and its first rebound.
   void DrawReflectionPattern(glm::vec3 position, glm::vec3 direction, int reflectionsRemaining);

@@ -189,6 +189,8 @@ std::vector<std::string> SkillManager::PickThreeSkill() {
 }
 
 bool SkillManager::ShowCardsFor(const std::vector<std::string>& offers) {
+  // A new draw replaces whatever choice the cards held, picked or not.
+  cardsAwaitPick_ = false;
   if (offers.empty()) {
     Log::Info("업그레이드가 모두 다됐음.");
     return false;
@@ -201,15 +203,22 @@ bool SkillManager::ShowCardsFor(const std::vector<std::string>& offers) {
 
 void SkillManager::WireCards(const std::vector<std::string>& offers,
                              const std::function<void()>& close) {
+  cardsAwaitPick_ = true;
   for (std::size_t card = 0; card < offers.size() && card < SkillButtons.size(); ++card) {
     const std::string& name = offers[card];
     SkillButtons[card]->GetComponent<SetSkill>()->SettingSkill(name, GetSpriteFromSkillName(name));
     auto* button = SkillButtons[card]->GetComponent<gf::UiButton>();
     button->RemoveAllListeners();
     // A stray name from a damaged save offers nothing: its card only closes the panel.
-    if (const SkillHooks* hooks = FindHooks(name))
-      button->AddListener([this, upgrade = hooks->upgrade] { (this->*upgrade)(); });
-    button->AddListener(close);
+    const SkillHooks* hooks = FindHooks(name);
+    button->AddListener([this, upgrade = hooks ? hooks->upgrade : nullptr, close] {
+      // The cards stay up, and pressable, while the panel closes: one pick per panel.
+      if (!cardsAwaitPick_) return;
+      cardsAwaitPick_ = false;
+      ResetSkillBtn->SetActive(false);  // nothing is left to refresh
+      if (upgrade) (this->*upgrade)();
+      close();
+    });
   }
 }
 
@@ -220,6 +229,12 @@ void SkillManager::SkillPanelShow() {
 }
 
 void SkillManager::TempShow3Skills() {
+  // The top level deals no cards: a choice asked for there while the extra skill's cards wait
+  // for their pick (a boss the clearing removed asks for one more) leaves them to that pick.
+  if (Record().currentWave > 74 && cardsAwaitPick_) return;
+  // The panel may still be closing after the last pick (a continue soon after the first one):
+  // that closing ends now, or it would hide this panel and take it for the first choice.
+  EndClosing();
   // A shake still running must not leave the camera off its rest for the glide and the panel.
   CameraController::Instance().CameraOrigin();
   GameManager& gm = GameManager::Instance();
@@ -300,11 +315,14 @@ void SkillManager::Reset3Skills() {
 }
 
 void SkillManager::OneMoreSkill() {
+  EndClosing();
   GameManager& gm = GameManager::Instance();
   gm.isOneMoreSkill = false;
   gm.skillPannelOnCheck = true;
   const std::vector<std::string> offers = PickThreeSkill();
   if (!ShowCardsFor(offers)) return;
+  // The extra skill is granted: its cards take the question's place.
+  gm.AskOneMoreSkillPanel->SetActive(false);
   SkillPanel->SetActive(true);
   SetPanelAnimation("open");
   // The pick answers the once-per-game offer, which lets the top-level move go back to play.
@@ -319,6 +337,8 @@ void SkillManager::OneMoreSkill() {
 }
 
 void SkillManager::NoThanks() {
+  // Once the extra skill is granted there is nothing left to decline: its pick goes on.
+  if (cardsAwaitPick_) return;
   Record().oneMoreSkill = true;
   GameManager& gm = GameManager::Instance();
   gm.skillPannelOnCheck = false;
@@ -334,7 +354,21 @@ void SkillManager::CloseSkillPanel() {
 gf::Task SkillManager::CloseSkillPanelCo() {
   SetTimeScale(1);
   SetPanelAnimation("close");
+  const unsigned close = ++closeRun_;
+  closing_ = true;
   co_await gf::WaitSeconds{0.4f};
+  if (close != closeRun_) co_return;  // a panel opened since has finished this closing
+  FinishClosing();
+}
+
+void SkillManager::EndClosing() {
+  if (!closing_) return;
+  ++closeRun_;
+  FinishClosing();
+}
+
+void SkillManager::FinishClosing() {
+  closing_ = false;
   SkillPanel->SetActive(false);
   GameManager& gm = GameManager::Instance();
   gm.PauseTip->SetActive(false);
@@ -343,9 +377,10 @@ gf::Task SkillManager::CloseSkillPanelCo() {
   Frame->SetActive(true);
   GameData& data = Record();
   if (data.isFirstUpgrade) {
-    // The volley never stopped for the first choice: play simply goes on.
+    // The volley never stopped for the first choice: play simply goes on, missiles heard.
     data.isFirstUpgrade = false;
-    co_return;
+    gm.isMissileSound = true;
+    return;
   }
   gm.WarpControl(false);
   BallPoolManager->GetComponent<::BallPoolManager>()->ShootBallStart();
@@ -394,6 +429,8 @@ void SkillManager::ResetLv() {
   for (const SkillInfo& skill : kSkillCatalogue) data.*(skill.level) = 1;
   data.shootSpeed = kShootWaitByLevel[0];
   data.ballSpeed = kBallSpeedByLevel[0];
+  cardsAwaitPick_ = false;  // the choice of the game that ends goes with it
+  closing_ = false;
   StopAllTasks();
   // That may have cut a closing panel short: it must not stay up over what comes next.
   SkillPanel->SetActive(false);

@@ -68,6 +68,8 @@ class SkillManager : public gf::Behaviour {
 
   // ---- Run-time state ----
   bool isLaserAlreadyActed = false;  // a laser producer is running
+  // The cards now wired belong to a choice still open: no card of it has been picked yet.
+  bool CardsAwaitPick() const { return cardsAwaitPick_; }
 
   // ---- The skill panel ----
   void TempShow3Skills();
@@ -88,6 +90,8 @@ class SkillManager : public gf::Behaviour {
   gf::Task LaserProducer();          // a beam every 5 / laserTermLv seconds while the game runs
   gf::Task GuidedMissileProducer();  // a pair of missiles every 4 seconds while the game runs
   void FragileCubeCall(glm::vec3 position);  // six fragment balls burst out of a dead cube
+  // Ends the laser and missile producers at their next wake-up (the end of a game).
+  void EndWeapons();
 
   // ---- Game start, load and continue ----
   void ResetLv();
@@ -124,7 +128,7 @@ class SkillManager : public gf::Behaviour {
   // Shows as many cards as there are offers; false (after the log line) when there is none.
   bool ShowCardsFor(const std::vector<std::string>& offers);
   void GoOnWithoutChoice();
-  // Each offered card runs its skill's upgrade, then `close`.
+  // Each offered card runs its skill's upgrade, then `close`: the first card pressed does, once.
   void WireCards(const std::vector<std::string>& offers, const std::function<void()>& close);
   void SpawnThumbnail(const std::string& skillName);
   void SetPanelAnimation(std::string_view parameter);
@@ -135,4 +139,16 @@ class SkillManager : public gf::Behaviour {
   // At the skill's highest level it leaves the pool (its first entry); says whether it did.
   bool LeavePoolAtHighest(std::string_view skillName, int level);
   void JoinPool(std::string_view skillName);
+
+  // What a closing does once the panel has gone, and the end of a closing a new panel cuts short.
+  void FinishClosing();
+  void EndClosing();
+
+  bool cardsAwaitPick_ = false;
+
+  // Count the starts of each weapon producer; only the latest one of a kind fires.
+  unsigned laserRun_ = 0;
+  unsigned missileRun_ = 0;
+  bool closing_ = false;
+  unsigned closeRun_ = 0;  // raised by every closing and by a panel that ends one early
 };

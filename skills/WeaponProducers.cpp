@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "skills/LaserBase.h"
+#include "skills/SkillCatalogue.h"
 #include "skills/SkillManager.h"
 
 namespace {
@@ -17,13 +18,15 @@ constexpr glm::vec3 kLaserSpawn{0, 1, LaserBase::kStartZ};
 constexpr glm::vec3 kMissileSpawn{0, 1, 0};
 constexpr std::size_t kFragmentCount = 6;
 
-// A level from a damaged save could stop the beams (0) or fire one every frame (below 0).
+// A level from a damaged save could stop the beams (0) or fire one every frame (below 0, or far
+// above the highest level): the nearest real level is used.
 float LaserPeriod(int laserTermLv) {
-  if (laserTermLv < 1) {
-    gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using 1");
-    laserTermLv = 1;
-  }
-  return kLaserPeriodAtLevel1 / static_cast<float>(laserTermLv);
+  constexpr int kHighest = FindSkill("laserTerm")->highestLevel;
+  const int usable = std::clamp(laserTermLv, 1, kHighest);
+  if (usable != laserTermLv)
+    gf::Log::Warning("laserTermLv " + std::to_string(laserTermLv) + " is unusable; using " +
+                     std::to_string(usable));
+  return kLaserPeriodAtLevel1 / static_cast<float>(usable);
 }
 }  // namespace
 
@@ -32,7 +35,8 @@ gf::Task SkillManager::LaserProducer() {
     co_await gf::NextFrame{};
     co_return;
   }
-  while (true) {
+  const unsigned run = ++laserRun_;
+  while (run == laserRun_) {
     if (GameManager::Instance().isGameOver) {
       co_await gf::NextFrame{};
       co_return;
@@ -44,7 +48,8 @@ gf::Task SkillManager::LaserProducer() {
 }
 
 gf::Task SkillManager::GuidedMissileProducer() {
-  while (true) {
+  const unsigned run = ++missileRun_;
+  while (run == missileRun_) {
     if (GameManager::Instance().isGameOver) {
       co_await gf::NextFrame{};
       co_return;
@@ -53,6 +58,13 @@ gf::Task SkillManager::GuidedMissileProducer() {
     if (GuidedMissile2.build) scene().pool().Spawn(GuidedMissile2, kMissileSpawn, BallContainer);
     co_await gf::WaitSeconds{kMissilePeriod};
   }
+}
+
+// A continue clears the game over before the producers of the ended game wake up: they must end
+// then all the same, as the continued game starts its own.
+void SkillManager::EndWeapons() {
+  ++laserRun_;
+  ++missileRun_;
 }
 
 void SkillManager::FragileCubeCall(glm::vec3 position) {

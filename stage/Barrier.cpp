@@ -24,7 +24,10 @@ void Barrier::FixedUpdate() {
 }
 
 void Barrier::OnTriggerEnter(gf::GameObject& other) {
-  if (other.tag != "Wall") return;
+  if (other.tag == "Wall") PutAway();
+}
+
+void Barrier::PutAway() {
   gameObject().SetActive(false);
   const glm::vec3 p = gameObject().position();
   gameObject().SetPosition({p.x, p.y, kRestZ});

@@ -11,6 +11,9 @@ class Barrier : public gf::Behaviour {
 
   float barrierVelocity = 0.1f;  // distance along +z per physics step
 
+  // Off, and back at the far end for its next run.
+  void PutAway();
+
   void Start() override;
   void FixedUpdate() override;
   void OnTriggerEnter(gf::GameObject& other) override;

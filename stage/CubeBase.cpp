@@ -155,8 +155,13 @@ void CubeBase::SetHP(int value) {
   if (gf::TextMesh* label = Label()) label->Clear();
   SoundManager& sound = SoundManager::Instance();
   sound.PlayCubeExplosionSound(audioClipExplosion);
-  dyingLife_ = scene().pool().HandleOf(gameObject());
-  Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
+  // Later hits in the dying tenth count again, but the life is removed once: a second removal
+  // would find the pooled cube back in play for a new life.
+  const gf::PoolHandle life = scene().pool().HandleOf(gameObject());
+  if (dyingLife_ != life) {
+    dyingLife_ = life;
+    Invoke("DespawnCube", kDeathDelay, [this] { DespawnCube(); });
+  }
   gf::SatIncrement(Data().destroyedNumCube);
   if (gameObject().tag != kKingMobCubeTag || isSkillTriggered) {
     sound.PlayCubeExplosionSound(audioClipExplosion);
@@ -191,13 +196,13 @@ void CubeBase::DespawnCube() {
   // cube already back in play for a new life is left alone.
   const bool inPlay = dyingLife_.get() != nullptr;
   const glm::vec3 where = inPlay ? gameObject().position() : positionOutOfPlay_;
-  if (Data().fragileCubeLv >= kFragileCubeSkillLevel && !isFragileCubeTriggered) {
+  // The fragments' flag is of the life in play, which is not the dying one once it has left.
+  const bool fragmentsDue = !inPlay || !isFragileCubeTriggered;
+  if (Data().fragileCubeLv >= kFragileCubeSkillLevel && fragmentsDue) {
     SkillManager::Instance().FragileCubeCall(where);
-    Explode(where);
-    isFragileCubeTriggered = true;
-  } else {
-    Explode(where);
+    if (inPlay) isFragileCubeTriggered = true;
   }
+  Explode(where);
   if (inPlay) scene().pool().Despawn(gameObject());
 }
 

@@ -9,11 +9,13 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/saturating.h"
 #include "skills/SkillManager.h"
+#include "stage/Barrier.h"
 #include "stage/LevelDesign.h"
 
 using gf::Log;
@@ -85,6 +87,12 @@ void CubeProducer::CubeProduceStop() {
   StopAllTasks();
 }
 
+void CubeProducer::EndProduction() {
+  ++productionRun_;
+  // The task that ends that way never lets its guard go: the next start must begin one.
+  GameManager::Instance().isAlreadyCubeProduce = false;
+}
+
 gf::Task CubeProducer::CubeProduce() {
   const unsigned run = ++productionRun_;
   while (true) {
@@ -96,6 +104,12 @@ gf::Task CubeProducer::CubeProduce() {
       GameManager::Instance().isAlreadyCubeProduce = false;
       co_await gf::NextFrame{};
       co_return;
+    }
+    if (!(GameManager::Instance().CubeVelocity > 0)) {
+      // A frozen field (a time stop) takes no row: the next comes once the cubes move again.
+      co_await gf::NextPhysicsStep{};
+      if (run != productionRun_) co_return;
+      continue;
     }
     stageCubesIndex = LevelDesign::StageSeriesIndex(Data().currentWave);
     StageLevelDesign();
@@ -111,11 +125,24 @@ gf::Task CubeProducer::CubeProduce() {
       Log::Warning("produceTerm " + std::to_string(Data().produceTerm) + " is unusable; using " +
                    std::to_string(term));
     }
-    co_await gf::WaitSeconds{term};
+    co_await WaitWhileCubesMove(term, run);
     if (run != productionRun_) co_return;  // a newer production has taken over
     GameManager& gm = GameManager::Instance();
     gm.isAlreadyCubeProduce = false;
     gm.isTriggerd1 = false;
+  }
+}
+
+// Seconds of the cubes' movement, counted a physics step at a time: a time stop holds the
+// interval with the field, so the next row comes when the last one has moved a whole
+// interval's way. Ends early once production `run` has been overtaken.
+gf::Task CubeProducer::WaitWhileCubesMove(float seconds, unsigned run) {
+  // At least a step; a damaged record's huge interval is counted in doubles, which cannot wrap.
+  const double steps =
+      std::max(1.0, std::round(static_cast<double>(seconds) / gf::Clock::kFixedStep));
+  for (double moved = 0; moved < steps && run == productionRun_;) {
+    co_await gf::NextPhysicsStep{};
+    if (GameManager::Instance().CubeVelocity > 0) ++moved;
   }
 }
 
@@ -137,19 +164,30 @@ void CubeProducer::SpawnRow() {
 
 // ---- Boss, special cubes and barriers ----
 
+// A boss and its barriers belong to the game whose wave started them: brought into a fresh game
+// by a restart, a boss would come on wave 1 with no hit points, its death raising the saved wave
+// by 5 and opening a choice there, and a barrier would take its width from the wrong wave for
+// good. (The time-stop and bomb cubes are meant to come even after a restart.)
+bool CubeProducer::GameIsGone(unsigned game) {
+  return game != GameManager::Instance().CurrentGame();
+}
+
 gf::Task CubeProducer::KingMobProduceStart() {
+  const unsigned game = GameManager::Instance().CurrentGame();
   GameManager::Instance().timeStopCheck = true;
   // Past the last boss template the last one comes again.
   KingMobCubeIndex = LevelDesign::KingMobCubeIndexOf(Data().currentWave,
                                                      static_cast<int>(seriesOfKingMobCubes.size()));
   StartTask(BarrierProducer());
   co_await gf::WaitSeconds{marginPreProduceTerm};
+  if (GameIsGone(game)) co_return;
 
   const glm::vec3 start = KingMobCubeStartPoint->position();
   const int laneOffset = gf::Rng().Range(kKingMobLaneOffsetMin, kKingMobLaneOffsetEnd);
   randCubePosition = {start.x + static_cast<float>(laneOffset), start.y, start.z};
   scene().pool().Spawn(seriesOfKingMobCubes[KingMobCubeIndex], randCubePosition, CubeCotroller);
   co_await gf::WaitSeconds{marginProduceTerm};
+  if (GameIsGone(game)) co_return;
 
   StartTask(BarrierProducer());
   Data().isCubeProduce = true;
@@ -175,12 +213,15 @@ gf::Task CubeProducer::BombCubeProduce() {
 }
 
 gf::Task CubeProducer::BarrierProducer() {
+  const unsigned game = GameManager::Instance().CurrentGame();
   if (Data().currentWave % 3 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax)};
+    if (GameIsGone(game)) co_return;
     Barrier->SetActive(true);
   }
   if (Data().currentWave % 4 == 0) {
     co_await gf::WaitSeconds{gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax)};
+    if (GameIsGone(game)) co_return;
     Barrier2->SetActive(true);
   }
   co_await gf::NextFrame{};
@@ -264,9 +305,15 @@ void CubeProducer::DespawnAllWithTag(const char* tag) {
   for (gf::GameObject* object : scene().FindAllWithTag(tag)) scene().pool().Despawn(*object);
 }
 
+// A stop, a reset, a load and a continue start from an empty field: the weapons and every kind
+// of ball in flight go too (a missile pair would home on the next game's first row, a beam hit
+// it), and the barriers go back to their rest.
 void CubeProducer::DestroyAll() {
-  for (const char* tag : {"Cube", "KingMobCube", "Ball", "TimeStopCube", "BombCube"})
+  for (const char* tag : {"Cube", "KingMobCube", "Ball", "TimeStopCube", "BombCube", "DiagonalBall",
+                          "HeadShotBall", "ParticleBall", "GuidedMissile", "Laser"})
     DespawnAllWithTag(tag);
+  for (gf::GameObject* barrier : {Barrier, Barrier2})
+    if (auto* behaviour = barrier->GetComponent<::Barrier>()) behaviour->PutAway();
 }
 
 void CubeProducer::BombDestroyAll() {

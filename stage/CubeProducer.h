@@ -54,6 +54,8 @@ class CubeProducer : public gf::Behaviour {
   // ---- Production ----
   void CubeProduceStart();
   void CubeProduceStop();
+  // Ends the production task at its next wake-up, whatever the game's flags say by then.
+  void EndProduction();
 
   // ---- Clearing the field (despawn only: no effect, sound or counting) ----
   void DestroyAll();
@@ -81,8 +83,11 @@ class CubeProducer : public gf::Behaviour {
 
  private:
   void SpawnRow();
+  gf::Task WaitWhileCubesMove(float seconds, unsigned run);
   void SpawnInRandomLane(const gf::Template& cube);
   void DespawnAllWithTag(const char* tag);
+  // True once the game a task was started in (GameManager::CurrentGame) has been left.
+  static bool GameIsGone(unsigned game);
 
   // Counts the starts of the production task; only the latest one makes rows.
   unsigned productionRun_ = 0;

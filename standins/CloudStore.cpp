@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -34,7 +36,22 @@ CREATE TABLE IF NOT EXISTS saved_games (
   revision INTEGER NOT NULL,
   PRIMARY KEY (account, name)
 );
+CREATE TABLE IF NOT EXISTS account_key (
+  key TEXT NOT NULL
+);
 )sql";
+
+// 128 random bits as hex: a name no other account's database will have.
+std::string RandomKey() {
+  std::random_device random;
+  std::string key;
+  char part[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    key += part;
+  }
+  return key;
+}
 
 // One prepared statement; its values are always bound, never pasted into the text.
 class Statement {
@@ -95,7 +112,26 @@ std::string Message(sqlite3* db) {
 struct CloudStore::Impl {
   sqlite3* db = nullptr;
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
+  LockWait onLockWait;
+  std::chrono::steady_clock::time_point waitStart;
+  bool tooLarge = false;  // the last read failed on the size cap
   ~Impl() { sqlite3_close_v2(db); }
+
+  void LockWaitBegins() {
+    if (onLockWait) onLockWait();
+  }
+  // SQLite's busy handler: says once that the wait began, then retries until the timeout.
+  static int Busy(void* self, int count) {
+    auto* impl = static_cast<Impl*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+      impl->waitStart = now;
+      impl->LockWaitBegins();
+    }
+    if (now - impl->waitStart >= std::chrono::milliseconds(impl->busyTimeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 5));
+    return 1;
+  }
 
   bool Exec(const char* sql, std::string* error) {
     char* message = nullptr;
@@ -108,7 +144,7 @@ struct CloudStore::Impl {
   // write-ahead log while another process opens it too gives up at once, so wait here.
   bool ExecWaiting(const char* sql, std::string* error) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
-    for (;;) {
+    for (bool waited = false;; waited = true) {
       std::string reason;
       if (Exec(sql, &reason)) return true;
       const int code = sqlite3_errcode(db) & 0xff;
@@ -117,8 +153,24 @@ struct CloudStore::Impl {
         if (error) *error = reason;
         return false;
       }
+      if (!waited) LockWaitBegins();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+  }
+  // Runs one of SQLite's checks; false with its report ("ok" when all is well). `damaged`: the
+  // check found damage, rather than being kept from looking (a lock, a failing disk).
+  bool Check(const char* pragma, std::string* report, bool* damaged = nullptr) {
+    Statement q(db, pragma);
+    std::string all;
+    int rc = SQLITE_ROW;
+    while ((rc = q.Step()) == SQLITE_ROW) all += (all.empty() ? "" : "; ") + q.Text(0);
+    const int code = rc & 0xff;
+    if (rc != SQLITE_DONE) all += (all.empty() ? "" : "; ") + Message(db);
+    if (report) *report = all;
+    if (damaged)
+      *damaged =
+          all != "ok" && (rc == SQLITE_DONE || code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
+    return all == "ok";
   }
   bool Fail(std::string* error) {
     if (error) *error = Message(db);
@@ -130,26 +182,70 @@ CloudStore::CloudStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CloudStore::~CloudStore() = default;
 
 std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, std::string* error,
-                                             int busyTimeoutMs) {
+                                             int busyTimeoutMs, LockWait onLockWait,
+                                             bool* damaged) {
+  if (damaged) *damaged = false;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+    if (error) *error = "it is not a regular file";
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->busyTimeoutMs = busyTimeoutMs;
+  impl->onLockWait = std::move(onLockWait);
+  // What SQLite says of a file that is not a whole database; anything else (a lock, a full disk,
+  // a read-only folder) passes.
+  const auto failed = [&] {
+    const int code = sqlite3_errcode(impl->db) & 0xff;
+    if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return nullptr;
+  };
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    if (error) *error = Message(impl->db);
+    return failed();
+  }
+  sqlite3_extended_result_codes(impl->db, 1);
+  sqlite3_busy_handler(impl->db, &Impl::Busy, impl.get());
+  // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
+  if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
+      !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))
+    return failed();
+  // A damaged page would pass the opening and fail every later request: look at every page now.
+  std::string report;
+  if (!impl->Check("PRAGMA quick_check;", &report, damaged)) {
+    if (error) *error = report;
+    return nullptr;
+  }
+  if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return failed();
+  if (!impl->Exec(kSchema, error) || !impl->Exec("COMMIT;", error)) {
+    failed();
+    impl->Exec("ROLLBACK;", nullptr);
+    return nullptr;
+  }
+  return std::unique_ptr<CloudStore>(new CloudStore(std::move(impl)));
+}
+
+std::unique_ptr<CloudStore> CloudStore::OpenReadOnly(const std::filesystem::path& file,
+                                                     std::string* error, int busyTimeoutMs) {
+  auto impl = std::make_unique<Impl>();
+  impl->busyTimeoutMs = busyTimeoutMs;
+  if (sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     if (error) *error = Message(impl->db);
     return nullptr;
   }
   sqlite3_extended_result_codes(impl->db, 1);
   sqlite3_busy_timeout(impl->db, busyTimeoutMs);
-  // A write-ahead log survives a kill at any moment; FULL makes every commit durable too.
-  if (!impl->ExecWaiting("PRAGMA journal_mode=WAL;", error) ||
-      !impl->Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error))
-    return nullptr;
-  if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return nullptr;
-  if (!impl->Exec(kSchema, error) || !impl->Exec("COMMIT;", error)) {
-    impl->Exec("ROLLBACK;", nullptr);
-    return nullptr;
-  }
   return std::unique_ptr<CloudStore>(new CloudStore(std::move(impl)));
+}
+
+std::optional<int64_t> CloudStore::Account() const {
+  Statement q(impl_->db, "SELECT id FROM account ORDER BY id LIMIT 1;");
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return q.Int(0);
 }
 
 std::optional<int64_t> CloudStore::EnsureAccount(const std::string& player, std::string* error) {
@@ -160,6 +256,54 @@ std::optional<int64_t> CloudStore::EnsureAccount(const std::string& player, std:
     return std::nullopt;
   }
   return 1;
+}
+
+// Runs `body` in one write transaction; false with the reason (and nothing changed) when the
+// transaction or `body` fails.
+bool CloudStore::InTransaction(const std::function<bool()>& body, std::string* error) {
+  if (!impl_->ExecWaiting("BEGIN IMMEDIATE;", error)) return false;
+  if (body() && impl_->Exec("COMMIT;", error)) return true;
+  if (error && error->empty()) *error = Message(impl_->db);
+  impl_->Exec("ROLLBACK;", nullptr);
+  return false;
+}
+
+std::optional<std::string> CloudStore::StoredKey() const {
+  Statement q(impl_->db, "SELECT key FROM account_key LIMIT 1;");
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return q.Text(0);
+}
+
+bool CloudStore::StoreKey(const std::string& key) {
+  Statement clear(impl_->db, "DELETE FROM account_key;");
+  Statement insert(impl_->db, "INSERT INTO account_key (key) VALUES (?1);");
+  return clear.Step() == SQLITE_DONE && insert.Bind(1, key).Step() == SQLITE_DONE;
+}
+
+std::optional<std::string> CloudStore::EnsureAccountKey(std::string* error) {
+  std::optional<std::string> key;
+  const bool ok = InTransaction(
+      [&] {
+        key = StoredKey();
+        if (key) return true;
+        key = RandomKey();
+        return StoreKey(*key);
+      },
+      error);
+  return ok ? key : std::nullopt;
+}
+
+bool CloudStore::AdoptAccount(const std::string& key, bool* dropped, std::string* error) {
+  *dropped = false;
+  return InTransaction(
+      [&] {
+        if (StoredKey() == key) return true;
+        Statement count(impl_->db, "SELECT COUNT(*) FROM saved_games;");
+        *dropped = count.Step() == SQLITE_ROW && count.Int(0) > 0;
+        Statement clear(impl_->db, "DELETE FROM saved_games;");
+        return clear.Step() == SQLITE_DONE && StoreKey(key);
+      },
+      error);
 }
 
 bool CloudStore::AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
@@ -210,9 +354,11 @@ int64_t CloudStore::ScoreCount(const std::string& board) const {
 
 bool CloudStore::ReadSave(int64_t account, const std::string& name, std::optional<SavedCopy>* copy,
                           std::string* error) const {
+  impl_->tooLarge = false;
+  // The length comes from the record's header: a copy over the cap is never read whole.
   Statement q(impl_->db,
-              "SELECT data, description, played_ms, last_change_ms, revision FROM saved_games "
-              "WHERE account = ?1 AND name = ?2;");
+              "SELECT length(data), data, description, played_ms, last_change_ms, revision "
+              "FROM saved_games WHERE account = ?1 AND name = ?2;");
   if (!q.ok()) return impl_->Fail(error);
   const int rc = q.Bind(1, account).Bind(2, name).Step();
   if (rc == SQLITE_DONE) {
@@ -220,7 +366,14 @@ bool CloudStore::ReadSave(int64_t account, const std::string& name, std::optiona
     return true;
   }
   if (rc != SQLITE_ROW) return impl_->Fail(error);
-  *copy = SavedCopy{q.Blob(0), q.Text(1), q.Int(2), q.Int(3), q.Int(4)};
+  if (q.Int(0) > static_cast<int64_t>(kMaxSaveBytes)) {
+    impl_->tooLarge = true;
+    if (error)
+      *error = "the stored copy is " + std::to_string(q.Int(0)) + " bytes, over the " +
+               std::to_string(kMaxSaveBytes) + " a saved game may have";
+    return false;
+  }
+  *copy = SavedCopy{q.Blob(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)};
   return true;
 }
 
@@ -256,11 +409,11 @@ bool CloudStore::UpdateSave(int64_t account, const std::string& name, const Deci
 }
 
 bool CloudStore::IntegrityOk(std::string* report) const {
-  Statement q(impl_->db, "PRAGMA integrity_check;");
-  std::string all;
-  while (q.Step() == SQLITE_ROW) all += (all.empty() ? "" : "; ") + q.Text(0);
-  if (report) *report = all;
-  return all == "ok";
+  return impl_->Check("PRAGMA integrity_check;", report);
+}
+
+bool CloudStore::LastReadTooLarge() const {
+  return impl_->tooLarge;
 }
 
 }  // namespace games

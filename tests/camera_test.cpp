@@ -358,15 +358,26 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, DamagedSettingsGiveAWarningAndTheDefaults) {
   gf::Log::SetCapture(true);
-  for (const char* text :
-       {"", "{\"reducedMotion\": tru", "[true]", "{\"reducedMotion\": 1}", "\"reducedMotion\""}) {
-    std::ofstream(File()) << text;
+  std::vector<std::string> texts = {"",
+                                    "{\"reducedMotion\": tru",
+                                    "[true]",
+                                    "{\"reducedMotion\": 1}",
+                                    "\"reducedMotion\"",
+                                    std::string("{\"reducedMotion\": true}\0, x", 27)};
+  std::vector<std::pair<std::string, std::function<void()>>> cases;
+  for (const std::string& text : texts)
+    cases.push_back({text, [this, text] { std::ofstream(File(), std::ios::binary) << text; }});
+  cases.push_back({"a directory", [this] { std::filesystem::create_directory(File()); }});
+  for (const auto& [what, make] : cases) {
+    std::filesystem::remove_all(File());
+    make();
     gf::Log::TakeCaptured();
-    EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion) << text;
+    EXPECT_FALSE(LoadSettings(dir.path()).reducedMotion) << what;
     bool warned = false;
     for (const auto& line : gf::Log::TakeCaptured()) warned |= line.level == gf::LogLevel::Warning;
-    EXPECT_TRUE(warned) << text;
+    EXPECT_TRUE(warned) << what;
   }
+  std::filesystem::remove_all(File());
   std::ofstream(File()) << "{\"reducedMotion\": true, \"somethingNew\": 3}";
   EXPECT_TRUE(LoadSettings(dir.path()).reducedMotion);
 }

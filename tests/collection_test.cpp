@@ -2,6 +2,9 @@
 // advertisement, choosing a turret for the next game, and records a damaged save could carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/GamesSetup.h"
 #include "test_game.h"
 
@@ -40,7 +43,7 @@ TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
     EXPECT_TRUE(game.Visible(state, "HowTo" + n)) << s;
   }
   EXPECT_EQ(Ui(state, "SkinName1")["text"], "Big Boy");
-  EXPECT_EQ(Ui(state, "SkinHowToText1")["text"], "Wave 10");
+  EXPECT_EQ(Ui(state, "SkinHowToText1")["text"], "Wave 20");
   EXPECT_EQ(Ui(state, "SkinName9")["text"], "Unknown");
   EXPECT_EQ(Ui(state, "SkinHowToText15")["text"], "보유 중");
 
@@ -51,6 +54,33 @@ TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
   EXPECT_EQ(Ui(after, "SkinSelect0")["text"], "Select");
   game.Press("CloseSkinPanelButton");
   EXPECT_FALSE(game.Visible(game.State(), "SkinPanel"));
+}
+
+// Each milestone skin's label names the best score that grants it: reaching exactly that best
+// in a fresh record brings that skin, and one wave short of it does not.
+TEST(SkinPanelTest, EachMilestoneLabelNamesTheBestThatGrantsTheSkin) {
+  for (int skin = 1; skin <= 14; ++skin) {
+    SCOPED_TRACE("skin " + std::to_string(skin));
+    TempDir dir;
+    TestGame game(dir.path());
+    game.Press("SkinPanelButton");
+    const json text = Ui(game.State(), "SkinHowToText" + std::to_string(skin))["text"];
+    game.Press("CloseSkinPanelButton");
+    ASSERT_TRUE(text.is_string());
+    const std::string label = text;
+    ASSERT_EQ(label.rfind("Wave ", 0), 0u) << label;
+    const int best = std::stoi(label.substr(5));
+    const auto owned = [&] {
+      const json have = game.State()["record"]["haveBalls"];
+      return std::find(have.begin(), have.end(), skin) != have.end();
+    };
+    SetRecord(game, "BestScore", best - 1);
+    game.Frames(2);
+    EXPECT_FALSE(owned()) << "at a best of " << best - 1;
+    SetRecord(game, "BestScore", best);
+    game.Frames(2);
+    EXPECT_TRUE(owned()) << "at a best of " << best;
+  }
 }
 
 TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {

@@ -888,6 +888,17 @@ TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
 
+// A player in a window reads only warnings: that the game plays silently must be one.
+TEST(DesktopWindow, WithoutASoundDeviceThePlayerIsWarnedItPlaysSilently) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                             "SDL_AUDIODRIVER=no-such-driver " + (HaveDisplay() ? "" : kXvfb);
+  const ShellRun run = Shell(prefix + GF_BINARY + " --frames 3 --data-dir data 2>&1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[warning] sound: no audio device"), std::string::npos) << run.out;
+}
+
 // How many of a start's programs were linked from the driver cache and how many built, as its
 // start-up trace tells once the first frame is shown and the remaining ones are made.
 struct ProgramsMade {
@@ -999,6 +1010,45 @@ TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
   EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
   EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
   EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
+}
+
+// A figure is read with the size it was drawn at and the machine it came from: a screen smaller
+// than the window shrinks the window, and the report must say so rather than pass the smaller
+// frames off as full-size ones.
+TEST(DesktopWindow, FrameBenchmarkReportsTheSizeDrawnAndTheMachine) {
+  if (!HaveXvfb()) GTEST_SKIP() << "needs xvfb-run for a screen of a chosen size";
+  struct Case {
+    const char* screen;
+    bool shrunk;
+  };
+  for (const Case& c : {Case{"720x1280", false}, Case{"600x900", true}}) {
+    SCOPED_TRACE(c.screen);
+    ScratchDir dir;
+    std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":2}\n";
+    const ShellRun run = Shell(std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
+                               "xvfb-run -a -s \"-screen 0 " + c.screen + "x24\" " + GF_BINARY +
+                               " --script scene.jsonl --bench-frames 2 --data-dir data 2>err");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    const std::string err = ReadFile(dir.path() / "err");
+    const int width = report["width"].get<int>();
+    const int height = report["height"].get<int>();
+    if (c.shrunk) {
+      EXPECT_LE(height, 900);
+      EXPECT_LT(width, 720);
+      EXPECT_NE(err.find("the frames were drawn at " + std::to_string(width) + "x" +
+                         std::to_string(height) + ", not 720x1280"),
+                std::string::npos)
+          << err;
+    } else {
+      EXPECT_EQ(width, 720);
+      EXPECT_EQ(height, 1280);
+      EXPECT_EQ(err.find("drawn at"), std::string::npos) << err;
+    }
+    const std::string machine = report["machine"].get<std::string>();
+    EXPECT_NE(machine.find(" cores ("), std::string::npos) << machine;
+    EXPECT_NE(machine.find(", load "), std::string::npos) << machine;
+  }
 }
 
 // ---- Aiming with the keys and by dragging ----
@@ -1230,6 +1280,24 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
       << run.out;
   EXPECT_NE(run.out.find("--headless --bot"), std::string::npos) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one line";
+}
+
+// A DISPLAY that names no running X server is no display either: the game must not go on
+// without a window (SDL would fall back to drawing off screen) and report a scripted run done.
+TEST(DesktopWindow, ADisplayNamingNoServerIsNoDisplay) {
+  int free = 950;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock"))
+    ++free;
+  ScratchDir dir;
+  const ShellRun run =
+      Shell("cd '" + dir.path().string() +
+            "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free) + " " + kQuietEnv +
+            GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_NE(run.out.find("xvfb-run"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
 }
 
 }  // namespace

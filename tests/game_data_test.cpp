@@ -355,7 +355,6 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
 }
 
 TEST(GameDataCloudRestore, RestoresScoreAndEarnedSkins) {
-  const std::vector<int> scoreSkins = {11, 12, 13, 14};
   struct Case {
     std::string_view text;
     int bestScore;
@@ -368,21 +367,22 @@ TEST(GameDataCloudRestore, RestoresScoreAndEarnedSkins) {
       {"+45", 45, {1}},
       {"219", 219, Range(1, 9)},
       {"220", 220, Concat(Range(1, 10), {11})},
-      {"259", 259, Concat(Range(1, 11), {11, 12})},
-      {"300", 300, Concat(Range(1, 14), scoreSkins)},
-      {"379", 379, Concat(Range(1, 17), scoreSkins)},  // no skin past 17
-      {"439", 439, Concat(Range(1, 17), scoreSkins)},  // step 20 is the last one allowed
-      {"440", 440, Range(1, 17)},                      // step 21 ends the restore
-      {"500", 500, Range(1, 17)},
+      {"259", 259, Range(1, 12)},
+      {"300", 300, Range(1, 14)},  // the score skins 11 to 14 are owned already
+      {"379", 379, Range(1, 14)},  // no skin past 17, and 15 to 17 are owned from the start
+      {"439", 439, Range(1, 14)},  // step 20 is the last one allowed
+      {"440", 440, Range(1, 14)},  // step 21 ends the restore
+      {"500", 500, Range(1, 14)},
       {"0", 0, {}},
       {"-5", -5, {}},
       {"-2147483648", -2147483647 - 1, {}},
-      {"2147483647", 2147483647, Range(1, 17)},
+      {"2147483647", 2147483647, Range(1, 14)},
   };
   for (const auto& [text, bestScore, gained] : cases) {
     GameData d;
     d.BestScore = std::numeric_limits<int>::min();  // every case is at or above the local score
-    ASSERT_TRUE(ApplyCloudBestScore(d, text)) << text;
+    // Only the lowest score equals the local one and so changes nothing.
+    ASSERT_EQ(ApplyCloudBestScore(d, text), bestScore != d.BestScore) << text;
     GameData expected;
     expected.BestScore = bestScore;
     expected.haveBalls = Concat(expected.haveBalls, gained);
@@ -397,10 +397,40 @@ TEST(GameDataCloudRestore, NeverLowersTheLocalBestScore) {
   EXPECT_FALSE(ApplyCloudBestScore(d, "99"));
   EXPECT_FALSE(ApplyCloudBestScore(d, "-100"));
   EXPECT_EQ(d, before);
-  // An equal score is a restore like any other: its skins come again.
-  ASSERT_TRUE(ApplyCloudBestScore(d, "100"));
-  EXPECT_EQ(d.BestScore, 100);
-  EXPECT_EQ(d.haveBalls, Concat(before.haveBalls, Range(1, 4)));
+  // An equal score is this device's own: nothing comes again.
+  EXPECT_FALSE(ApplyCloudBestScore(d, "100"));
+  EXPECT_EQ(d, before);
+}
+
+// A skin the player already owns, unlocked by an advertisement or not, is never appended again:
+// a second entry would sit at a position never watched and lock the skin once more.
+TEST(GameDataCloudRestore, AddsOnlySkinsNotOwnedYet) {
+  struct Case {
+    std::vector<int> owned;
+    int localBest;
+    std::string_view text;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {{0, 15, 16, 17, 1, 2, 3}, 70, "100", {0, 15, 16, 17, 1, 2, 3, 4}},
+      {{0, 15, 16, 17, 3}, 0, "100", {0, 15, 16, 17, 3, 1, 2, 4}},
+      {{0, 15, 16, 17, 11, 12},
+       0,
+       "260",
+       Concat({0, 15, 16, 17, 11, 12}, Concat(Range(1, 10), {13}))},
+      // An equal score brings nothing new: this device reached it itself.
+      {{0, 15, 16, 17}, 100, "100", {0, 15, 16, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameData d;
+    d.haveBalls = c.owned;
+    d.watchedAds = {4};  // the fifth entry was unlocked by an advertisement
+    d.BestScore = c.localBest;
+    ApplyCloudBestScore(d, c.text);
+    EXPECT_EQ(d.haveBalls, c.after);
+    EXPECT_EQ(d.watchedAds, std::vector<int>{4});
+  }
 }
 
 TEST(GameDataCloudRestore, RefusesTextThatIsNotADecimalInteger) {

@@ -201,8 +201,11 @@ TEST_F(GameFlowTest, PauseJustAfterAPickKeepsTheGameStoppedUntilResume) {
 TEST_F(GameFlowTest, PauseWhileTheSkillPanelIsUpOnlyShowsThePanelAgain) {
   TestGame game(dir.path());
   EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "game.skillPannelOnCheck"}, {"value", true}});
-  game.Press("PauseButton");
+  SkillManager::Instance().TempShow3Skills();  // a between-wave choice
+  game.Advance(4);
+  ASSERT_TRUE(game.State()["game"]["skillPannelOnCheck"]);
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  game.Do({{"do", "app"}, {"event", "resume"}});
   const json state = game.State();
   EXPECT_EQ(state["timeScale"], 1);
   EXPECT_FALSE(state["game"]["GameIsPaused"]);
@@ -254,6 +257,32 @@ TEST_F(GameFlowTest, ALeftGameIsOfferedAndResumesAtItsSaveWave) {
   const double startZ = state["cubes"][0]["pos"][2];
   game.Advance(1);
   EXPECT_GT(game.State()["cubes"][0]["pos"][2].get<double>(), startZ + 0.3);
+}
+
+// The load question holds no game yet: a trip to the background there opens no pause menu,
+// whose HOME would stop, and so erase, the game left to load.
+TEST_F(GameFlowTest, BackgroundAndReturnAtTheLoadQuestionKeepsTheLeftGame) {
+  {
+    TestGame game(dir.path());
+    EnterPlay(game);
+    game.Do({{"do", "set"}, {"path", "record.saveWave"}, {"value", 6}});
+    game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 8}});
+    game.Do({{"do", "app"}, {"event", "back"}});
+  }
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  game.Do({{"do", "app"}, {"event", "resume"}});
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "AskLoadGamePanel"));
+  EXPECT_FALSE(game.Visible(state, "PausePanel"));
+  EXPECT_FALSE(state["game"]["GameIsPaused"]);
+  EXPECT_EQ(state["record"]["saveWave"], 6);
+  game.Press("LoadPlayButton");
+  game.Advance(2.1);
+  state = game.State();
+  EXPECT_EQ(state["record"]["currentWave"], 6);
+  EXPECT_TRUE(game.Visible(state, "PauseButton"));
 }
 
 TEST_F(GameFlowTest, FirstLaunchPlayGoesStraightIntoANewGame) {

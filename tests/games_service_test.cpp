@@ -2,17 +2,24 @@
 // the best score and its restore, the leaderboard, the review prompt, the failure paths, and two
 // data directories sharing one cloud folder as two devices.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GamesSetup.h"
 #include "app/Program.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "scene/ServicesScene.h"
 #include "services/GPGSManager.h"
+#include "shell_run.h"
 #include "standins/CloudStore.h"
 #include "standins/LocalGamesService.h"
 #include "test_game.h"
@@ -35,11 +42,13 @@ bool HasLine(const json& log, const std::string& text) {
 class Device {
  public:
   Device(const std::filesystem::path& dataDir, const std::filesystem::path& cloud,
-         const std::vector<std::string>& faults = {}) {
+         const std::vector<std::string>& faults = {},
+         const std::function<void(LocalGamesService&)>& setUp = {}) {
     std::filesystem::create_directories(dataDir);
     game_ = std::make_unique<TestGame>(dataDir, [&](gf::Scene& scene) {
       std::string error;
       ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+      if (setUp) setUp(*scene.FindComponent<LocalGamesService>());
     });
   }
   ~Device() {
@@ -52,10 +61,12 @@ class Device {
     return *game_->engine().scene().FindComponent<LocalGamesService>();
   }
   json State() { return game_->State(); }
-  // Runs frames until the service has delivered everything asked for so far.
+  // Runs frames until the service has delivered everything asked for so far (work that waited
+  // for another process's lock ends when it ends, so frames go on for a while).
   void Settle() {
-    for (int i = 0;
-         i < 10 && (service().pendingCount() > 0 || GPGSManager::Instance().isProcessing); ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((service().pendingCount() > 0 || GPGSManager::Instance().isProcessing) &&
+           std::chrono::steady_clock::now() < giveUp)
       game_->Frames(1);
     game_->Frames(1);
   }
@@ -64,14 +75,23 @@ class Device {
   std::unique_ptr<TestGame> game_;
 };
 
-// Writes the account's shared copy of the saved game directly, as another device would have.
-void WriteSharedSave(const std::filesystem::path& cloud, const std::string& bytes,
-                     int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
-  std::filesystem::create_directories(cloud);
+// Writes a copy of the saved game into `file` directly; a device cache (`accountOf`: the
+// account's shared database) is made that account's first.
+void WriteSave(const std::filesystem::path& file, const std::string& bytes, int64_t playedMs,
+               int64_t lastChangeMs, const std::filesystem::path& accountOf = {}) {
+  std::filesystem::create_directories(file.parent_path());
   std::string error;
-  auto store = games::CloudStore::Open(cloud / "cloud.sqlite", &error);
+  auto store = games::CloudStore::Open(file, &error);
   ASSERT_TRUE(store) << error;
   ASSERT_TRUE(store->EnsureAccount("Player", &error)) << error;
+  if (!accountOf.empty()) {
+    std::filesystem::create_directories(accountOf.parent_path());
+    auto shared = games::CloudStore::Open(accountOf, &error);
+    ASSERT_TRUE(shared) << error;
+    const auto key = shared->EnsureAccountKey(&error);
+    bool dropped = false;
+    ASSERT_TRUE(key && store->AdoptAccount(*key, &dropped, &error)) << error;
+  }
   ASSERT_TRUE(store->UpdateSave(
       1, GPGSManager::kSaveName,
       [&](const std::optional<games::SavedCopy>& stored) {
@@ -81,6 +101,67 @@ void WriteSharedSave(const std::filesystem::path& cloud, const std::string& byte
       nullptr, &error))
       << error;
 }
+
+// Writes the account's shared copy of the saved game directly, as another device would have.
+void WriteSharedSave(const std::filesystem::path& cloud, const std::string& bytes,
+                     int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
+  WriteSave(cloud / "cloud.sqlite", bytes, playedMs, lastChangeMs);
+}
+
+// Writes this device's cached copy, as an earlier run of the device would have left it.
+void WriteDeviceCache(const std::filesystem::path& dataDir, const std::filesystem::path& cloud,
+                      const std::string& bytes, int64_t playedMs = 0, int64_t lastChangeMs = 1000) {
+  WriteSave(dataDir / "games-cache.sqlite", bytes, playedMs, lastChangeMs, cloud / "cloud.sqlite");
+}
+
+// Another process's write to the shared database: holds its write lock from construction until
+// Release(), or for `most` at most, so that a test stuck on the lock still ends.
+class WriteLockHolder {
+ public:
+  WriteLockHolder(const std::filesystem::path& file, std::chrono::seconds most) {
+    thread_ = std::thread([this, file, most] {
+      std::string error;
+      auto store = games::CloudStore::Open(file, &error);
+      if (!store) ADD_FAILURE() << error;
+      if (store)
+        store->UpdateSave(
+            1, "another device's game",
+            [&](const std::optional<games::SavedCopy>&) {
+              std::unique_lock<std::mutex> lock(mutex_);
+              locked_ = true;
+              changed_.notify_all();
+              changed_.wait_for(lock, most, [&] { return release_; });
+              released_ = true;  // before the commit lets the lock go
+              return std::optional<games::SavedCopy>();
+            },
+            nullptr, &error);
+      std::lock_guard<std::mutex> lock(mutex_);
+      locked_ = released_ = true;
+      changed_.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return locked_; });
+  }
+  ~WriteLockHolder() { Release(); }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  bool released() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return released_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool locked_ = false, release_ = false, released_ = false;
+  std::thread thread_;
+};
 
 class GamesServiceTest : public ::testing::Test {
  protected:
@@ -212,6 +293,75 @@ TEST_F(GamesServiceTest, FailedSavesAreLoggedAndKeepTheCloudCopy) {
   EXPECT_FALSE(phone.service().faults.failOpen);
 }
 
+// Another device may have committed a higher best score, before this device opened the saved game
+// or between its open and its commit: the commit keeps the larger one either way.
+TEST_F(GamesServiceTest, ACommitNeverLowersABestScoreAnotherDeviceCommitted) {
+  struct Case {
+    const char* name;
+    bool writeAfterOpen;
+  };
+  for (const Case& c : {Case{"before the open", false}, Case{"between open and commit", true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSharedSave(dir.path() / "cloud", "121");
+    std::filesystem::create_directories(dir.path() / "phone");
+    std::ofstream(dir.path() / "phone" / "m_Glimmerfort_data.json")
+        << R"({"isFirstExecute":false,"BestScore":107})";
+    Device phone(dir.path() / "phone", dir.path() / "cloud");
+    phone.Settle();
+    ASSERT_TRUE(phone.service().IsSignedIn());
+    GameManager::Instance().SaveUserData();
+    if (c.writeAfterOpen) {
+      phone.game().Frames(1);  // the open has answered; the read and the commit follow
+      WriteSharedSave(dir.path() / "cloud", "200");
+    }
+    phone.Settle();
+    EXPECT_EQ(phone.State()["services"]["cloudText"], c.writeAfterOpen ? "200" : "121");
+    EXPECT_FALSE(GPGSManager::Instance().isProcessing);
+  }
+}
+
+// Two bots on two data directories that share one cloud folder, as two devices of one account
+// that have both signed in before: the one with the lower best score plays last, and the cloud
+// still ends with the larger of their best scores.
+TEST_F(GamesServiceTest, TwoBotsSharingOneCloudEndWithTheLargerOfTheirBests) {
+  auto bot = [&](const std::string& seed, const std::filesystem::path& data,
+                 const std::filesystem::path& cloud) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
+    return ShellOnce(std::string(GF_BINARY) + " --headless --bot --games 2 --seed " + seed +
+                     " --data-dir '" + data.string() + "' --cloud '" + cloud.string() +
+                     "' >/dev/null 2>&1")
+        .status;
+  };
+  auto best = [&](const std::filesystem::path& data) {
+    std::ifstream in(data / "m_Glimmerfort_data.json");
+    return json::parse(in)["BestScore"].get<int>();
+  };
+  // The case that lowered the cloud needs the lower best to play last: the first pair of seeds
+  // whose games give that order is taken, so a change of play does not void the test.
+  const std::pair<const char*, const char*> seeds[] = {{"2", "1"}, {"1", "2"}, {"3", "1"},
+                                                       {"1", "3"}, {"4", "2"}, {"2", "4"}};
+  for (const auto& [first, second] : seeds) {
+    const std::filesystem::path pair = Dir(std::string(first) + "-" + second);
+    const std::filesystem::path cloud = pair / "cloud";
+    ASSERT_EQ(bot(first, pair / "higher", cloud), 0);
+    ASSERT_EQ(bot(second, pair / "lower", cloud), 0);
+    if (best(pair / "higher") <= best(pair / "lower")) continue;
+    const int larger = best(pair / "higher");
+    std::string error;
+    auto store = games::CloudStore::Open(cloud / "cloud.sqlite", &error);
+    ASSERT_TRUE(store) << error;
+    std::optional<games::SavedCopy> copy;
+    ASSERT_TRUE(store->ReadSave(1, GPGSManager::kSaveName, &copy, &error)) << error;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::string(copy->bytes.begin(), copy->bytes.end()), std::to_string(larger));
+    EXPECT_EQ(store->BestScore(1, SceneValues::kLeaderboardId), larger);
+    return;
+  }
+  FAIL() << "no pair of seeds gave a lower best on the device that played last";
+}
+
 // Whatever the cloud copy holds reaches the restore as text and changes nothing it should not.
 TEST_F(GamesServiceTest, ACloudCopyOfAnyContentIsReadAsTextSafely) {
   const std::string cases[] = {
@@ -316,9 +466,8 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
     SCOPED_TRACE(::testing::Message() << c.cachePlayed << "/" << c.cacheChanged << " vs "
                                       << c.sharedPlayed << "/" << c.sharedChanged);
     TempDir dir;
-    WriteSharedSave(dir.path() / "phone", "cache", c.cachePlayed, c.cacheChanged);
-    std::filesystem::rename(dir.path() / "phone" / "cloud.sqlite",
-                            dir.path() / "phone" / "games-cache.sqlite");
+    WriteDeviceCache(dir.path() / "phone", dir.path() / "cloud", "cache", c.cachePlayed,
+                     c.cacheChanged);
     WriteSharedSave(dir.path() / "cloud", "shared", c.sharedPlayed, c.sharedChanged);
     // No restore at start: only the open below touches the copies.
     std::ofstream(dir.path() / "phone" / "m_Glimmerfort_data.json")
@@ -341,8 +490,7 @@ TEST_F(GamesServiceTest, OpeningSettlesTheCacheAndTheSharedCopyByTheConflictRule
 // With the shared copy out of reach (another device holds it too long), "local cache, else
 // network" still opens this device's copy; the network alone fails and says so.
 TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens) {
-  WriteSharedSave(Dir("phone"), "cache");
-  std::filesystem::rename(Dir("phone") / "cloud.sqlite", Dir("phone") / "games-cache.sqlite");
+  WriteDeviceCache(Dir("phone"), Dir("cloud"), "cache");
   WriteSharedSave(Dir("cloud"), "shared");
   std::ofstream(Dir("phone") / "m_Glimmerfort_data.json") << R"({"isFirstExecute":false})";
   Device phone(Dir("phone"), Dir("cloud"));
@@ -366,20 +514,57 @@ TEST_F(GamesServiceTest, WithTheSharedCopyOutOfReachOnlyTheCacheFirstSourceOpens
           });
         });
   };
-  std::string error;
-  auto otherDevice = games::CloudStore::Open(Dir("cloud") / "cloud.sqlite", &error);
-  ASSERT_TRUE(otherDevice) << error;
-  ASSERT_TRUE(otherDevice->UpdateSave(
-      1, "game_save_data",
-      [&](const std::optional<games::SavedCopy>&) {
-        open(games::DataSource::ReadCacheOrNetwork);
-        open(games::DataSource::ReadNetworkOnly);
-        return std::optional<games::SavedCopy>();
-      },
-      nullptr, &error))
-      << error;
+  WriteLockHolder otherDevice(Dir("cloud") / "cloud.sqlite", std::chrono::seconds(20));
+  open(games::DataSource::ReadCacheOrNetwork);
+  open(games::DataSource::ReadNetworkOnly);
   phone.Settle();
+  otherDevice.Release();
   EXPECT_EQ(results, (std::vector<std::string>{"InternalError", "cache"}));
+}
+
+// Another process holds the shared database's write lock (20 s at most) while the game starts,
+// and again through a game with its game over, the leaderboard and the state: every frame returns
+// while the lock is held, and what was asked for arrives once it is let go.
+TEST_F(GamesServiceTest, NoFrameWaitsWhileAnotherProcessHoldsTheDatabase) {
+  WriteSharedSave(Dir("cloud"), "0");
+  const auto patient = [](LocalGamesService& s) { s.busyTimeoutMs = 60000; };
+  const auto lockFor = std::chrono::seconds(20);
+  {
+    WriteLockHolder other(Dir("cloud") / "cloud.sqlite", lockFor);
+    Device phone(Dir("phone"), Dir("cloud"), {}, patient);
+    ASSERT_FALSE(other.released()) << "the start waited for the other process";
+    phone.game().Frames(60);
+    EXPECT_FALSE(phone.State()["services"]["signedIn"]);
+    ASSERT_FALSE(other.released()) << "a frame waited for the other process";
+    other.Release();
+    phone.Settle();
+    EXPECT_TRUE(phone.service().IsSignedIn());
+    EXPECT_FALSE(phone.data().isFirstExecute) << "the load ran once the lock was let go";
+  }
+  Device phone(Dir("phone"), Dir("cloud"), {}, patient);
+  phone.Settle();
+  ASSERT_TRUE(phone.service().IsSignedIn());
+  WriteLockHolder other(Dir("cloud") / "cloud.sqlite", lockFor);
+  phone.data().BestScore = 0;
+  phone.game().Press("PlayButton");
+  phone.game().Advance(3);
+  phone.game().Press("SkillCard0");
+  phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+  phone.game().Advance(3);
+  json state = phone.State();
+  ASSERT_TRUE(state["game"]["isGameOver"]);
+  GPGSManager::Instance().ShowLeaderboardUI();
+  phone.game().Frames(30);
+  state = phone.State();
+  ASSERT_FALSE(other.released()) << "a frame or the state waited for the other process";
+  EXPECT_EQ(state["services"]["cloudText"], "0") << "nothing was written through the lock";
+  EXPECT_TRUE(state["services"]["leaderboard"].is_null());
+  other.Release();
+  phone.Settle();
+  state = phone.State();
+  EXPECT_EQ(state["services"]["cloudText"], "1");
+  EXPECT_EQ(state["services"]["leaderboard"], 1);
+  EXPECT_FALSE(GPGSManager::Instance().isProcessing);
 }
 
 TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighlightsThePlayer) {
@@ -458,6 +643,151 @@ TEST_F(GamesServiceTest, TheFaultOptionActsFromTheStartAndRefusesUnknownNames) {
   const std::string message = err2.str();
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   EXPECT_NE(message.find("--games-fault"), std::string::npos) << message;
+}
+
+bool HasWarning(const json& log, const std::string& part) {
+  return std::any_of(log.begin(), log.end(), [&](const json& l) {
+    return l["level"] == "warning" && std::string(l["text"]).find(part) != std::string::npos;
+  });
+}
+
+int CountDamagedAside(const std::filesystem::path& dir, const std::string& name) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    n += entry.path().filename().string().starts_with(name + ".damaged-");
+  return n;
+}
+
+// A damaged device cache is only a cache: it is kept aside with a warning and built anew, and
+// the account's best score comes back and new ones are saved as on any device.
+TEST_F(GamesServiceTest, ADamagedDeviceCacheIsKeptAsideAndBuiltAnew) {
+  const std::string cases[] = {"garbage", "truncated", "directory"};
+  for (const std::string& damage : cases) {
+    SCOPED_TRACE(damage);
+    TempDir dir;
+    const auto phoneDir = dir.path() / "phone", cloud = dir.path() / "cloud";
+    WriteSharedSave(cloud, "45");
+    std::filesystem::create_directories(phoneDir);
+    const auto cache = phoneDir / "games-cache.sqlite";
+    if (damage == "garbage") {
+      std::ofstream(cache) << std::string(5000, '\x5a');
+    } else if (damage == "truncated") {
+      WriteSharedSave(phoneDir, std::string(200000, '7'));
+      std::filesystem::rename(phoneDir / "cloud.sqlite", cache);
+      std::filesystem::resize_file(cache, 1000);
+    } else {
+      std::filesystem::create_directories(cache / "inside");
+    }
+    {
+      Device phone(phoneDir, cloud);
+      phone.Settle();
+      const json state = phone.State();
+      EXPECT_TRUE(state["services"]["signedIn"]);
+      EXPECT_TRUE(HasWarning(state["log"], "games-cache.sqlite is damaged")) << state["log"];
+      EXPECT_EQ(phone.data().BestScore, 45);
+      phone.data().BestScore = 60;
+      GameManager::Instance().SaveUserData();
+      phone.Settle();
+      EXPECT_EQ(phone.State()["services"]["cloudText"], "60");
+    }
+    EXPECT_EQ(CountDamagedAside(phoneDir, "games-cache.sqlite"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache));
+    Device again(phoneDir, cloud);
+    again.Settle();
+    EXPECT_TRUE(again.service().IsSignedIn());
+    EXPECT_FALSE(HasWarning(again.State()["log"], "damaged"));
+  }
+}
+
+// A damaged page in the shared database: it is checked when opened and, damaged, is out of reach
+// with a warning; nothing is written into it.
+TEST_F(GamesServiceTest, ADamagedCloudDatabaseIsOutOfReachWithAWarning) {
+  WriteSharedSave(Dir("cloud"), std::string(20000, '4'));
+  const auto file = Dir("cloud") / "cloud.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'saved_games';", -1, &q,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    const int page = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp((page - 1) * 4096 + 8);
+    out << std::string(2000, '\x7f');
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  {
+    Device phone(Dir("phone"), Dir("cloud"));
+    phone.Settle();
+    GPGSManager::Instance().ReportBestScore(9);
+    phone.Settle();
+    const json state = phone.State();
+    EXPECT_FALSE(state["services"]["signedIn"]);
+    EXPECT_TRUE(HasWarning(state["log"], "cloud.sqlite is damaged")) << state["log"];
+    EXPECT_TRUE(phone.data().isFirstExecute) << "the restore waits for a cloud in reach";
+  }
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+            before);
+}
+
+// The device cache belongs to one account: a data directory used with another cloud folder
+// (another account) never uploads the first account's copy into it.
+TEST_F(GamesServiceTest, TheDeviceCacheIsTiedToItsAccount) {
+  {
+    Device phone(Dir("phone"), Dir("first"));
+    phone.Settle();
+    phone.data().BestScore = 50;
+    GameManager::Instance().SaveUserData();
+    phone.Settle();
+    ASSERT_EQ(phone.State()["services"]["cloudText"], "50");
+  }
+  WriteSharedSave(Dir("second"), "10");
+  Device phone(Dir("phone"), Dir("second"));
+  phone.Settle();
+  DataManager::Instance().LoadAndSetData();
+  phone.Settle();
+  EXPECT_EQ(phone.State()["services"]["cloudText"], "10");
+  EXPECT_EQ(GPGSManager::Instance().loadedData, "10");
+}
+
+// A saved game past the size the service takes, written by something else, is refused when read
+// as it is when committed: nothing reads it whole.
+TEST_F(GamesServiceTest, ASavedGameOverTheSizeCapIsRefusedWhenRead) {
+  WriteSharedSave(Dir("cloud"), std::string(LocalGamesService::kMaxSavedGameBytes + 1, '8'));
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.Settle();
+  const json state = phone.State();
+  EXPECT_TRUE(HasLine(state["log"], "Error opening Saved GameTooLarge"));
+  EXPECT_EQ(phone.data().BestScore, 1);
+  EXPECT_TRUE(phone.data().isFirstExecute);
+  EXPECT_FALSE(std::filesystem::exists(Dir("phone") / "games-cache.sqlite-wal") &&
+               std::filesystem::file_size(Dir("phone") / "games-cache.sqlite-wal") >
+                   LocalGamesService::kMaxSavedGameBytes)
+      << "the copy went into the cache";
+}
+
+// `state` only looks: with sign-in refused it creates no database, and it reads another
+// device's copy without writing to it.
+TEST_F(GamesServiceTest, TheStateReadsTheCloudWithoutCreatingOrChangingADatabase) {
+  {
+    Device phone(Dir("phone"), Dir("cloud"), {"signin"});
+    phone.Settle();
+    EXPECT_TRUE(phone.State()["services"]["cloudText"].is_null());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir("cloud") / "cloud.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(Dir("phone") / "games-cache.sqlite"));
+
+  WriteSharedSave(Dir("cloud"), "45");
+  std::filesystem::permissions(Dir("cloud") / "cloud.sqlite", std::filesystem::perms::owner_read);
+  Device tablet(Dir("tablet"), Dir("cloud"), {"signin"});
+  tablet.Settle();
+  EXPECT_EQ(tablet.State()["services"]["cloudText"], "45");
+  EXPECT_FALSE(std::filesystem::exists(Dir("tablet") / "games-cache.sqlite"));
 }
 
 TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {

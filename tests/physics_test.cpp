@@ -288,6 +288,85 @@ TEST(BallRebound, BallTeleportedIntoABoxIsPushedOutWithinTheStep) {
   EXPECT_GT(PlanarDistanceToBox(Planar(*world.Position(ball)), center, half), kBallRadius - 1e-3f);
 }
 
+// Walls that stand still are kept in the broadphase from step to step; whatever changes one
+// between steps must still be met where it now is, as it now is.
+TEST(StandingBody, ChangedBetweenStepsIsMetAsItNowIs) {
+  struct Case {
+    const char* name;
+    glm::vec3 center;  // where the wall stands at first
+    glm::vec3 half;
+    void (*change)(PhysicsWorld&, BodyId);
+    bool rebounds;  // off the wall, for a ball fired along x = -0.3 towards z = -5
+  };
+  constexpr glm::vec3 kInPath{0.5f, 1, -5};
+  constexpr glm::vec3 kAside{4, 1, -5};
+  constexpr glm::vec3 kHalf{1, 0.5f, 0.5f};
+  const Case cases[] = {
+      {"left alone", kInPath, kHalf, [](PhysicsWorld&, BodyId) {}, true},
+      {"moved into the path", kAside, kHalf,
+       [](PhysicsWorld& w, BodyId b) { w.Teleport(b, kInPath); }, true},
+      {"widened into the path",
+       {3, 1, -5},
+       kHalf,
+       [](PhysicsWorld& w, BodyId b) {
+         w.SetHalfExtents(b, {4, 0.5f, 0.5f});
+       },
+       true},
+      {"enabled", kInPath, kHalf,
+       [](PhysicsWorld& w, BodyId b) {
+         w.SetEnabled(b, false);
+         w.Step(kDt);
+         w.SetEnabled(b, true);
+       },
+       true},
+      {"moved away", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.Teleport(b, kAside); },
+       false},
+      {"disabled", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.SetEnabled(b, false); },
+       false},
+      {"made a trigger", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.SetTrigger(b, true); },
+       false},
+      {"destroyed", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.Destroy(b); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    // Walls around, so the grid's extent stays the same whatever the wall does.
+    world.CreateBox({.center = {0, 1, -12}, .halfExtents = {8, 0.5f, 0.5f}});
+    world.CreateBox({.center = {0, 1, 2}, .halfExtents = {8, 0.5f, 0.5f}});
+    const BodyId wall = world.CreateBox({.center = c.center, .halfExtents = c.half});
+    world.Step(kDt);
+    c.change(world, wall);
+    const BodyId ball = AddBall(world, {-0.3f, 1, -4.3f}, {0, 0, -10});
+    world.Step(kDt);
+    EXPECT_EQ(!ContactsOf(world, ball).empty(), c.rebounds);
+    EXPECT_EQ(world.Velocity(ball)->z > 0, c.rebounds);
+  }
+}
+
+// A ball that meets two solids at the same moment rebounds off the one made first, whichever
+// of them moves: the standing and the moving ones are found in one order.
+TEST(BallRebound, OffTwoFlushFacesAtOnceTheFirstMadeIsMet) {
+  for (bool standingFirst : {true, false}) {
+    SCOPED_TRACE(standingFirst ? "standing wall made first" : "moving box made first");
+    PhysicsWorld world;
+    auto standing = [&] {
+      return world.CreateBox({.center = {-0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f)});
+    };
+    auto moving = [&] {
+      return world.CreateBox(
+          {.center = {0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f), .kinematic = true});
+    };
+    const BodyId first = standingFirst ? standing() : moving();
+    const BodyId second = standingFirst ? moving() : standing();
+    const BodyId ball = AddBall(world, {0, 1, -4.25f}, {0, 0, -10});
+    world.Step(kDt);
+    const std::vector<ContactEvent> contacts = ContactsOf(world, ball);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].b, first);
+    EXPECT_NE(contacts[0].b, second);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A moving cube rebounds a ball as a moving wall: v' = v - 2((v - v_box).n)n.
 
@@ -593,6 +672,26 @@ TEST(Raycast, MaskTriggersBallsDistanceAndStartingInside) {
   EXPECT_EQ(world.Raycast({0, 1, -3}, forward, 100, noBalls)->body, far)
       << "a ray starting inside a box does not hit it";
   EXPECT_FALSE(world.Raycast(origin, {0, 0, 0}).has_value());
+}
+
+// Queries that leave the balls' layer out pass over the balls; one that takes it must still see
+// a ball made, or moved to that layer, since the last step.
+TEST(Raycast, SeesBallsMadeOrMovedOntoItsLayersSinceTheLastStep) {
+  PhysicsWorld world;
+  const BodyId box = world.CreateBox({.center = {0, 1, -8}, .halfExtents = glm::vec3(0.5f)});
+  world.Step(kDt);
+  const glm::vec3 origin{0, 1, 0};
+  const glm::vec3 forward{0, 0, -1};
+  const uint32_t layer3 = 1u << 3;
+  EXPECT_EQ(world.Raycast(origin, forward, 100, layer3), std::nullopt);
+  const BodyId ball = AddBall(world, {0, 1, -2}, {0, 0, 0});
+  EXPECT_EQ(world.Raycast(origin, forward)->body, ball) << "made since the last step";
+  EXPECT_EQ(world.Raycast(origin, forward, 100, layer3), std::nullopt);
+  world.SetLayer(ball, 3);
+  EXPECT_EQ(world.Raycast(origin, forward, 100, layer3)->body, ball) << "moved onto layer 3";
+  EXPECT_EQ(world.Raycast(origin, forward, 100, 1u << kBallLayer), std::nullopt);
+  EXPECT_EQ(world.Raycast(origin, forward, 100, ~layer3)->body, box);
+  EXPECT_EQ(world.SphereOverlap({0, 1, -2}, 0.1f, layer3), std::vector<BodyId>{ball});
 }
 
 TEST(SphereOverlap, FindsWhatTouchesTheSphereInItsLayers) {

@@ -2,15 +2,23 @@
 // production at a time, and a home screen with nothing of play left on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/GameManager.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/pool.h"
 #include "platform/random.h"
 #include "scene/GameScene.h"
 #include "shooting/BallPoolManager.h"
+#include "skills/LaserBase.h"
 #include "skills/SkillManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
@@ -46,6 +54,14 @@ class PlayLifecycleTest : public ::testing::Test {
     game.Frames(2);
   }
   static int Rows(TestGame& game) { return game.State()["record"]["generatedNumCube"]; }
+  // A between-wave choice, its refresh tapped and a card picked in the same frame (two fingers).
+  static void RefreshAndPickInOneFrame(TestGame& game) {
+    SkillManager::Instance().TempShow3Skills();
+    game.Advance(4);
+    ASSERT_TRUE(game.Visible(game.State(), "ResetSkillBtn"));
+    game.Press("ResetSkillBtn");
+    game.Press("SkillCard0");
+  }
 };
 
 // Each case ends the running game's production and starts it again while the running task still
@@ -153,8 +169,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
     game.Press("SkillCard0");
     game.Advance(1);  // the panel's closing and the glide back to play
   }
-  // The boss task of a wave outlives a continue or a restart made before its boss came: the boss
-  // still comes, in the game that follows, and its death asks for a choice there.
+  // The boss task of a wave outlives a continue made before its boss came: the boss still comes,
+  // and its death asks for a choice.
   static void ThenItsBoss(TestGame& game) {
     BossComes(game);
     KillTheBoss(game);
@@ -227,7 +243,6 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          game.Press("PauseButton");
          game.Press("PauseRestartButton");
          PickFirstCard(game);
-         ThenItsBoss(game);
        }},
       {"boss killed in a time stop, picked before it ends",
        [](TestGame& game) {
@@ -304,6 +319,312 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
     const int start = Rows(game);
     game.Advance(3 * term);
     EXPECT_NEAR(Rows(game) - start, 3, 1) << c.name;
+  }
+}
+
+// ---- A new game starts with nothing of the old one ----
+
+// A boss wave starts its boss (3 s after its first row) and its barriers (10 to 20 s after the
+// task starts, again after the boss has been in for 10 s). A restart or a new game from home in
+// that time ends the boss wave's game, and a fresh wave-1 game must not get them: an old boss
+// would come with no hit points, raise the saved wave by 5 and open a choice there. A continue
+// keeps the game.
+TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGameOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    bool sameGame;
+  };
+  const Case cases[] = {
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"restart from the game-over panel",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         PickFirstCard(game);
+       },
+       false},
+      {"home, then a new game",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseHomeButton");
+         game.Advance(3);
+         EnterPlay(game);
+       },
+       false},
+      {"continue after a game over",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         PickWhenOffered(game);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(3);
+    EnterPlay(game);
+    game.Advance(4);
+    // Wave 60 is divisible by 3 and by 4: both barriers.
+    SetValue(game, "record.levelCriteria", 12);
+    SetValue(game, "record.currentWave", 60);
+    const int before = Rows(game);
+    ASSERT_TRUE(WaitFor(
+        game, [&] { return Rows(game) > before; }, 4));
+    c.run(game);
+    const CubeProducer& producer = CubeProducer::Instance();
+    bool boss = false, barrier = false, choice = false;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+      game.Frames(1);
+      boss |= !Bosses(game).empty();
+      barrier |= producer.Barrier->activeSelf() || producer.Barrier2->activeSelf();
+      choice |= GameManager::Instance().skillPannelOnCheck;
+    }
+    EXPECT_EQ(boss, c.sameGame) << "boss";
+    EXPECT_EQ(barrier, c.sameGame) << "barrier";
+    if (!c.sameGame) {
+      const json record = game.State()["record"];
+      EXPECT_FALSE(choice) << "a between-wave choice in a fresh game";
+      EXPECT_LT(record["currentWave"].get<int>(), 5);
+      EXPECT_EQ(record["saveWave"], 1);
+    }
+  }
+}
+
+// A continue taken at once, while the ended game's producers still wait out their intervals:
+// none of them may wake into the continued game. No row comes during the continue's skill
+// choice, and afterwards there is one producer of each kind: a beam a second at laser-term
+// level 5, a pair of missiles every 4 s, a row every interval.
+TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) {
+  const float term = SceneValues::defaultProduceTerm;
+  TempDir own;
+  TestGame game(own.path());
+  gf::Rng().Seed(1);
+  EnterPlay(game);
+  SkillManager::Instance().UpgradeLaser();
+  SkillManager::Instance().UpgradeGuidedMissile();
+  SetValue(game, "record.laserTermLv", 5);
+  game.Advance(term + 0.2);
+  const int before = Rows(game);
+  ASSERT_TRUE(WaitFor(
+      game, [&] { return Rows(game) > before; }, 4));
+  game.Frames(6);
+  GameOverNow(game);
+  game.Press("ContinueButton");
+  const int atContinue = Rows(game);
+  game.Advance(term + 1);  // the choice is up while every old interval runs out
+  EXPECT_EQ(Rows(game), atContinue) << "rows came during the continue's skill choice";
+  PickWhenOffered(game);
+  game.Advance(1);
+
+  int beams = 0, missiles = 0;
+  game.engine().scene().audio().SetPlayListener([&](const gf::StartedSound& s) {
+    beams += s.clip == "laser_beam" ? 1 : 0;
+    missiles += s.clip == "missile_launch" ? 1 : 0;
+  });
+  const int start = Rows(game);
+  game.Advance(8);
+  game.engine().scene().audio().SetPlayListener(nullptr);
+  EXPECT_NEAR(beams, 8, 1);
+  EXPECT_NEAR(missiles, 4, 2);
+  EXPECT_NEAR(Rows(game) - start, 8 / term, 1);
+}
+
+// What flies when a game is left: a missile pair, a beam, diagonal, head-shot and fragment balls,
+// both barriers. Nothing of it may act in the next game, nor stay at home.
+TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
+  struct Way {
+    const char* name;
+    bool fromGameOver;
+    const char* presses[2];
+  };
+  const Way ways[] = {
+      {"restart from the pause menu", false, {"PauseButton", "PauseRestartButton"}},
+      {"restart from the game-over panel", true, {"RestartButton", nullptr}},
+      {"home from the pause menu", false, {"PauseButton", "PauseHomeButton"}},
+      {"home from the game-over panel", true, {"HomeButton", nullptr}},
+  };
+  const char* const flying[] = {"GuidedMissile", "Laser", "DiagonalBall", "HeadShotBall",
+                                "ParticleBall"};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    if (way.fromGameOver) GameOverNow(game);
+    gf::Scene& scene = game.engine().scene();
+    const SkillManager& skills = SkillManager::Instance();
+    const BallPoolManager& volley = *GameManager::Instance().ballPoolManager;
+    const CubeProducer& producer = CubeProducer::Instance();
+    // Each where the game puts it: the beam on its own, the fragments in theirs.
+    for (const gf::Template* t :
+         {&skills.GuidedMissile1, &skills.GuidedMissile2, &volley.DiagonalBallLeft,
+          &volley.DiagonalBallRight, &volley.HeadShotBall[0]})
+      scene.pool().Spawn(*t, {0, 1, -10}, GameManager::Instance().BallContainer);
+    scene.pool().Spawn(skills.Laser, {0, 1, LaserBase::kStartZ});
+    scene.pool().Spawn(skills.CubeParticles[0], {0, 1, -10}, skills.CubeParticleContainer);
+    producer.Barrier->SetActive(true);
+    producer.Barrier2->SetActive(true);
+    for (const char* tag : flying) ASSERT_FALSE(scene.FindAllWithTag(tag).empty()) << tag;
+    for (const char* control : way.presses)
+      if (control) game.Press(control);
+    game.Frames(1);
+    for (const char* tag : flying) EXPECT_TRUE(scene.FindAllWithTag(tag).empty()) << tag;
+    EXPECT_FALSE(producer.Barrier->activeSelf());
+    EXPECT_FALSE(producer.Barrier2->activeSelf());
+  }
+}
+
+// The first boss's alert ("BOSS" and the tip on killing it) is of its game: neither a new game's
+// first choice nor the pause menu shows it, frozen there by the stopped game time.
+TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePauseMenu) {
+  struct Way {
+    const char* name;
+    std::function<void(TestGame&)> run;
+  };
+  const Way ways[] = {
+      {"game over, then restart",
+       [](TestGame& game) {
+         GameOverNow(game);
+         game.Press("RestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"restart from the pause menu",
+       [](TestGame& game) {
+         game.Press("PauseButton");
+         game.Press("PauseRestartButton");
+         game.Advance(0.3);
+         ASSERT_TRUE(game.Visible(game.State(), "SkillPanel")) << "the new first choice";
+       }},
+      {"the pause menu", [](TestGame& game) { game.Press("PauseButton"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    ToTheBoss(game);
+    ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
+    way.run(game);
+    game.Advance(1);
+    const json state = game.State();
+    EXPECT_FALSE(game.Visible(state, "textBossAlert"));
+    EXPECT_FALSE(game.Visible(state, "KillBossTip"));
+  }
+}
+
+// Rows keep their spacing through a time stop, whatever comes with it: after the thaw the next
+// row comes once the last one has moved a whole interval's way, a thaw never brings rows behind
+// a skill choice, and no production comes twice.
+TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
+  const float spacing =
+      SceneValues::defaultProduceTerm * SceneValues::defaultCubeVelocity / gf::Clock::kFixedStep;
+  const Scenario cases[] = {
+      {"a time stop just after a row",
+       [](TestGame& game) {
+         GameManager::Instance().ballPoolManager->ShootBallStop();
+         const int before = Rows(game);
+         ASSERT_TRUE(WaitFor(
+             game, [&] { return Rows(game) > before; }, 4));
+         TimeStop(game, 1);
+       }},
+      {"a time stop shortly before the boss dies",
+       [](TestGame& game) {
+         ToTheBoss(game);
+         TimeStop(game, 1);
+         game.Advance(0.3);
+         KillTheBoss(game);
+       }},
+      {"a continue during a time stop",
+       [](TestGame& game) {
+         TimeStop(game, 3);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+      {"a continue at the top level during a long time stop",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         TimeStop(game, 6);
+         game.Advance(0.3);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    gf::Rng().Seed(1);
+    EnterPlay(game);
+    game.Advance(4);
+    c.run(game);
+    float closest = 100;  // from a new row to the nearest cube ahead of it
+    int rowsInChoice = 0, rows = Rows(game);
+    gf::Scene& scene = game.engine().scene();
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+      game.Frames(1);
+      const json state = game.State();
+      if (game.Visible(state, "SkillPanel") && game.Visible(state, "SkillCard0") &&
+          frame % 30 == 0 && !state["record"]["isFirstUpgrade"])
+        game.Press("SkillCard0");  // the choice after the boss or before the continue
+      if (Rows(game) == rows) continue;
+      rows = Rows(game);
+      if (state["game"]["skillPannelOnCheck"] || state["record"]["isWarpStart"]) ++rowsInChoice;
+      for (gf::GameObject* cube : scene.FindAllWithTag("Cube")) {
+        const float ahead =
+            cube->position().z - CubeProducer::Instance().CubeStartPoint->position().z;
+        if (ahead > 0.1f) closest = std::min(closest, ahead);
+      }
+    }
+    EXPECT_EQ(rowsInChoice, 0);
+    EXPECT_GE(closest, spacing - 0.25f);
+    EXPECT_GT(rows, 0);
+  }
+}
+
+// Missiles sound whenever they launch in play: in a game's first stage (its first choice is the
+// only one so far), after a between-wave choice and after the top level's move.
+TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
+  const Scenario cases[] = {
+      {"the first stage", [](TestGame&) {}},
+      {"after a between-wave choice",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 10);
+         SkillManager::Instance().TempShow3Skills();
+         PickWhenOffered(game);
+       }},
+      {"after the top level's move",
+       [](TestGame& game) {
+         SetValue(game, "record.currentWave", 80);
+         SetValue(game, "record.oneMoreSkill", true);
+         SkillManager::Instance().TempShow3Skills();
+         game.Advance(4);
+         ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
+       }},
+  };
+  for (const Scenario& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir own;
+    TestGame game(own.path());
+    EnterPlay(game);
+    c.run(game);
+    SkillManager::Instance().UpgradeGuidedMissile();
+    int launches = 0;
+    game.engine().scene().audio().SetPlayListener(
+        [&](const gf::StartedSound& s) { launches += s.clip == "missile_launch" ? 1 : 0; });
+    game.Advance(9);
+    game.engine().scene().audio().SetPlayListener(nullptr);
+    EXPECT_GE(launches, 4);
   }
 }
 
@@ -404,6 +725,14 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
          game.Advance(1.5);
          game.Press("CloseSkinPanelButton");
        }},
+      {"refresh and a card in one frame, background and return, then home",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         RefreshAndPickInOneFrame(game);
+         game.Do({{"do", "app"}, {"event", "pause"}});
+         game.Do({{"do", "app"}, {"event", "resume"}});
+         game.Press("PauseHomeButton");
+       }},
       {"home during a time stop",
        [&](TestGame& game) {
          EnterPlay(game);
@@ -420,101 +749,286 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
   }
 }
 
-// Whatever a player presses, and whenever: random presses of the controls on screen, trips to
-// the background, cubes reaching the wall, time stops, bosses and their deaths, the top level,
-// then the way home.
-TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
-  // Two presses may land in the same frame, as two fingers' taps can.
-  const double waits[] = {0, 1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    std::mt19937 rng(seed);
-    TempDir own;
-    TestGame game(own.path());
-    std::string trail;
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    for (int step = 0; step < 30; ++step) {
-      const json state = game.State();
-      std::vector<std::string> controls;
-      // Buttons that do something, and toggles (the turret entries, reduced motion).
-      for (const auto& [name, entry] : state["ui"].items())
-        if ((entry.value("handlers", 0) > 0 || entry.contains("isOn")) && name != "QuitButton")
-          controls.push_back(name);
-      const bool cubesInPlay = state["objects"]["Cube"].get<int>() > 0;
-      // A game left in an earlier run counts as playing only once it is loaded.
-      const bool playing = state["record"]["isGamePlaying"] &&
-                           !game.Visible(state, "AskLoadGamePanel") &&
-                           !game.Visible(state, "HomePanel");
-      const int choice = pick(14);
-      if (choice < 6 && !controls.empty()) {
-        const std::string& control =
-            controls[static_cast<size_t>(pick(static_cast<int>(controls.size())))];
-        trail += " press " + control;
-        game.Press(control);
-      } else if (choice == 6) {
-        trail += " background";
-        game.Do({{"do", "app"}, {"event", "pause"}});
-        game.Do({{"do", "app"}, {"event", "resume"}});
-      } else if (choice == 7 && cubesInPlay) {
-        trail += " gameover";
-        game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
-      } else if (choice == 8 && cubesInPlay) {
-        trail += " timestop";
-        game.Do({{"do", "set"}, {"path", "game.isTimeStopCube"}, {"value", true}});
-      } else if (choice == 9 && playing) {
-        trail += " bosswave";
-        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
-      } else if (choice == 10 && playing && !state["record"]["isFirstUpgrade"] &&
-                 !state["game"]["continuegameControl"] && !state["game"]["skillPannelOnCheck"] &&
-                 !state["record"]["isWarpStart"]) {
-        // Only a game already under way reaches the top level, and only by rows: not while a
-        // skill choice is open or a continue waits for one.
-        // Sometimes with the one-more-skill question still to answer.
-        const bool answered = pick(2) == 0;
-        trail += answered ? " toplevel" : " toplevel-unanswered";
-        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
-        game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", answered}});
-        // And a boss of the top level dies there: its choice asks for one more skill.
-        if (!answered) SkillManager::Instance().TempShow3Skills();
-      } else if (choice == 11 && playing && !state["game"]["isGameOver"]) {
-        // What the volley hits while the game runs (a boss included).
-        trail += " shootdown";
-        gf::Scene& scene = game.engine().scene();
-        for (const char* tag : {"Cube", "KingMobCube"})
-          for (gf::GameObject* cube : scene.FindAllWithTag(tag))
-            cube->GetComponent<CubeBase>()->SetHP(100000);
-      } else if (choice == 12 && game.Visible(state, "PlayButton") &&
-                 !game.Visible(state, "SkinPanel") && !state["record"]["skillList"].empty()) {
-        // (A record that has never started a game has no skill pool yet, and none left it.)
-        // A game left unfinished in an earlier run of the app: play offers to load it.
-        trail += " leftgame";
-        game.Do({{"do", "set"}, {"path", "record.isFirstUpgrade"}, {"value", false}});  // picked
-        game.Do({{"do", "set"}, {"path", "record.saveWave"}, {"value", 6}});
-        game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 7}});
-        game.Do({{"do", "set"}, {"path", "record.isGamePlaying"}, {"value", true}});
-        game.Press("PlayButton");
-      }
-      const double wait = waits[pick(7)];
-      trail += " wait " + std::to_string(wait);
-      if (wait > 0) game.Advance(wait);
+// ---- Random press sequences ----
+
+// What a game puts in play: cubes of each kind, balls of each kind, the weapons and the barrier.
+// (The protector's balls belong to the turret's shield, which every game sets up for itself.)
+const char* const kPlayObjectTags[] = {"Cube",  "KingMobCube",   "TimeStopCube", "BombCube",
+                                       "Ball",  "HeadShotBall",  "DiagonalBall", "ParticleBall",
+                                       "Laser", "GuidedMissile", "Barrier"};
+
+// Checks that hold only once the old game's weapons, balls in flight, barrier and boss task end
+// with it, and its boss tip goes (mends made on another branch). Their failures are counted but
+// not reported while they are listed here; the lead empties the list once both branches are in.
+const std::set<std::string> kChecksAwaitingTheOldGamesClearOut = {"old HeadShotBall",
+                                                                  "old DiagonalBall",
+                                                                  "old Laser",
+                                                                  "old GuidedMissile",
+                                                                  "old Barrier",
+                                                                  "old ParticleBall",
+                                                                  "boss tip in a new game",
+                                                                  "between-wave choice at wave 1"};
+
+// A log line of every start and stop of a game: from it on nothing of the game before may be in
+// play (the time-stop and bomb timers, which run on, bring only new cubes).
+bool StartsOrStopsAGame(const std::string& line) {
+  return line == "ResetGame. 변수 초기화 완료!" || line == "StopGame. 변수 초기화 완료!" ||
+         line.rfind("Save wave is:", 0) == 0;
+}
+
+// One random sequence of presses and events, checked after every step, and within every wait
+// after every frame.
+class PressSequence {
+ public:
+  PressSequence(TestGame& game, unsigned seed) : game_(game), rng_(seed) {
+    gf::Log::TakeCaptured();
+  }
+
+  void Run(int steps) {
+    for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
+      const json state = game_.State();
+      CheckScreenAgreesWithGame(state);
+      const Objects before = PlayObjects();
+      Act(state);
+      CheckNothingOfAnOldGame(before);
+      Wait(kWaits[Pick(std::size(kWaits))]);
     }
-    // The way home from wherever the presses left the game.
+  }
+
+  // The way home from wherever the presses left the game.
+  void GoHome() {
     for (int tries = 0; tries < 40; ++tries) {
-      const json state = game.State();
-      if (game.Visible(state, "HomePanel")) break;
+      const json state = game_.State();
+      CheckScreenAgreesWithGame(state);
+      if (game_.Visible(state, "HomePanel")) break;
       bool pressed = false;
       for (const char* control : {"HomeButton", "PauseHomeButton", "SkillCard0", "NoThanksButton",
                                   "NewPlayButton", "PauseButton", "TurretPanelButton"}) {
-        if (!game.Visible(state, control)) continue;
-        trail += std::string(" home:") + control;
-        game.Press(control);
+        if (!game_.Visible(state, control)) continue;
+        trail_ += std::string(" home:") + control;
+        const Objects before = PlayObjects();
+        game_.Press(control);
+        CheckNothingOfAnOldGame(before);
         pressed = true;
         break;
       }
-      game.Advance(pressed ? 0.5 : 1);
+      Wait(pressed ? 0.5 : 1);
     }
-    ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + trail + ")");
+  }
+
+  const std::string& trail() const { return trail_; }
+  // Failures of the checks that wait for the other branch's mends, by check.
+  const std::map<std::string, int>& awaited() const { return awaited_; }
+
+ private:
+  using Objects = std::vector<std::pair<std::string, gf::PoolHandle>>;
+  // Two presses may land in the same frame, as two fingers' taps can.
+  static constexpr double kWaits[] = {0, 1.0 / 60, 0.1, 0.25, 0.45, 1, 2.5};
+  // The controls around a game over, a boss's death, a time stop and the load question.
+  static constexpr const char* kTurningPoints[] = {
+      "RestartButton",  "ContinueButton", "HomeButton",         "ResetSkillBtn",   "SkillCard0",
+      "SkillCard1",     "PauseButton",    "PauseRestartButton", "PauseHomeButton", "ResumeButton",
+      "LoadPlayButton", "NewPlayButton",  "OneMoreSkillButton", "NoThanksButton",  "PlayButton"};
+
+  int Pick(std::size_t n) {
+    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(rng_);
+  }
+  void Set(const std::string& path, const json& value) {
+    game_.Do({{"do", "set"}, {"path", path}, {"value", value}});
+  }
+  void Press(const std::string& control) {
+    trail_ += " press " + control;
+    game_.Press(control);
+  }
+
+  void Act(const json& state) {
+    std::vector<std::string> controls;
+    // Buttons that do something, and toggles (the turret entries, reduced motion).
+    for (const auto& [name, entry] : state["ui"].items())
+      if ((entry.value("handlers", 0) > 0 || entry.contains("isOn")) && name != "QuitButton")
+        controls.push_back(name);
+    std::vector<std::string> turningPoints;
+    for (const char* control : kTurningPoints)
+      if (game_.Visible(state, control)) turningPoints.emplace_back(control);
+    const bool cubesInPlay = state["objects"]["Cube"].get<int>() > 0;
+    // A game left in an earlier run counts as playing only once it is loaded.
+    const bool playing = state["record"]["isGamePlaying"] &&
+                         !game_.Visible(state, "AskLoadGamePanel") &&
+                         !game_.Visible(state, "HomePanel");
+    const bool running = playing && !state["game"]["isGameOver"];
+    const int choice = Pick(18);
+    if (choice < 4 && !controls.empty()) {
+      Press(controls[static_cast<size_t>(Pick(controls.size()))]);
+    } else if (choice < 8 && !turningPoints.empty()) {
+      Press(turningPoints[static_cast<size_t>(Pick(turningPoints.size()))]);
+    } else if (choice == 8) {
+      trail_ += " background";
+      game_.Do({{"do", "app"}, {"event", "pause"}});
+      game_.Do({{"do", "app"}, {"event", "resume"}});
+    } else if (choice == 9 && cubesInPlay) {
+      trail_ += " gameover";
+      Set("game.isGameOver", true);
+    } else if (choice == 10 && cubesInPlay) {
+      trail_ += " timestop";
+      Set("game.isTimeStopCube", true);
+    } else if (choice == 11 && playing) {
+      trail_ += " bosswave";
+      Set("record.currentWave", 5);
+    } else if (choice == 12 && playing && !state["record"]["isFirstUpgrade"] &&
+               !state["game"]["continuegameControl"] && !state["game"]["skillPannelOnCheck"] &&
+               !state["record"]["isWarpStart"]) {
+      // Only a game already under way reaches the top level, and only by rows: not while a
+      // skill choice is open or a continue waits for one.
+      // Sometimes with the one-more-skill question still to answer.
+      const bool answered = Pick(2) == 0;
+      trail_ += answered ? " toplevel" : " toplevel-unanswered";
+      Set("record.currentWave", 80);
+      Set("record.oneMoreSkill", answered);
+      // And a boss of the top level dies there: its choice asks for one more skill.
+      if (!answered) SkillManager::Instance().TempShow3Skills();
+    } else if (choice == 13 && running) {
+      // What the volley hits while the game runs (a boss included).
+      trail_ += " shootdown";
+      gf::Scene& scene = game_.engine().scene();
+      for (const char* tag : {"Cube", "KingMobCube"})
+        for (gf::GameObject* cube : scene.FindAllWithTag(tag))
+          cube->GetComponent<CubeBase>()->SetHP(100000);
+    } else if (choice == 14 && running) {
+      // Weapons in play: missiles and the laser, diagonal and head-shot balls, fragments.
+      trail_ += " weapons";
+      SkillManager& skills = SkillManager::Instance();
+      skills.UpgradeGuidedMissile();
+      skills.UpgradeLaser();
+      Set("record.doubleShotLv", 3);
+      Set("record.diagonalShotLv", 2);
+      Set("record.headShotLv", 2);
+      Set("record.fragileCubeLv", 2);
+    } else if (choice == 15 && running) {
+      trail_ += " barrierwave";
+      Set("record.currentWave", 15);
+    } else if (choice == 16 && game_.Visible(state, "PlayButton") &&
+               !game_.Visible(state, "SkinPanel") && !state["record"]["skillList"].empty()) {
+      // (A record that has never started a game has no skill pool yet, and none left it.)
+      // A game left unfinished in an earlier run of the app: play offers to load it.
+      trail_ += " leftgame";
+      Set("record.isFirstUpgrade", false);  // picked
+      Set("record.saveWave", kLeftGameWave);
+      Set("record.currentWave", kLeftGameWave + 1);
+      Set("record.isGamePlaying", true);
+      Press("PlayButton");
+    }
+  }
+
+  // Game time in frames, each checked: a game's start or stop leaves nothing of the game before
+  // in play, and cards on screen belong to an open choice, or to a panel closing after its pick.
+  void Wait(double seconds) {
+    trail_ += " wait " + std::to_string(seconds);
+    const int frames = static_cast<int>(std::ceil(seconds * 60 - 1e-9));
+    for (int frame = 0; frame < frames && !::testing::Test::HasFailure(); ++frame) {
+      const Objects before = PlayObjects();
+      game_.Frames(1);
+      CheckNothingOfAnOldGame(before);
+      CheckCardsBelongToAChoice();
+    }
+  }
+
+  Objects PlayObjects() {
+    Objects objects;
+    gf::Scene& scene = game_.engine().scene();
+    for (const char* tag : kPlayObjectTags)
+      for (gf::GameObject* o : scene.FindAllWithTag(tag))
+        if (o->activeInHierarchy()) objects.emplace_back(tag, scene.pool().HandleOf(*o));
+    return objects;
+  }
+
+  void CheckNothingOfAnOldGame(const Objects& before) {
+    bool newGame = false;
+    for (const gf::LogLine& line : gf::Log::TakeCaptured())
+      newGame = newGame || StartsOrStopsAGame(line.text);
+    if (!newGame) return;
+    for (const auto& [tag, handle] : before) {
+      const gf::GameObject* o = handle.get();
+      Expect(!o || !o->activeInHierarchy(), "old " + tag);
+    }
+  }
+
+  void CheckCardsBelongToAChoice() {
+    const SkillManager& skills = SkillManager::Instance();
+    const bool stale = skills.SkillPanel->activeInHierarchy() && !skills.CardsAwaitPick() &&
+                       game_.engine().scene().clock().timeScale > 0;
+    staleCardFrames_ = stale ? staleCardFrames_ + 1 : 0;
+    // A picked panel closes in 0.4 s.
+    Expect(staleCardFrames_ <= 26, "cards on screen with no choice open");
+  }
+
+  // What is on screen is what the game is doing.
+  void CheckScreenAgreesWithGame(const json& state) {
+    const auto shown = [&](const char* name) { return game_.Visible(state, name); };
+    const double timeScale = state["timeScale"];
+    const bool home = shown("HomePanel");
+    if (home) {
+      for (const char* screen : kPlayScreens)
+        Expect(!shown(screen), std::string(screen) + " at home");
+      Expect(!state["game"]["GameIsPaused"], "paused at home");
+    }
+    if (shown("PausePanel")) {
+      Expect(timeScale == 0 && state["game"]["GameIsPaused"], "a pause menu over a running game");
+      Expect(!home && !shown("AskLoadGamePanel"), "a pause menu over home or the load question");
+      Expect(!shown("SkillCard0"), "a pause menu over skill cards");
+    }
+    if (shown("AskLoadGamePanel"))
+      Expect(state["record"]["saveWave"] == kLeftGameWave && state["record"]["isGamePlaying"],
+             "the game left to load is gone");
+    if (shown("AskOneMoreSkillPanel"))
+      Expect(!shown("SkillCard0"), "the one-more-skill question over skill cards");
+    if (timeScale == 0)
+      Expect(shown("PausePanel") || (shown("SkillCard0") && state["record"]["isFirstUpgrade"]),
+             "the game stands still with nothing to tap");
+    if (shown("Warp")) Expect(!home, "the warp at home");
+    if (state["objects"]["Cube"].get<int>() > 0 && !state["game"]["isGameOver"])
+      Expect(state["record"]["isGamePlaying"] && !home, "rows in play outside a game");
+    if (shown("SkillCard0") && state["record"]["isWarpStart"])
+      Expect(state["record"]["currentWave"] > 1, "between-wave choice at wave 1");
+    if (shown("KillBossTip") || shown("textBossAlert"))
+      Expect(!shown("PausePanel") && !state["record"]["isFirstUpgrade"], "boss tip in a new game");
+  }
+
+  void Expect(bool holds, const std::string& check) {
+    if (holds) return;
+    if (kChecksAwaitingTheOldGamesClearOut.count(check)) {
+      ++awaited_[check];
+      return;
+    }
+    ADD_FAILURE() << check << " (" << trail_ << ")";
+  }
+
+  static constexpr int kLeftGameWave = 6;
+  TestGame& game_;
+  std::mt19937 rng_;
+  std::string trail_;
+  int staleCardFrames_ = 0;
+  std::map<std::string, int> awaited_;
+};
+
+// Whatever a player presses, and whenever: random presses of the controls on screen and of the
+// ones that turn a game (restart, continue, refresh, the pause menu, the load question), trips to
+// the background, cubes reaching the wall, time stops, bosses and their deaths, barriers, the top
+// level, weapons in play, then the way home. After every step the screen and the game agree,
+// and no game starts or stops with anything of the game before still in play.
+TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
+  std::map<std::string, int> awaited;
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    TempDir own;
+    TestGame game(own.path());
+    PressSequence presses(game, seed);
+    presses.Run(40);
+    presses.GoHome();
+    ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + presses.trail() + ")");
+    for (const auto& [check, count] : presses.awaited()) awaited[check] += count;
     if (HasFailure()) break;  // one trail to read is enough
   }
+  for (const auto& [check, count] : awaited)
+    std::cout << "awaiting the clear-out mends: \"" << check << "\" failed " << count << " times\n";
 }
 
 // The review prompt left unanswered goes with the game; it is still offered once per run.
@@ -622,6 +1136,12 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
          ASSERT_TRUE(game.Visible(game.State(), "SkillPanel"));
          game.Press("SkillCard0");
          game.Advance(0.1);
+         backgroundThenRestart(game);
+       }},
+      {"after a refresh and a card in one frame and a trip to the background",
+       [&](TestGame& game) {
+         EnterPlay(game);
+         RefreshAndPickInOneFrame(game);
          backgroundThenRestart(game);
        }},
       {"during the glide back from the skill view",

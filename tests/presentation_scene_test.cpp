@@ -4,6 +4,7 @@
 // frame-time readout is off unless asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,56 @@ TEST(PresentationSceneTest, CubeLabelsFaceTheCameraInPlay) {
     EXPECT_LT(glm::length(t->gameObject().up() - camera->up()), 1e-3f);
   }
   EXPECT_GT(labels, 0) << "cubes are in play";
+}
+
+// A cube spawns between two frames' updates: its label must already face the camera on the
+// first frame it is drawn, and every frame after.
+TEST(PresentationSceneTest, ANewCubesLabelFacesTheCameraFromItsFirstFrame) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(3);
+  game.Press("SkillCard0");
+  game.Advance(3);  // past the glide: the camera stands still in play
+  gf::Scene& scene = game.engine().scene();
+  const gf::GameObject* camera = scene.FindWithTag("MainCamera");
+  int turnedAway = 0;
+  int labelFrames = 0;
+  for (int frame = 0; frame < 10 * 60; ++frame) {
+    game.engine().RunFrame(1.0 / 60);
+    for (const TextControl* t : scene.FindComponents<TextControl>()) {
+      const gf::GameObject& label = t->gameObject();
+      if (!label.activeInHierarchy() || !label.GetComponent<gf::TextMesh>()) continue;
+      ++labelFrames;
+      if (glm::length(label.forward() - camera->forward()) > 1e-3f) ++turnedAway;
+    }
+  }
+  EXPECT_GT(labelFrames, 0) << "cubes are in play";
+  EXPECT_EQ(turnedAway, 0) << "of " << labelFrames << " label-frames";
+}
+
+// The satellite goes round its planet at home for as long as the home screen shows.
+TEST(PresentationSceneTest, TheHomeSatelliteStaysOnItsOrbit) {
+  TempDir dir;
+  TestGame game(dir.path());
+  gf::Scene& scene = game.engine().scene();
+  const gf::GameObject* planet = scene.FindAny("Planet");
+  const gf::GameObject* satellite = scene.FindAny("Satellite");
+  ASSERT_TRUE(planet && satellite);
+  const float orbit = glm::length(satellite->position() - planet->position());
+  float farthest = 0;
+  float nearest = orbit;
+  bool wentRound = false;  // to the planet's far side, and so all the way round
+  for (int second = 0; second < 120; ++second) {
+    game.Advance(1);
+    const glm::vec3 offset = satellite->position() - planet->position();
+    farthest = std::max(farthest, glm::length(offset));
+    nearest = std::min(nearest, glm::length(offset));
+    wentRound = wentRound || offset.x > 0;
+  }
+  EXPECT_TRUE(wentRound);
+  EXPECT_NEAR(farthest, orbit, 0.05f);
+  EXPECT_NEAR(nearest, orbit, 0.05f);
 }
 
 TEST(PresentationSceneTest, ANewPlayersFirstChoiceHasItsSpotlightAndHomePropsStayHome) {

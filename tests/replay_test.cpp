@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "shell_run.h"
 #include "test_game.h"
 
@@ -44,6 +45,15 @@ class ReplayTest : public ::testing::Test {
     quoted.insert(quoted.begin(), '\'');
     quoted.push_back('\'');
     return quoted;
+  }
+
+  // Records a headless run of `n` frames from a fresh data directory into run.jsonl.
+  void RecordFrames(int n) {
+    WriteLines(At("script.jsonl"), {R"({"do":"frames","n":)" + std::to_string(n) + "}"});
+    ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " +
+                   Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"))
+                  .status,
+              0);
   }
 
   TempDir dir_;
@@ -101,12 +111,44 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
   EXPECT_EQ(std::count(replayed.out.begin(), replayed.out.end(), '\n'), 1) << replayed.out;
 }
 
+// Closing the window stops a replay before its end: neither a run that parts from its recording
+// nor a damaged file, and said so, with a status of its own.
+TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
+  TempDir replayData;
+  TestGame game(replayData.path());
+  ReplayHost host;
+  int shown = 0;
+  // As a window does once the player has closed it.
+  host.runFrame = [&](gf::Engine& engine, double seconds) {
+    engine.RunFrame(seconds);
+    return ++shown < 40;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(PlayReplay(At("run.jsonl").string(), game.engine(), host, out, err), 3);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("the replay was stopped before its end, at frame 40"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(out.str().empty());
+}
+
+// A run recorded over a damaged save started from a new record, the damaged file kept aside; its
+// replay starts the same way.
+TEST_F(ReplayTest, ARunRecordedOverADamagedSavePlaysBack) {
+  fs::create_directories(At("data"));
+  WriteLines(At("data") / "m_Glimmerfort_data.json", {R"({"BestScore":)"});
+  WriteLines(At("script.jsonl"),
+             {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":2})"});
+  const ShellRun recorded = Game("--headless --seed 5 --data-dir " + Quoted("data") + " --script " +
+                                 Quoted("script.jsonl") + " --record " + Quoted("run.jsonl"));
+  ASSERT_EQ(recorded.status, 0) << recorded.out;
+  const ShellRun replayed = Game("--headless --replay " + Quoted("run.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+}
+
 TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
-  WriteLines(At("script.jsonl"), {R"({"do":"frames","n":130})"});
-  ASSERT_EQ(Game("--headless --data-dir " + Quoted("data") + " --script " + Quoted("script.jsonl") +
-                 " --record " + Quoted("run.jsonl"))
-                .status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
   const std::vector<std::string> lines = Lines(At("run.jsonl"));
   ASSERT_GE(lines.size(), 3u);
 
@@ -117,6 +159,9 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
   };
   const size_t version = lines[0].find("\"version\":\"") + 11;
   const std::string otherVersion = lines[0].substr(0, version) + "9" + lines[0].substr(version);
+  nlohmann::ordered_json header = nlohmann::ordered_json::parse(lines[0]);
+  header["save"] = R"({"BestScore":)";
+  const std::string damagedSave = header.dump();
   const std::vector<Case> cases = {
       {"other version", {otherVersion, lines[1], lines.back()}, "recorded by version 9"},
       {"not a replay", {R"({"do":"state"})"}, "not a Glimmerfort replay"},
@@ -124,6 +169,7 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
       {"cut short", {lines[0], lines[1]}, "cut short"},
       {"bad event", {lines[0], R"({"f":"soon","click":"PlayButton"})"}, "not a replay event"},
       {"empty", {}, "cannot read the replay file"},
+      {"damaged save", {damagedSave, lines[1], lines.back()}, "its save file is damaged"},
   };
   for (const Case& c : cases) {
     WriteLines(At("case.jsonl"), c.lines);

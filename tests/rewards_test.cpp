@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <optional>
 #include <sstream>
@@ -103,7 +104,7 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   state = game.State();
   ASSERT_TRUE(game.Visible(state, "SkillCard0"));
   EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 0);
-  EXPECT_FALSE(state["record"]["isContinued"]);
+  EXPECT_TRUE(state["record"]["isContinued"]);  // spent when granted, before the pick
 
   game.Press("SkillCard0");
   game.Advance(4);
@@ -120,6 +121,59 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   game.Frames(2);
   game.Press("RestartButton");
   EXPECT_EQ(game.State()["record"]["ADBonusballPower"], 0);
+}
+
+// The continue is spent when it is granted: a game saved while its skill choice is up, by
+// leaving the app there, offers no second continue once loaded, and no second bonus.
+TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) {
+  TempDir dir;
+  {
+    TestGame game(dir.path());
+    StartGameAndPickFirstSkill(game);
+    LoseAtWave(game, 30);
+    game.Press("ContinueButton");
+    game.Advance(1);                              // the choice is on its way
+    game.Do({{"do", "app"}, {"event", "back"}});  // the back key quits, writing the record
+  }
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Press("LoadPlayButton");
+  game.Advance(2.5);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  const json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
+  EXPECT_FALSE(game.Visible(state, "ContinueButton"));
+  EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
+}
+
+// A game over within the 0.4 s the first choice's panel takes to close, and a continue at once:
+// the continue's choice is a between-wave one, which the first panel's closing must not hide or
+// take for the first choice, and play goes on after its pick.
+TEST(ContinueTest, AContinueWhileTheFirstPanelClosesStillGoesOnAfterItsChoice) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(3);
+  game.Press("SkillCard0");
+  game.Advance(0.1);
+  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.Frames(2);
+  game.Press("ContinueButton");
+  game.Advance(4);
+  json state = game.State();
+  EXPECT_EQ(state["timeScale"], 1);
+  EXPECT_TRUE(state["record"]["isWarpStart"]);
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  game.Press("SkillCard0");
+  game.Advance(4);
+  state = game.State();
+  EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), 2u);
+  EXPECT_FALSE(state["game"]["isGameOver"]);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_TRUE(game.Visible(state, "Joystick"));
+  EXPECT_EQ(state["timeScale"], 1);
 }
 
 int CountWarnings(const json& state) {
@@ -175,6 +229,73 @@ TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertiseme
   EXPECT_FALSE(game.Visible(state, "ResetSkillBtn"));
 }
 
+// A between-wave choice in the warp view with its refresh button up.
+void OfferBetweenWaves(TestGame& game) {
+  StartGameAndPickFirstSkill(game);
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(4);
+  ASSERT_TRUE(game.Visible(game.State(), "ResetSkillBtn"));
+}
+
+// Presses that may be refused (a control the last press hid): their answer does not matter.
+void TryPress(TestGame& game, const std::string& control) {
+  game.runner().Execute(json{{"do", "press"}, {"control", control}}.dump());
+}
+
+// The refresh is spent at the first tap and only while the cards wait for a pick: a second tap
+// before the new offers, or one after a pick while the panel closes, deals nothing, and the
+// game goes back to play with the one skill picked.
+TEST(RefreshTest, OneRefreshPerPanelAndNoneOnceACardIsPicked) {
+  struct Case {
+    const char* name;
+    std::function<void(TestGame&)> run;
+    size_t picks;  // over the game's first
+  };
+  const Case cases[] = {
+      {"two taps 60 ms apart",
+       [](TestGame& game) {
+         game.Press("ResetSkillBtn");
+         EXPECT_FALSE(game.Visible(game.State(), "ResetSkillBtn")) << "spent at the first tap";
+         game.Advance(0.06);
+         TryPress(game, "ResetSkillBtn");
+         game.Advance(4);
+         game.Press("SkillCard0");
+       },
+       1},
+      {"a tap 0.3 s after a pick",
+       [](TestGame& game) {
+         game.Press("SkillCard0");
+         game.Advance(0.3);
+         TryPress(game, "ResetSkillBtn");
+       },
+       1},
+      {"a tap and a pick in one frame",
+       [](TestGame& game) {
+         game.Press("ResetSkillBtn");
+         TryPress(game, "SkillCard0");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestGame game(dir.path());
+    OfferBetweenWaves(game);
+    c.run(game);
+    game.Advance(4);
+    const json state = game.State();
+    EXPECT_EQ(state["record"]["upgradeHistory"].size(), 1 + c.picks);
+    EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+    EXPECT_FALSE(game.Visible(state, "Warp"));
+    EXPECT_FALSE(state["record"]["isWarpStart"]);
+    EXPECT_FALSE(state["game"]["skillPannelOnCheck"]);
+    EXPECT_TRUE(game.Visible(state, "PauseButton"));
+    EXPECT_TRUE(game.Visible(state, "Frame"));
+    EXPECT_NEAR(state["camera"]["pos"][2].get<double>(),
+                GameManager::Instance().playCamera->position().z, 1e-3);
+  }
+}
+
 // The top-level question of the warp view, with the flow's flags as they stand there.
 void AskForOneMoreSkill(TestGame& game) {
   StartGameAndPickFirstSkill(game);
@@ -204,6 +325,79 @@ TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
   EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
   EXPECT_TRUE(state["record"]["oneMoreSkill"]);
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+}
+
+// Once the extra skill is granted its cards take the question's place: the question, its
+// WATCH AD and its NO THANKS go, and the pick alone goes back to play.
+TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Press("OneMoreSkillButton");
+  for (int frame = 0; frame < 60; ++frame) {
+    game.Frames(1);
+    const json state = game.State();
+    if (!game.Visible(state, "SkillCard0")) continue;  // the advertisement's frame
+    EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel")) << "frame " << frame;
+    EXPECT_FALSE(game.Visible(state, "NoThanksButton")) << "frame " << frame;
+    EXPECT_FALSE(game.Visible(state, "OneMoreSkillButton")) << "frame " << frame;
+    if (HasFailure()) break;
+  }
+  game.Press("SkillCard0");
+  game.Advance(3);
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
+// A second choice asked for at the top level while the extra skill's cards are up (the boss
+// that the first choice's clearing removed asks for one more a second later) leaves those cards
+// to their pick: the watched advertisement's skill is still granted, and play goes on after it.
+TEST(OneMoreSkillTest, AChoiceAskedForWhileTheExtraCardsAreUpLeavesThemToTheirPick) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Press("OneMoreSkillButton");
+  game.Frames(2);
+  ASSERT_TRUE(game.Visible(game.State(), "SkillCard0"));
+  SkillManager::Instance().TempShow3Skills();
+  game.Advance(2);
+  json state = game.State();
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  ASSERT_TRUE(game.Visible(state, "SkillCard0"));
+  game.Press("SkillCard0");
+  game.Advance(3);
+  state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
+// A trip to the background while the question is up brings back the question, not the cards
+// of an earlier choice: nothing is granted without the advertisement.
+TEST(OneMoreSkillTest, BackgroundAndReturnDuringTheQuestionKeepsTheQuestion) {
+  TempDir dir;
+  TestGame game(dir.path());
+  AskForOneMoreSkill(game);
+  const size_t before = game.State()["record"]["upgradeHistory"].size();
+  game.Do({{"do", "app"}, {"event", "pause"}});
+  game.Do({{"do", "app"}, {"event", "resume"}});
+  game.Frames(2);
+  json state = game.State();
+  EXPECT_TRUE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillCard0"));
+  game.Press("NoThanksButton");
+  game.Advance(3);
+  state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before);
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
 }
 
 TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQuestionStays) {

@@ -101,4 +101,64 @@ TEST_F(SaveFileTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(fs::exists(foreign));
 }
 
+// A list far longer than any game makes is an edited or damaged save: it is cut to a length the
+// game can carry at every start and save, with a warning, and the rest of the file loads.
+TEST_F(SaveFileTest, AnOverlongListIsCutWithAWarning) {
+  std::string balls = "[0,15,16,17";
+  for (int i = 0; i < 200'000; ++i) balls += ",1";
+  WriteSave(R"({"BestScore":40,"haveBalls":)" + balls + R"(],"watchedAds":[0,4]})");
+  {
+    TestGame game(dir.path());
+    const json state = game.State();
+    const json& kept = state["record"]["haveBalls"];
+    EXPECT_LE(kept.size(), 10'000u);
+    EXPECT_GE(kept.size(), 100u);
+    EXPECT_EQ(json(std::vector<json>(kept.begin(), kept.begin() + 5)),
+              json::array({0, 15, 16, 17, 1}));
+    EXPECT_EQ(state["record"]["BestScore"], 40);
+    EXPECT_EQ(state["record"]["watchedAds"], json::array({0, 4}));
+    const auto warnings = Warnings(state);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("haveBalls"), std::string::npos) << warnings[0];
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  EXPECT_LT(fs::file_size(SavePath()), 64'000u);
+}
+
+// JSON holds no NUL byte: what follows one is part of the file all the same, so a save with one
+// is damaged and kept aside whole, never cut short by the next save.
+TEST_F(SaveFileTest, ASaveWithANulByteIsKeptAsideWhole) {
+  const std::string text = std::string(R"({"BestScore":40})") + '\0' + R"(,"numPlayCount":9})";
+  WriteSave(text);
+  {
+    TestGame game(dir.path());
+    const json state = game.State();
+    EXPECT_EQ(state["record"]["BestScore"], 0);
+    ASSERT_EQ(Warnings(state).size(), 1u);
+    EXPECT_NE(Warnings(state)[0].find("kept as"), std::string::npos) << Warnings(state)[0];
+    game.Do({{"do", "app"}, {"event", "quit"}});
+  }
+  const auto aside = EntriesStartingWith(kSaveName + ".damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), text);
+}
+
+// A player who keeps the save elsewhere and links to it keeps the link: saves go to its target.
+TEST_F(SaveFileTest, ALinkedSaveIsWrittenThroughToItsTarget) {
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere / "save.json") << R"({"BestScore":12})";
+  fs::create_symlink(elsewhere / "save.json", SavePath());
+  {
+    TestGame game(dir.path());
+    EXPECT_EQ(game.State()["record"]["BestScore"], 12);
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 30}});
+    game.Do({{"do", "app"}, {"event", "pause"}});
+    EXPECT_TRUE(Warnings(game.State()).empty());
+  }
+  EXPECT_TRUE(fs::is_symlink(SavePath()));
+  EXPECT_EQ(json::parse(ReadFile(elsewhere / "save.json"))["BestScore"], 30);
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+}
+
 }  // namespace

@@ -2,15 +2,22 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "app/Program.h"
+#include "app/Replay.h"
+#include "app/Version.h"
 #include "game/GameManager.h"
 #include "platform/desktop/Interface.h"
+#include "shell_run.h"
 #include "test_game.h"
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -130,39 +137,156 @@ ProgramRun RunGame(const std::vector<std::string>& args, const std::string& inpu
   return {status, out.str(), err.str()};
 }
 
+// Removes every copy of `path` from `text`: a message's length is its own, whatever the
+// length of a path it names.
+std::string WithoutPath(std::string text, const std::string& path) {
+  for (size_t at; (at = text.find(path)) != std::string::npos;) text.erase(at, path.size());
+  return text;
+}
+
 TEST(ProgramTest, BadOptionsAndUnusableFilesEndWithStatusTwoAndOneLine) {
-  TempDir dir;
-  const std::string data = dir.path().string();
-  std::ofstream(dir.path() / "plain-file") << "x";
+  TempDir top;
+  // A long temporary directory (a long TMPDIR) makes no message too long.
+  const fs::path root = top.path() / std::string(150, 'd');
+  fs::create_directories(root);
+  const std::string data = root.string();
+  std::ofstream(root / "plain-file") << "x";
   std::vector<std::vector<std::string>> cases = {
       {"--headless", "--no-such-option"},
       {"--headless", "--seed", "many"},
-      {"--headless", "--script", (dir.path() / "missing.jsonl").string(), "--data-dir", data},
-      {"--headless", "--script", "-", "--data-dir", (dir.path() / "plain-file").string()},
+      {"--headless", "--script", (root / "missing.jsonl").string(), "--data-dir", data},
+      {"--headless", "--script", "-", "--data-dir", (root / "plain-file").string()},
       {"--games", "3"},
       {"--headless", "--script", data, "--data-dir", data},
       // Timing frames needs a window and a script file to set the scene up.
       {"--headless", "--bench-frames", "10", "--script", "-", "--data-dir", data},
       {"--headless", "--bench-frames", "0", "--data-dir", data},
+      // Without a window there is no frame to write.
+      {"--headless", "--frames", "1", "--screenshot", (root / "shot.png").string(), "--data-dir",
+       data},
   };
-  // Numbers that are not finite, out of range or of the wrong kind; --games 1 ends the run
-  // should one of them be taken.
-  const std::vector<std::pair<std::string, std::string>> numbers = {
-      {"--seconds", "nan"}, {"--seconds", "inf"},        {"--seconds", "1e400"},
-      {"--seconds", "0"},   {"--seconds", "-1"},         {"--seconds", "0x10"},
-      {"--games", "0"},     {"--games", "-2"},           {"--games", "1.5"},
-      {"--seed", "-1"},     {"--seed", "nan"},           {"--frames", "-1"},
-      {"--frames", "nan"},  {"--frames", "99999999999"},
+  // Numbers that are not finite, out of range or of the wrong kind, and what the refusal says;
+  // --games 1 ends the run should one of them be taken.
+  const std::vector<std::array<std::string, 3>> numbers = {
+      {"--seconds", "nan", "not a positive"},   {"--seconds", "inf", "not a positive"},
+      {"--seconds", "1e400", "too large"},      {"--seconds", "0", "not a positive"},
+      {"--seconds", "-1", "not a positive"},    {"--seconds", "0x10", "not a positive"},
+      {"--games", "0", "not a whole number"},   {"--games", "-2", "not a whole number"},
+      {"--games", "1.5", "not a whole number"}, {"--seed", "-1", "not a whole number"},
+      {"--seed", "nan", "not a whole number"},  {"--seed", "99999999999999999999999", "too large"},
+      {"--frames", "-1", "not a whole number"}, {"--frames", "nan", "not a whole number"},
+      {"--frames", "99999999999", "too large"},
   };
-  for (const auto& [option, value] : numbers)
+  std::vector<std::string> says(cases.size());
+  for (const auto& [option, value, refusal] : numbers) {
     cases.push_back({"--headless", "--bot", "--games", "1", option, value, "--data-dir", data});
-  for (const auto& args : cases) {
+    says.push_back(refusal);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& args = cases[i];
     const ProgramRun r = RunGame(args);
-    EXPECT_EQ(r.status, 2) << args[args.size() - 3] << " " << args[args.size() - 2];
+    std::string what;
+    for (const std::string& arg : args) what += arg + " ";
+    EXPECT_EQ(r.status, 2) << what;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_LT(WithoutPath(r.err, data).size(), 200u) << r.err;
+    EXPECT_NE(r.err.find(says[i]), std::string::npos) << what << ": " << r.err;
     EXPECT_TRUE(r.out.empty());
   }
+  EXPECT_FALSE(fs::exists(root / "shot.png"));
+}
+
+// Two processes on one save: the one started second must not run, or its quit would write back
+// the record it loaded over whatever the first one saved since.
+TEST(ProgramTest, ASecondProcessOnADataDirectoryInUseRefusesToStart) {
+  TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const std::string common = " --headless --data-dir " + data + " --cloud " +
+                             (dir.path() / "cloud").string() + " --seed 1";
+  const fs::path firstOut = dir.path() / "first.out";
+  FILE* first = popen(
+      (std::string(GF_BINARY) + common + " --script - > " + firstOut.string() + " 2>&1").c_str(),
+      "w");
+  ASSERT_TRUE(first);
+  // Its first answer shows it has started, the data directory taken.
+  std::fputs("{\"do\":\"state\"}\n", first);
+  std::fflush(first);
+  for (int i = 0; i < 600 && ReadFile(firstOut).find('\n') == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ReadFile(firstOut).find('\n'), std::string::npos) << "the first process never answered";
+
+  const ShellRun second = ShellOnce(std::string(GF_BINARY) + common + " --frames 1 2>&1");
+  EXPECT_EQ(second.status, 2) << second.out;
+  EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 1) << second.out;
+  EXPECT_NE(second.out.find("cannot use data directory " + data + ": it is in use"),
+            std::string::npos)
+      << second.out;
+
+  std::fputs("{\"do\":\"set\",\"path\":\"record.BestScore\",\"value\":500}\n", first);
+  EXPECT_EQ(pclose(first), 0) << ReadFile(firstOut);
+  // Once the first has ended, the directory is free again and its save is the one kept.
+  const ShellRun after = ShellOnce(std::string(GF_BINARY) + common + " --frames 1 2>&1");
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_EQ(json::parse(ReadFile(fs::path(data) / "m_Glimmerfort_data.json"))["BestScore"], 500);
+}
+
+// Starts and saves killed before their rename leave a temporary file of a process long gone
+// beside each file the game replaces; the next start removes them all, and nothing else.
+TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  std::vector<fs::path> leftovers;
+  for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
+                           "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
+    leftovers.push_back(
+        data / (std::string(".") + name + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+    std::ofstream(leftovers.back()) << "cut short";
+  }
+  const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";
+  std::ofstream(foreign) << "not the game's";
+  const ProgramRun r = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
+                                "--cloud", (dir.path() / "cloud").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  EXPECT_TRUE(fs::exists(foreign));
+}
+
+TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
+  const ProgramRun version = RunGame({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("glimmerfort ") + GameVersion() + "\n");
+  EXPECT_EQ(ReplayVersion(), std::string(GameVersion()));
+
+  const ProgramRun help = RunGame({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.err.empty());
+  for (const char* named :
+       {"--script FILE", "--data-dir DIR", "--seed N", "--frames N", "--seconds S", "--version",
+        "Escape", "F3", "m_Glimmerfort_data.json", "driver-cache.bin", "last-game.jsonl",
+        "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GLIMMERFORT_STARTUP_TRACE"})
+    EXPECT_NE(help.out.find(named), std::string::npos) << named << " missing from\n" << help.out;
+}
+
+// A file-size limit below the save's size makes the save's write fail, as a full disk does: the
+// run goes on with a warning and the old save stays, whole, with nothing left beside it.
+TEST(ProgramTest, AWriteCutShortByAFileSizeLimitIsAWarningAndTheOldSaveStays) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const std::string run = std::string(GF_BINARY) + " --headless --script - --data-dir " +
+                          data.string() + " --cloud " + (dir.path() / "cloud").string();
+  const std::string setBest = R"({"do":"set","path":"record.BestScore","value":)";
+  ASSERT_EQ(ShellOnce("echo '" + setBest + "500}' | " + run).status, 0);
+  const std::string saved = ReadFile(data / "m_Glimmerfort_data.json");
+  ASSERT_GT(saved.size(), 1024u);  // the limit below must cut the next save short
+  // bash counts the limit in KiB.
+  const ShellRun limited =
+      ShellOnce("bash -c \"ulimit -f 1; echo '" + setBest + "600}' | " + run + "\" 2>&1");
+  EXPECT_EQ(limited.status, 0) << limited.out;
+  EXPECT_NE(limited.out.find("save failed"), std::string::npos) << limited.out;
+  EXPECT_EQ(ReadFile(data / "m_Glimmerfort_data.json"), saved);
+  for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
@@ -182,22 +306,36 @@ TEST(ProgramTest, ScriptFromStandardInputAnswersEveryLineAndWritesTheRecord) {
   EXPECT_TRUE(saved["isGamePlaying"]);
 }
 
-TEST(ProgramTest, ReadmeExampleScriptRuns) {
+// The README's example does what the README says: every command is answered ok but the press
+// of a control that does not exist, and the game ends up in play with the one skill taken.
+TEST(ProgramTest, ReadmeExampleScriptDoesWhatTheReadmeSays) {
   TempDir dir;
   std::ifstream script(std::string(GF_SOURCE_DIR) + "/examples/first-game.jsonl");
   ASSERT_TRUE(script);
   const std::string text(std::istreambuf_iterator<char>(script), {});
   const ProgramRun r = RunGame({"--headless", "--script", "-", "--data-dir", dir.path().string(),
-                                "--cloud", (dir.path() / "cloud").string()},
+                                "--cloud", (dir.path() / "cloud").string(), "--seed", "1"},
                                text);
   EXPECT_EQ(r.status, 0);
-  int answers = 0;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    ++answers;
-    EXPECT_NO_THROW(json::parse(line));
+  std::istringstream commands(text), answers(r.out);
+  std::vector<json> states;
+  for (std::string command, answer; std::getline(commands, command);) {
+    ASSERT_TRUE(std::getline(answers, answer)) << "no answer to " << command;
+    const json said = json::parse(answer);
+    const bool bad = command.find("NoSuchButton") != std::string::npos;
+    EXPECT_EQ(said["ok"], !bad) << command << " -> " << answer;
+    if (said.contains("state")) states.push_back(said["state"]);
   }
-  EXPECT_EQ(answers, std::count(text.begin(), text.end(), '\n'));
+  ASSERT_EQ(states.size(), 2u);
+  const auto visible = [](const json& state, const char* name) {
+    return std::find(state["visible"].begin(), state["visible"].end(), name) !=
+           state["visible"].end();
+  };
+  EXPECT_TRUE(visible(states[0], "PlayButton"));
+  EXPECT_EQ(states[1]["record"]["upgradeHistory"].size(), 1u);  // the skill taken
+  EXPECT_TRUE(states[1]["record"]["isGamePlaying"]);
+  // Back from the background the game waits under the pause menu, as on a phone.
+  EXPECT_TRUE(visible(states[1], "PausePanel"));
 }
 
 }  // namespace

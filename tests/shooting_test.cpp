@@ -411,6 +411,19 @@ TEST_F(ShootingSceneTest, ShootSpeedChangeTakesEffectFromTheNextWait) {
   EXPECT_EQ(NewBalls().size(), 1u);
 }
 
+// A damaged save may hold a wait no level gives: the volley keeps the first level's pace
+// instead of firing every frame.
+TEST_F(ShootingSceneTest, ShootUnusableWaitFromADamagedSaveFallsBackToTheFirstLevels) {
+  for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+    data().shootSpeed = bad;
+    volley->ShootBallStart();
+    NewBalls();
+    Advance(1.9);  // the first level fires at 0 s (taken above), 0.6, 1.2 and 1.8 s
+    EXPECT_EQ(NewBalls().size(), 3u) << "shootSpeed " << bad;
+    volley->ShootBallStop();
+  }
+}
+
 TEST_F(ShootingSceneTest, ShootLoopEndsAtGameOver) {
   data().shootSpeed = 0.3f;
   volley->ShootBallStart();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,7 +197,8 @@ TEST_F(SkillTest, CardsShowTheOfferedSkillAndItsPicture) {
   EXPECT_EQ(cardPicture(0), skills().KingSlayerSprite);
   EXPECT_EQ(cardPicture(1), skills().GuidedMissileSprite);
   EXPECT_EQ(cardPicture(2), skills().BallHpSprite);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(button(i).handlerCount(), 2);  // upgrade, then close
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(button(i).handlerCount(), 1);  // the pick: upgrade, then close
 }
 
 TEST_F(SkillTest, CardWidgetKnowsOnlyExactSkillNames) {
@@ -263,19 +266,81 @@ TEST_F(SkillTest, FirstChoiceStopsTheGameUntilACardIsPicked) {
   EXPECT_FALSE(data().isWarpStart);  // no warp for the first choice
 }
 
-TEST_F(SkillTest, ASecondClickWhileClosingUpgradesAgainUnlessAtTheTop) {
-  data().skillList = {"ballHP", "laser"};
-  data().isFirstUpgrade = true;
-  skills().TempShow3Skills();
-  button(0).Click();
-  button(0).Click();
-  EXPECT_EQ(data().ballHpLv, 3);
-  button(1).Click();
-  button(1).Click();  // the laser is complete after one pick
-  EXPECT_EQ(data().laserLv, 2);
-  EXPECT_EQ(data().upgradeHistory, (Names{"ballHP", "ballHP", "laser"}));
-  EXPECT_TRUE(Contains(TakeLog(), "레이저 생성 만렙"));
+// ---- One pick per panel ----
+
+// Every kind of panel, opened as the game opens it.
+struct PanelKind {
+  const char* name;
+  void (*open)(SkillManager& skills, GameData& data, const std::function<void(double)>& advance);
+};
+
+const PanelKind kPanelKinds[] = {
+    {"a game's first choice",
+     [](SkillManager& skills, GameData& data, const auto&) {
+       data.isFirstUpgrade = true;
+       skills.TempShow3Skills();
+     }},
+    {"between waves",
+     [](SkillManager& skills, GameData& data, const auto& advance) {
+       data.isFirstUpgrade = false;
+       skills.TempShow3Skills();
+       advance(3);
+     }},
+    {"between waves, refreshed",
+     [](SkillManager& skills, GameData& data, const auto& advance) {
+       data.isFirstUpgrade = false;
+       skills.TempShow3Skills();
+       advance(3);
+       skills.TempShow3Skills_Reset();
+       advance(3);
+     }},
+    {"redrawn",
+     [](SkillManager& skills, GameData& data, const auto&) {
+       data.isFirstUpgrade = true;
+       skills.TempShow3Skills();
+       skills.Reset3Skills();
+     }},
+    {"the top level's extra skill",
+     [](SkillManager& skills, GameData& data, const auto& advance) {
+       data.isFirstUpgrade = false;
+       data.currentWave = 90;
+       skills.TempShow3Skills();
+       advance(3);
+       skills.OneMoreSkill();
+     }},
+};
+
+void PrintTo(const PanelKind& kind, std::ostream* out) {
+  *out << kind.name;
 }
+
+class OnePickPerPanelTest : public SkillTest, public ::testing::WithParamInterface<PanelKind> {};
+
+// The cards stay up for the 0.4 s of the closing: a second press there, on the same card or
+// another, grants nothing more and starts no second closing.
+TEST_P(OnePickPerPanelTest, PressesWhileThePanelClosesGrantNothingMore) {
+  data().skillList = {"ballHP", "ballPower", "kingSlayer"};  // offered in this order
+  GetParam().open(skills(), data(), [this](double s) { Advance(s); });
+  ASSERT_TRUE(skills().SkillPanel->activeSelf());
+  ASSERT_TRUE(button(0).Click());
+  for (int i : {0, 1, 2, 0}) {
+    Advance(0.1);
+    button(i).Click();
+  }
+  EXPECT_EQ(data().upgradeHistory, (Names{"ballHP"}));
+  EXPECT_EQ(data().ballHpLv, 2);
+  EXPECT_EQ(data().ballPowerLv, 1);
+  Advance(0.5);
+  EXPECT_FALSE(skills().SkillPanel->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfPanel, OnePickPerPanelTest, ::testing::ValuesIn(kPanelKinds),
+                         [](const auto& test) {
+                           std::string name;
+                           for (const char c : std::string(test.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 // ---- Between waves ----
 
@@ -292,7 +357,7 @@ TEST_F(SkillTest, BetweenWavesTheFieldClearsAndTheVolleyStopsWhileTimeRuns) {
   EXPECT_FALSE(skills().Frame->activeSelf());
   EXPECT_FALSE(gm().isAlreadyBallProduce);
   // Wired at once, shown once the camera has arrived in the warp view.
-  EXPECT_EQ(button(0).handlerCount(), 2);
+  EXPECT_EQ(button(0).handlerCount(), 1);
   EXPECT_FALSE(skills().SkillPanel->activeSelf());
   Advance(3);
   EXPECT_TRUE(skills().SkillPanel->activeSelf());
@@ -343,7 +408,7 @@ TEST_F(SkillTest, TheExtraSkillOpensThePanelAtAnyWaveAndItsPickAnswersTheOffer) 
   EXPECT_TRUE(gm().skillPannelOnCheck);
   EXPECT_TRUE(skills().SkillPanel->activeSelf());
   EXPECT_TRUE(panelFlag("open"));
-  ASSERT_EQ(button(0).handlerCount(), 2);
+  ASSERT_EQ(button(0).handlerCount(), 1);
 
   button(0).Click();
   EXPECT_EQ(data().upgradeHistory.size(), 1u);
@@ -394,7 +459,7 @@ TEST_F(SkillTest, RedrawingWithThePanelHiddenWarnsAndStillRedraws) {
   EXPECT_EQ(cardText(0), "Laser");
   EXPECT_EQ(cardText(1), "Ball HP");
   EXPECT_FALSE(card(2).activeSelf());
-  EXPECT_EQ(button(0).handlerCount(), 2);
+  EXPECT_EQ(button(0).handlerCount(), 1);
 }
 
 // ---- Upgrades ----

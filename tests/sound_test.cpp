@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "presentation/Audio.h"
 #include "presentation/SoundManager.h"
+#include "shooting/BallBase.h"
+#include "shooting/BallPoolManager.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/TimeStopAndBombCubes.h"
@@ -141,7 +144,9 @@ TEST_F(SoundTest, ANewEffectReplacesTheOneBeforeOnTheOneSource) {
   sound().PlayCubeExplosionSound("cube_explosion");
   EXPECT_EQ(sound().efxSource->clip, "cube_explosion");
   EXPECT_EQ(Sounds(game().State()), (Started{{"efx", "cube_hit"}, {"efx", "cube_explosion"}}));
-  // Every start in the record came from the one effects source, so the player hears the last.
+  // Every start in the record came from the one effects source, so the player hears the last
+  // (in a new frame: within the explosion's own frame it holds the source).
+  game().Frames(1);
   gf::Scene& scene = game().engine().scene();
   std::vector<gf::StartedSound> starts;
   scene.audio().SetPlayListener([&](const gf::StartedSound& s) { starts.push_back(s); });
@@ -219,6 +224,48 @@ TEST_F(SoundCallerTest, TimeStopAndBombCubesGoOffWithTheirOwnClips) {
     auto* special = o->GetComponent<SpecialCubeBase>();
     special->SetHP(special->hp + 1);
     EXPECT_EQ(Sounds(game().State()), (Started{{"efx", clip}}));
+    game().Advance(2);
+  }
+}
+
+// One effects source: the last start of a frame is what is heard. A death is heard whatever
+// else in its frame hits something: the killing ball's own hit and another ball's hit on a
+// cube beside it. The next frame's hits sound again.
+TEST_F(SoundCallerTest, ADeathCueIsTheLastEffectOfItsFrame) {
+  const std::pair<const gf::Template*, const char*> cases[] = {
+      {&producer().stageCubes[0].stageCubeSeries[0], "cube_explosion"},
+      {&producer().TimeStopCube, "timestop_explosion"},
+      {&producer().BombCube, "bomb_explosion"}};
+  const gf::Template& ballTemplate = GameManager::Instance().ballPoolManager->Ball[0];
+  for (const auto& [cube, death] : cases) {
+    SCOPED_TRACE(death);
+    gf::GameObject* dying = Spawn(*cube);
+    gf::GameObject* beside = game()
+                                 .engine()
+                                 .scene()
+                                 .pool()
+                                 .Spawn(producer().stageCubes[0].stageCubeSeries[0], {2, 1, -10},
+                                        producer().CubeCotroller)
+                                 .get();
+    if (auto* c = dying->GetComponent<CubeBase>()) c->hp = 1;
+    if (auto* c = dying->GetComponent<SpecialCubeBase>()) c->hp = 1;
+    beside->GetComponent<CubeBase>()->hp = 1000;
+    BallBase* killer = Spawn(ballTemplate)->GetComponent<BallBase>();
+    BallBase* other = Spawn(ballTemplate)->GetComponent<BallBase>();
+    game().Frames(1);
+    game().State();
+    killer->OnCollisionEnter({dying});
+    other->OnCollisionEnter({beside});
+    Started heard = Sounds(game().State());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (std::pair<std::string, std::string>{"efx", death}));
+    game().Frames(1);
+    game().State();
+    other->OnCollisionEnter({beside});
+    heard = Sounds(game().State());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (std::pair<std::string, std::string>{"efx", "cube_hit"}));
+    producer().DestroyAll();
     game().Advance(2);
   }
 }

@@ -513,6 +513,51 @@ TEST_F(StageTest, ADeathPendingWhenThePooledCubeComesBackLeavesTheNewLifeAlone) 
   EXPECT_EQ(Cube(reused).hp, 3);
 }
 
+// A cube's death belongs to the life that died. A pooled cube back in play for a new life before
+// an earlier death's removal has run (a second lethal hit scheduled it again, or a clear-out took
+// the dying cube away) gets no fragments or explosion of that death, and bursts its own when it
+// dies in turn.
+TEST_F(StageTest, AnEarlierLifesDeathBurstsOnceAndLeavesTheNewLifesFragmentsAlone) {
+  for (const bool secondLethalHit : {true, false}) {
+    SCOPED_TRACE(secondLethalHit ? "a second lethal hit in the dying tenth"
+                                 : "cleared away in the dying tenth");
+    gm().CubeVelocity = 0;
+    data().currentWave = 3;
+    data().fragileCubeLv = 2;
+    // Fragments spawned in `frames` frames: each new life of a fragment counts once.
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    auto newFragments = [&](int frames) {
+      int spawned = 0;
+      for (int i = 0; i < frames; ++i) {
+        Frames(1);
+        for (gf::GameObject* f : Tagged("ParticleBall"))
+          spawned += seen.insert({f->id(), f->spawnSerial()}).second ? 1 : 0;
+      }
+      return spawned;
+    };
+    gf::GameObject* cube = Spawn(OrdinaryCube(), {1, 1, -10});
+    Cube(cube).SetHP(3);
+    int fragments = newFragments(3);
+    if (secondLethalHit) {
+      Cube(cube).SetHP(1);
+      fragments += newFragments(4);  // the removal, 0.1 s after the first lethal hit
+      ASSERT_FALSE(cube->activeSelf());
+    } else {
+      producer().DestroyAll();
+    }
+    gf::GameObject* reused = Spawn(OrdinaryCube(), {-2, 1, -18});
+    ASSERT_EQ(reused, cube);  // the pool hands out the same object
+    fragments += newFragments(12);
+    EXPECT_EQ(fragments, 6) << "one burst for the first life";
+    EXPECT_TRUE(reused->activeSelf());
+    EXPECT_EQ(Cube(reused).hp, 3);
+    Cube(reused).SetHP(3);
+    EXPECT_EQ(newFragments(12), 6) << "the new life's own death";
+    producer().DestroyAll();
+    Advance(1);
+  }
+}
+
 TEST_F(StageTest, ContactsWithTheFrameAndTheWeaponsTakeTheirDamage) {
   gm().CubeVelocity = 0;
   data().currentWave = 2000;

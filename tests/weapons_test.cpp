@@ -38,7 +38,10 @@ TEST_F(WeaponTest, LaserPeriodFollowsTheTermLevel) {
     int laserTermLv;
     int beamsIn10s;
   };
-  for (const Case c : {Case{1, 2}, Case{2, 4}, Case{4, 8}, Case{5, 10}}) {
+  // Levels a damaged save may hold count as the nearest real one: none stops the beams, none
+  // fires one every frame.
+  for (const Case c : {Case{1, 2}, Case{2, 4}, Case{4, 8}, Case{5, 10}, Case{0, 2}, Case{-3, 2},
+                       Case{1000000, 10}}) {
     skills().StopAllTasks();
     skills().isLaserAlreadyActed = false;
     data().laserTermLv = c.laserTermLv;

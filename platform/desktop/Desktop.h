@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
 namespace gf {
@@ -30,6 +31,9 @@ struct WindowSettings {
   // empty: nowhere.
   std::string driverCacheFile;
 };
+
+// How a reason for having no window begins when there is no display to open one on.
+inline constexpr const char* kNoDisplay = "no display";
 
 // Whether a window can be opened here; false with the reason when there is no display.
 bool DisplayAvailable(std::string* why);
@@ -76,6 +80,8 @@ class Frontend {
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.
   int drawCallsLastFrame() const;
+  // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
+  glm::ivec2 drawnSize() const;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -99,9 +100,33 @@ void BeginLoadingGraphics() {
 
 bool DisplayAvailable(std::string* why) {
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
-  if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  if (why) *why = std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   return false;
 }
+
+namespace {
+
+// The window systems the environment names, in SDL's own order. Left to itself SDL would go on
+// past them to drawing off screen: a game running in no window anybody sees.
+std::string NamedWindowSystems() {
+  std::string drivers = EnvSet("DISPLAY") ? "x11" : "";
+  if (EnvSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+bool IsWindowSystem(const char* driver) {
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+std::string DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return std::string(x && *x ? "DISPLAY=" + std::string(x) : "") +
+         (wayland && *wayland ? std::string(x && *x ? " or " : "") + "WAYLAND_DISPLAY=" + wayland
+                              : "");
+}
+
+}  // namespace
 
 struct Frontend::Impl {
   Scene& scene;
@@ -151,8 +176,16 @@ struct Frontend::Impl {
 bool Frontend::Impl::Open(std::string* error) {
   FinishLoadingGraphics();
   StartupMark("window: opening");
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedWindowSystems().c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error =
+        std::string(kNoDisplay) + " answers at " + DisplayNamed() + " (" + SDL_GetError() + ")";
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !IsWindowSystem(driver)) {
+    *error = std::string(kNoDisplay) + " answers at " + DisplayNamed() + " (only SDL's \"" +
+             (driver ? driver : "") + "\" driver started)";
     return false;
   }
   StartupMark("window: video started");
@@ -457,6 +490,12 @@ bool Frontend::drawsEverything() const {
 
 int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
+}
+
+glm::ivec2 Frontend::drawnSize() const {
+  glm::ivec2 size(0);
+  SDL_GL_GetDrawableSize(impl_->window, &size.x, &size.y);
+  return size;
 }
 
 }  // namespace gf::desktop

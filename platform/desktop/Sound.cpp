@@ -97,7 +97,7 @@ void SoundPlayer::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const bool silentOpened = tryOpen();
-    Log::Info("sound: no audio device (" + reason + "); playing silently");
+    Log::Warning("sound: no audio device (" + reason + "); playing silently");
     if (!silentOpened) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;

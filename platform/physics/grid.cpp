@@ -1,9 +1,11 @@
 #include "platform/physics/grid.h"
 
+#include <algorithm>
+
 namespace gf::physics_internal {
 
 // Covers the shapes' bounds; anything later found outside them lands in the border cells.
-void Grid::FitTo(const std::vector<Shape>& shapes, float cellSize) {
+Grid::Extent Grid::FitTo(const std::vector<Shape>& shapes, float cellSize) const {
   Aabb2 world{0, 0, 0, 0};
   if (!shapes.empty()) world = shapes.front().bounds;
   for (const Shape& s : shapes) {
@@ -19,39 +21,74 @@ void Grid::FitTo(const std::vector<Shape>& shapes, float cellSize) {
   }
   // Cell edges fall on half units: lanes and rows of unit-spaced boxes then sit inside a cell
   // instead of straddling two, which halves the entries a query has to look at.
-  origin_ = {std::floor(world.minX - 0.5f * cell) + 0.5f * cell,
-             std::floor(world.minZ - 0.5f * cell) + 0.5f * cell};
-  invCell_ = 1 / cell;
-  nx_ = cellsAcross(world.maxX - origin_.x);
-  nz_ = cellsAcross(world.maxZ - origin_.y);
+  Extent extent;
+  extent.origin = {std::floor(world.minX - 0.5f * cell) + 0.5f * cell,
+                   std::floor(world.minZ - 0.5f * cell) + 0.5f * cell};
+  extent.invCell = 1 / cell;
+  extent.nx = cellsAcross(world.maxX - extent.origin.x);
+  extent.nz = cellsAcross(world.maxZ - extent.origin.y);
+  return extent;
 }
 
-void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
+bool Grid::StandingChanged(const std::vector<Shape>& shapes, size_t standing) const {
+  if (standing != standingShapes_.size()) return true;
+  for (size_t i = 0; i < standing; ++i) {
+    const Shape& s = shapes[i];
+    const StandingShape& kept = standingShapes_[i];
+    if (s.slot != kept.slot || s.flags != kept.flags || s.bounds.minX != kept.bounds.minX ||
+        s.bounds.minZ != kept.bounds.minZ || s.bounds.maxX != kept.bounds.maxX ||
+        s.bounds.maxZ != kept.bounds.maxZ)
+      return true;
+  }
+  return false;
+}
+
+void Grid::Build(const std::vector<Shape>& shapes, size_t standing, float cellSize) {
   shapes_ = &shapes;
-  FitTo(shapes, cellSize);
-  large_.clear();
-  cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
-  ranges_.clear();
-  for (const Shape& s : shapes) {
-    const CellRange range = RangeOf(s.bounds);
-    ranges_.push_back(range);
+  const Extent extent = FitTo(shapes, cellSize);
+  const bool rebuildStanding = !built_ || !(extent == extent_) || StandingChanged(shapes, standing);
+  extent_ = extent;
+  ranges_.resize(shapes.size());
+  for (size_t i = rebuildStanding ? 0 : standing; i < shapes.size(); ++i)
+    ranges_[i] = RangeOf(shapes[i].bounds);
+  if (rebuildStanding) {
+    standing_.Build(*this, 0, static_cast<uint32_t>(standing));
+    standingShapes_.clear();
+    for (size_t i = 0; i < standing; ++i)
+      standingShapes_.push_back({shapes[i].bounds, shapes[i].slot, shapes[i].flags});
+    built_ = true;
+  }
+  moving_.Build(*this, static_cast<uint32_t>(standing), static_cast<uint32_t>(shapes.size()));
+  // A query visits each entry at most once, so this bounds what it can find.
+  found_.resize(standing_.entries.size() + standing_.large.size() + moving_.entries.size() +
+                moving_.large.size());
+  scratch_.resize(found_.size());
+}
+
+void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
+  const std::vector<Shape>& shapes = *grid.shapes_;
+  large.clear();
+  cellStart.assign(static_cast<size_t>(grid.extent_.nx) * grid.extent_.nz + 1, 0);
+  for (uint32_t i = first; i < end; ++i) {
+    const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) continue;
     for (int z = range.z0; z <= range.z1; ++z)
-      for (int x = range.x0; x <= range.x1; ++x) ++cellStart_[CellIndex(x, z) + 1];
+      for (int x = range.x0; x <= range.x1; ++x) ++cellStart[grid.CellIndex(x, z) + 1];
   }
-  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-  entries_.resize(cellStart_.back());
-  cursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
-  for (uint32_t i = 0; i < shapes.size(); ++i) {
-    const CellRange range = ranges_[i];
+  for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+  entries.resize(cellStart.back());
+  if (first == end) return;
+  cursor.assign(cellStart.begin(), cellStart.end() - 1);
+  for (uint32_t i = first; i < end; ++i) {
+    const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) {
-      large_.push_back({shapes[i].bounds, i, 0, 0, 0, shapes[i].flags});
+      large.push_back({shapes[i].bounds, i, 0, 0, 0, shapes[i].flags});
       continue;
     }
     for (int z = range.z0; z <= range.z1; ++z) {
       for (int x = range.x0; x <= range.x1; ++x) {
         // Field by field: a whole entry built aside and copied in stalls on store forwarding.
-        Entry& entry = entries_[cursor_[CellIndex(x, z)]++];
+        Entry& entry = entries[cursor[grid.CellIndex(x, z)]++];
         entry.bounds = shapes[i].bounds;
         entry.shape = i;
         entry.x0 = static_cast<int16_t>(range.x0);
@@ -61,8 +98,19 @@ void Grid::Build(const std::vector<Shape>& shapes, float cellSize) {
       }
     }
   }
-  // A query visits each entry at most once, so this bounds what it can find.
-  found_.resize(entries_.size() + large_.size());
+}
+
+void Grid::MergeRuns(uint32_t* first, size_t split, size_t count, int fromColumn) {
+  const std::vector<Shape>& shapes = *shapes_;
+  auto before = [&](uint32_t a, uint32_t b) {
+    const int columnA = std::max(ranges_[a].x0, fromColumn);
+    const int columnB = std::max(ranges_[b].x0, fromColumn);
+    if (columnA != columnB) return columnA < columnB;
+    return shapes[a].slot < shapes[b].slot;
+  };
+  uint32_t* merged = scratch_.data();
+  std::merge(first, first + split, first + split, first + count, merged, before);
+  std::copy(merged, merged + count, first);
 }
 
 }  // namespace gf::physics_internal

@@ -257,6 +257,15 @@ std::optional<glm::vec3> PhysicsWorld::Velocity(BodyId id) const {
   return moves ? body->velocity : vec3(0);
 }
 
+bool PhysicsWorld::ReadMotion(BodyId id, glm::vec3* position, glm::vec3* velocity) const {
+  const Body* body = impl_->Find(id);
+  if (!body) return false;
+  *position = body->position;
+  const bool moves = body->kind == BodyKind::Ball || body->IsMover();
+  *velocity = moves ? body->velocity : vec3(0);
+  return true;
+}
+
 bool PhysicsWorld::SetHalfExtents(BodyId id, glm::vec3 halfExtents) {
   Body* body = impl_->Find(id);
   if (!body || !body->IsBoxShaped()) return false;
@@ -291,6 +300,7 @@ bool PhysicsWorld::SetLayer(BodyId id, int layer) {
     return false;
   }
   body->layer = layer;
+  impl_->listsDirty_ = true;  // a ball on a new layer changes which queries look at the balls
   return true;
 }
 

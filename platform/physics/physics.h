@@ -175,6 +175,9 @@ class PhysicsWorld {
   // Static and kinematic bodies refuse it: a kinematic body's velocity is its last step's motion.
   bool SetVelocity(BodyId id, glm::vec3 velocity);
   std::optional<glm::vec3> Velocity(BodyId id) const;
+  // Position and Velocity in one look-up, for what reads them back after every step; false for
+  // a stale id.
+  bool ReadMotion(BodyId id, glm::vec3* position, glm::vec3* velocity) const;
 
   // Boxes and box-shaped free bodies.
   bool SetHalfExtents(BodyId id, glm::vec3 halfExtents);

@@ -1,5 +1,6 @@
 // Questions asked of the world between steps: what a ray meets first, and what a sphere touches.
-// Both look at every body: the game asks them seldom, and the grid only lives during a step.
+// Both look at every body that may answer (the balls only where the query takes their layers:
+// the aim line asks twice a frame past hundreds of them); the grid only lives during a step.
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -61,6 +62,20 @@ bool Queried(const Body& body, uint32_t layerMask, QueryTriggers triggers) {
 
 }  // namespace
 
+// The slots a query with this mask must look at, in slot order (which settles ties): every
+// slot, or, when no ball is on a layer it takes, the bodies the grid holds.
+std::span<const uint32_t> PhysicsWorld::Impl::QueriedSlots(uint32_t layerMask) {
+  RefreshLists();
+  if (layerMask & ballLayers_) {
+    if (allSlots_.size() != bodies_.size()) {
+      allSlots_.resize(bodies_.size());
+      for (uint32_t slot = 0; slot < allSlots_.size(); ++slot) allSlots_[slot] = slot;
+    }
+    return allSlots_;
+  }
+  return gridBodies_;
+}
+
 std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
                                             float maxDistance, uint32_t layerMask,
                                             QueryTriggers triggers) const {
@@ -71,7 +86,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
   }
   const vec3 dir = glm::normalize(direction);
   std::optional<RayHit> nearest;
-  for (uint32_t slot = 0; slot < impl_->bodies_.size(); ++slot) {
+  for (uint32_t slot : impl_->QueriedSlots(layerMask)) {
     const Body& body = impl_->bodies_[slot];
     if (!Queried(body, layerMask, triggers)) continue;
     const Volume volume = body.AsVolume();
@@ -92,7 +107,7 @@ std::vector<BodyId> PhysicsWorld::SphereOverlap(glm::vec3 center, float radius, 
     return found;
   }
   const Volume query{center, vec3(radius), true};
-  for (uint32_t slot = 0; slot < impl_->bodies_.size(); ++slot) {
+  for (uint32_t slot : impl_->QueriedSlots(layerMask)) {
     const Body& body = impl_->bodies_[slot];
     if (Queried(body, layerMask, triggers) && Overlap(query, body.AsVolume())) {
       found.push_back(impl_->IdOf(slot));

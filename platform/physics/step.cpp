@@ -1,5 +1,6 @@
 // One step of the world: kinematic bodies to their targets, free bodies integrated, the grid
-// rebuilt over where everything went, then the balls swept through it and the events raised.
+// brought up to where everything went (its standing layer kept while nothing in it changed),
+// then the balls swept through it and the events raised.
 
 #include <cmath>
 
@@ -39,16 +40,19 @@ void PhysicsWorld::Impl::RefreshLists() {
   if (!listsDirty_) return;
   balls_.clear();
   movers_.clear();
+  standing_.clear();
   gridBodies_.clear();
+  ballLayers_ = 0;
   for (uint32_t slot = 0; slot < bodies_.size(); ++slot) {
     const Body& body = bodies_[slot];
     if (!body.alive || !body.enabled) continue;
     if (body.kind == BodyKind::Ball) {
       balls_.push_back(slot);
+      ballLayers_ |= 1u << body.layer;
       continue;
     }
     gridBodies_.push_back(slot);
-    if (body.IsMover()) movers_.push_back(slot);
+    (body.IsMover() ? movers_ : standing_).push_back(slot);
   }
   listsDirty_ = false;
 }
@@ -105,8 +109,9 @@ void PhysicsWorld::Impl::IntegrateFreeBodies(float dt) {
 
 void PhysicsWorld::Impl::BuildShapes(float dt) {
   shapes_.clear();
-  for (uint32_t slot : gridBodies_) shapes_.push_back(MakeShape(bodies_[slot], slot, dt));
-  grid_.Build(shapes_, settings.cellSize);
+  for (uint32_t slot : standing_) shapes_.push_back(MakeShape(bodies_[slot], slot, dt));
+  for (uint32_t slot : movers_) shapes_.push_back(MakeShape(bodies_[slot], slot, dt));
+  grid_.Build(shapes_, standing_.size(), settings.cellSize);
 }
 
 }  // namespace gf

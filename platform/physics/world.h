@@ -39,6 +39,7 @@ struct PhysicsWorld::Impl {
   }
   bool Collide(int a, int b) const { return (collideMask_[a] >> b) & 1u; }
   void Forget(uint32_t slot);
+  std::span<const uint32_t> QueriedSlots(uint32_t layerMask);
 
   // The step.
   void Step(float dt);
@@ -84,7 +85,10 @@ struct PhysicsWorld::Impl {
   bool listsDirty_ = true;
   std::vector<uint32_t> balls_;
   std::vector<uint32_t> movers_;
+  std::vector<uint32_t> standing_;  // grid bodies that are not movers
   std::vector<uint32_t> gridBodies_;
+  uint32_t ballLayers_ = 0;         // the layers of the balls in balls_
+  std::vector<uint32_t> allSlots_;  // 0, 1, 2, ...: for queries that take the balls' layers
 
   std::vector<Shape> shapes_;
   Grid grid_;

@@ -1,0 +1,113 @@
+// The game in a browser page. The page mounts the persistent store at /data before this runs and
+// hands over its address's options. Played, the page's animation frames run the game at the
+// browser's clock; with `--automation` only commands (`gf_web_command`) advance it, one frame of
+// the runner's simulated clock at a time, exactly as the headless runner does.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/GamesSetup.h"
+#include "app/ScenarioRunner.h"
+#include "app/Startup.h"
+#include "platform/engine.h"
+#include "platform/storage.h"
+
+namespace {
+
+// The page mounts its persistent store at /data; the games service keeps its folder beside the
+// save, so both are in it.
+constexpr const char* kDataDir = "/data/game";
+
+struct WebGame {
+  gf::Engine engine;
+  ScenarioRunner runner{engine};
+  bool automation = false;
+  double lastFrameMs = 0;
+};
+
+WebGame* game = nullptr;
+
+// The page keeps the store in step with what the game wrote (see index.html).
+EM_JS(void, PersistStore, (), { if (Module.persistStore) Module.persistStore(); });
+EM_JS(void, FirstFrameDrawn, (), { if (Module.firstFrameDrawn) Module.firstFrameDrawn(); });
+
+void AfterFrame() {
+  PersistStore();
+  FirstFrameDrawn();
+}
+
+// One animation frame of the played game: the time since the last one, capped so that a tab
+// coming back from the background does not run a long frame.
+EM_BOOL PlayFrame(double nowMs, void*) {
+  const double seconds = game->lastFrameMs > 0 ? (nowMs - game->lastFrameMs) / 1000.0 : 0.0;
+  game->lastFrameMs = nowMs;
+  game->engine.RunFrame(seconds < 0.1 ? seconds : 0.1);
+  AfterFrame();
+  return game->engine.quitRequested() ? EM_FALSE : EM_TRUE;
+}
+
+uint64_t ParseSeed(const char* text) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (end == text || *end) {
+    std::cerr << "glimmerfort: ?seed must be a whole number; the clock seeds the game\n";
+    return static_cast<uint64_t>(emscripten_get_now());
+  }
+  return value;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs one line of the automation contract; the answer is the caller's to free.
+EMSCRIPTEN_KEEPALIVE char* gf_web_command(const char* line) {
+  std::string answer = game ? game->runner.Execute(line)
+                            : R"({"ok":false,"error":"the game has not started"})";
+  return strdup(answer.c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE void gf_web_free(char* text) { std::free(text); }
+
+// The tab hidden (true) or shown again (false): the app going to the background and back.
+EMSCRIPTEN_KEEPALIVE void gf_web_app_pause(int paused) {
+  if (game) game->engine.SendApplicationPause(paused != 0);
+}
+}
+
+int main(int argc, char** argv) {
+  auto* g = new WebGame;
+  uint64_t seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--automation") g->automation = true;
+    if (arg == "--seed" && i + 1 < argc) seed = ParseSeed(argv[++i]);
+  }
+  std::string error;
+  if (!gf::EnsureDirectory(kDataDir, &error)) {
+    std::cerr << "glimmerfort: cannot use the page's storage: " << error << "\n";
+    return 2;
+  }
+  const std::filesystem::path dataDir = kDataDir;
+  const bool started = StartEngine(g->engine, dataDir, seed, [&] {
+    return SetUpGamesService(g->engine.scene(), DefaultCloudFolder(dataDir), dataDir, {}, &error);
+  });
+  if (!started) {
+    std::cerr << "glimmerfort: cannot start the games service: " << error << "\n";
+    return 2;
+  }
+  game = g;
+  if (g->automation) {
+    // As in the headless runner, no frame runs before the first command.
+    g->runner.SetAfterFrame(AfterFrame);
+    FirstFrameDrawn();
+  } else {
+    emscripten_request_animation_frame_loop(PlayFrame, nullptr);
+  }
+  return 0;
+}

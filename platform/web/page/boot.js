@@ -1,0 +1,177 @@
+// Starts the game in the page: one tab at a time on the browser profile's store, the store
+// mounted and read before the game starts and written back after every change, the tab's
+// visibility as the app's background and foreground, and, with ?automation, the runner's
+// commands on window.glimmerfort.
+"use strict";
+(function () {
+  const params = new URLSearchParams(location.search);
+  const automation = params.has("automation");
+  const seed = params.get("seed");
+  const STORE = "/data";
+  const loading = document.getElementById("loading");
+  const bar = document.querySelector("#bar div");
+
+  // Ready once the first frame is drawn and the game's functions can be called.
+  let drawn = false;
+  let started = false;
+  let becomeReady;
+  const ready = new Promise((resolve) => { becomeReady = resolve; });
+  const maybeReady = () => { if (drawn && started) becomeReady(); };
+  let module = null;
+  let queue = Promise.resolve();  // commands run one after another
+
+  function say(text) {
+    const message = document.getElementById("message");
+    message.textContent = text;
+    message.style.display = "flex";
+    loading.style.display = "none";
+  }
+
+  // --- The store: IndexedDB behind /data, written through whenever a file in it changed. ---
+  // Emscripten's IDBFS reads the store at start; the writes are made here, every change in one
+  // transaction begun at once, so that even the save made as the tab closes is on its way
+  // before the page goes (a whole-store sync would first read the store, and be cut off).
+  let written = new Map();  // path -> what it was when last written to the store
+
+  function localEntries(FS) {
+    const entries = new Map();
+    (function walk(dir) {
+      for (const name of FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const path = dir + "/" + name;
+        const node = FS.lookupPath(path).node;
+        const isDir = FS.isDir(node.mode);
+        entries.set(path, { node, isDir, signature: `${node.id}:${node.timestamp}:${node.usedBytes || 0}` });
+        if (isDir) walk(path);
+      }
+    })(STORE);
+    return entries;
+  }
+
+  function writeThrough() {
+    if (!module) return Promise.resolve();
+    const FS = module.FS;
+    const db = module.IDBFS.dbs[STORE];
+    const now = localEntries(FS);
+    const changed = [...now].filter(([path, e]) => written.get(path) !== e.signature);
+    const removed = [...written.keys()].filter((path) => !now.has(path));
+    if (!db || (!changed.length && !removed.length)) return Promise.resolve();
+    const transaction = db.transaction(["FILE_DATA"], "readwrite");
+    const files = transaction.objectStore("FILE_DATA");
+    for (const [path, e] of changed) {
+      const stat = FS.stat(path);
+      files.put(e.isDir ? { timestamp: stat.mtime, mode: stat.mode }
+        : { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+    }
+    for (const path of removed) files.delete(path);
+    // Committed now rather than when the page next idles, which a closing page never does.
+    if (transaction.commit) transaction.commit();
+    written = new Map([...now].map(([path, e]) => [path, e.signature]));
+    return new Promise((resolve) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onabort = () => {
+        console.warn("glimmerfort: could not keep the game in this browser's storage:", transaction.error);
+        written = new Map();  // everything again at the next change
+        resolve();
+      };
+    });
+  }
+
+  // --- The tab as the app: hidden is the background, shown again the foreground. ---
+  function listenToLifecycle() {
+    let background = false;
+    const toBackground = (yes) => {
+      if (yes === background) return;
+      background = yes;
+      module._gf_web_app_pause(yes ? 1 : 0);
+      writeThrough();
+    };
+    document.addEventListener("visibilitychange", () => toBackground(document.hidden));
+    addEventListener("pagehide", () => toBackground(true));
+    addEventListener("pageshow", () => toBackground(document.hidden));
+  }
+
+  // --- The automation contract: one command line in, its answer object out. ---
+  function command(line) {
+    const run = queue.then(() => ready).then(() => {
+      const answer = module.ccall("gf_web_command", "number", ["string"], [String(line)]);
+      const text = module.UTF8ToString(answer);
+      module._gf_web_free(answer);
+      return writeThrough().then(() => (text ? JSON.parse(text) : null));
+    });
+    queue = run.catch(() => {});
+    return run;
+  }
+
+  function start() {
+    const args = [];
+    if (automation) args.push("--automation");
+    if (seed !== null) args.push("--seed", seed);
+    const Module = {
+      arguments: args,
+      canvas: document.getElementById("canvas"),
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      setStatus: (text) => {
+        const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+        if (m) bar.style.width = (100 * m[1] / m[2]) + "%";
+      },
+      preRun: [function () {
+        Module.FS.mkdir(STORE);
+        Module.FS.mount(Module.IDBFS, {}, STORE);
+        Module.addRunDependency("store");
+        Module.FS.syncfs(true, (error) => {
+          if (error) console.warn("glimmerfort: this browser's storage could not be read:", error);
+          // What was read is what the store holds.
+          written = new Map([...localEntries(Module.FS)].map(([path, e]) => [path, e.signature]));
+          Module.removeRunDependency("store");
+        });
+      }],
+      persistStore: () => { writeThrough(); },
+      firstFrameDrawn: () => {
+        if (drawn) return;
+        drawn = true;
+        loading.style.display = "none";
+        maybeReady();
+      },
+    };
+    GlimmerfortModule(Module).then((instance) => {
+      module = instance;
+      writeThrough();  // what the game wrote as it started
+      listenToLifecycle();
+      started = true;
+      maybeReady();
+    }).catch((error) => {
+      console.error(String(error && error.stack || error));
+      say("Glimmerfort could not start in this browser: " + error);
+    });
+  }
+
+  window.glimmerfort = { ready, command, automation };
+
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "glimmerfort.js";
+    script.onload = start;
+    script.onerror = () => say("Glimmerfort could not be loaded. Check the connection and reload.");
+    document.body.appendChild(script);
+  }
+
+  // A second tab would be a second copy of the game on the one store: it says so and stays out.
+  if (navigator.locks) {
+    navigator.locks.request("glimmerfort-store", { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        say("Glimmerfort is already open in another tab of this browser. Play there, or close it and reload this page.");
+        return undefined;
+      }
+      loadGame();
+      return new Promise(() => {});  // held while this page lives
+    });
+  } else {
+    loadGame();
+  }
+
+  if ("serviceWorker" in navigator && !automation && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
+})();
