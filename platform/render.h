@@ -16,6 +16,10 @@
 
 namespace gf {
 
+// At or below this opacity nothing of a solid, a line, a face or a word shows: a front end draws
+// nothing for it, and a control so faded takes no taps.
+inline constexpr float kInvisibleAlpha = 0.003f;
+
 // A material that many renderers may share through a std::shared_ptr: a change shows on all.
 // Float and int properties are kept apart; reading an unset one gives 0.
 class Material {
