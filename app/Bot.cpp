@@ -6,17 +6,23 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "skills/SetSkill.h"
 #include "skills/SkillCatalogue.h"
+#include "stage/CubeProducer.h"
 
 namespace {
 
@@ -31,6 +37,15 @@ int Rank(std::string_view skill) {
   const auto it = std::find(kPreference.begin(), kPreference.end(), skill);
   return static_cast<int>(it - kPreference.begin());
 }
+
+// The skill a card's text stands for, or empty.
+std::string_view SkillOfCardText(std::string_view text) {
+  for (const SkillInfo& skill : kSkillCatalogue)
+    if (skill.cardText == text) return skill.name;
+  return {};
+}
+
+constexpr int kFramesPerRandomAim = 30;
 
 std::string Fixed(double v, int decimals) {
   char text[32];
@@ -63,14 +78,21 @@ class Control {
 
 class Bot {
  public:
-  Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out)
-      : scene_(engine.scene()), runner_(runner), limits_(limits), out_(out) {}
+  Bot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits,
+      const BotChoices& choices, std::ostream& out)
+      : scene_(engine.scene()),
+        runner_(runner),
+        limits_(limits),
+        choices_(choices),
+        draws_(choices.seed ^ 0x9E3779B97F4A7C15ull),
+        out_(out) {}
 
   void Run() {
     while (!runner_.stopped() && !LimitReached()) {
       Act();
       runner_.RunFrame();
       ReportWave();
+      WatchField();
     }
     runner_.Finish();
   }
@@ -115,8 +137,18 @@ class Bot {
     ++gamesOver_;
     const bool continues = !LimitReached() && Shown(continue_);
     PrintSummary(continues);
+    const GameData& data = DataManager::Instance().gameData();
+    Event("end", {{"wave", data.currentWave},
+                  {"lane", frontLane_},
+                  {"cube", frontKind_},
+                  {"skills", data.upgradeHistory},
+                  {"continues", continues}});
     if (!LimitReached()) {
-      if (!continues || !Tap(continue_)) Tap(restart_);
+      if (!continues || !Tap(continue_)) {
+        Tap(restart_);
+        ++eventGame_;
+        eventStart_ = scene_.clock().gameTime;
+      }
       gameStart_ = scene_.clock().gameTime;
       wallStart_ = std::chrono::steady_clock::now();
       lastWave_ = 0;
@@ -124,6 +156,8 @@ class Bot {
   }
 
   bool PickSkill() {
+    std::vector<int> live;
+    std::vector<std::string_view> offered;
     int best = -1;
     int bestRank = 1 << 20;
     for (int i = 0; i < 3; ++i) {
@@ -131,22 +165,33 @@ class Bot {
       const auto* widget = card ? card->GetComponent<SetSkill>() : nullptr;
       const auto* button = card ? card->GetComponent<gf::UiButton>() : nullptr;
       if (!widget || !widget->SkillName || !button || button->handlerCount() == 0) continue;
-      const int rank = RankOfCardText(widget->SkillName->text);
+      const std::string_view skill = SkillOfCardText(widget->SkillName->text);
+      live.push_back(i);
+      offered.push_back(skill);
+      const int rank = skill.empty() ? static_cast<int>(kPreference.size()) : Rank(skill);
       if (rank < bestRank) best = i, bestRank = rank;
     }
-    return best >= 0 && Tap(cards_[best]);
+    if (live.empty()) return false;
+    int chosen = best;
+    if (choices_.strategy == BotStrategy::RandomSkills)
+      chosen = live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(draws_)];
+    if (!Tap(cards_[chosen])) return false;
+    const size_t at = std::find(live.begin(), live.end(), chosen) - live.begin();
+    Event("skills", {{"offered", offered}, {"taken", offered[at]}});
+    return true;
   }
 
-  static int RankOfCardText(std::string_view text) {
-    for (const SkillInfo& skill : kSkillCatalogue)
-      if (skill.cardText == text) return Rank(skill.name);
-    return static_cast<int>(kPreference.size());
-  }
-
-  // Aims at the cube nearest to the wall, through the joystick as a finger would hold it.
+  // Aims through the joystick as a finger would hold it: the built-in player at the cube nearest
+  // to the wall.
   void Aim() {
-    const gf::GameObject* target = NearestCube();
     gf::Input& input = scene_.input();
+    if (choices_.strategy == BotStrategy::Still) return input.Release();
+    if (choices_.strategy == BotStrategy::RandomAim) {
+      if (scene_.clock().frameCount % kFramesPerRandomAim == 0)
+        randomAim_ = std::uniform_real_distribution<float>(-1, 1)(draws_);
+      return input.SetTouch(true, {randomAim_, 0});
+    }
+    const gf::GameObject* target = NearestCube();
     if (!target) return input.SetTouch(true, {0, 0});
     const gf::GameObject* turret = Shown(turret_);
     const glm::vec3 from = turret ? turret->position() : glm::vec3(0, 1, 0);
@@ -185,11 +230,41 @@ class Bot {
     return kindA != kindB ? kindA < kindB : a.id() < b.id();
   }
 
+  // What ends a game is the cube at the front when it does: its lane (1 to 7 from the left) and
+  // kind. Bosses are seen when they come on.
+  void WatchField() {
+    if (!events()) return;
+    const bool bossOn = !scene_.FindAllWithTag("KingMobCube").empty();
+    if (bossOn && !bossOn_ && DataManager::Instance().hasGameData())
+      Event("boss", {{"wave", DataManager::Instance().gameData().currentWave}});
+    bossOn_ = bossOn;
+    if (GameManager::Instance().isGameOver) return;
+    const gf::GameObject* front = NearestCube();
+    const gf::GameObject* start = CubeProducer::Instance().CubeStartPoint;
+    if (!front || !start) return;
+    frontKind_ = front->tag;
+    frontLane_ = static_cast<int>(
+        std::lround(front->position().x - start->position().x + CubeProducer::kLaneCount / 2) + 1);
+  }
+
+  std::ostream* events() const { return choices_.events; }
+
+  // One line of the events file. A game there runs from PLAY to the end the bot does not continue
+  // from, and its time from that PLAY.
+  void Event(const char* kind, nlohmann::json fields) {
+    if (!events()) return;
+    fields["event"] = kind;
+    fields["game"] = eventGame_;
+    fields["t"] = std::round((scene_.clock().gameTime - eventStart_) * 100) / 100;
+    *events() << fields.dump() << '\n';
+  }
+
   void ReportWave() {
     if (!DataManager::Instance().hasGameData()) return;
     const GameData& data = DataManager::Instance().gameData();
     if (!data.isGamePlaying || data.currentWave == lastWave_) return;
     lastWave_ = data.currentWave;
+    Event("wave", {{"wave", data.currentWave}});
     out_ << "wave " << data.currentWave << ": rows " << data.generatedNumCube << ", destroyed "
          << data.destroyedNumCube << ", skills " << data.upgradeHistory.size() << ", game time "
          << Fixed(scene_.clock().gameTime - gameStart_, 1) << " s\n";
@@ -222,7 +297,15 @@ class Bot {
   Control cubeContainer_{"CubeContainer"};
   ScenarioRunner& runner_;
   BotLimits limits_;
+  BotChoices choices_;
+  std::mt19937_64 draws_;
   std::ostream& out_;
+  float randomAim_ = 0;
+  bool bossOn_ = false;
+  int frontLane_ = 0;
+  std::string frontKind_;
+  int eventGame_ = 1;
+  double eventStart_ = 0;
   int gamesOver_ = 0;
   bool picked_ = false;
   bool handledGameOver_ = false;
@@ -233,7 +316,13 @@ class Bot {
 
 }  // namespace
 
-void RunBot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits,
-            std::ostream& out) {
-  Bot(engine, runner, limits, out).Run();
+std::optional<BotStrategy> BotStrategyNamed(std::string_view name) {
+  for (size_t i = 0; i < std::size(kBotStrategyNames); ++i)
+    if (kBotStrategyNames[i] == name) return static_cast<BotStrategy>(i);
+  return std::nullopt;
+}
+
+void RunBot(gf::Engine& engine, ScenarioRunner& runner, const BotLimits& limits, std::ostream& out,
+            const BotChoices& choices) {
+  Bot(engine, runner, limits, choices, out).Run();
 }

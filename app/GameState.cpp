@@ -28,7 +28,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// The controller's reported values, in the order the state lists them.
+// The controller's reported values, in the order of its list.
 using GameValue = std::variant<bool GameManager::*, float GameManager::*, glm::vec3 GameManager::*>;
 struct NamedValue {
   const char* name;
@@ -36,28 +36,9 @@ struct NamedValue {
 };
 const std::vector<NamedValue>& GameValues() {
   static const std::vector<NamedValue> values = {
-      {"isGameOver", &GameManager::isGameOver},
-      {"isTimeStopCube", &GameManager::isTimeStopCube},
-      {"isBombCube", &GameManager::isBombCube},
-      {"timeStopCheck", &GameManager::timeStopCheck},
-      {"isKingRemained", &GameManager::isKingRemained},
-      {"skillPannelOnCheck", &GameManager::skillPannelOnCheck},
-      {"isADPlaying", &GameManager::isADPlaying},
-      {"continuegameControl", &GameManager::continuegameControl},
-      {"isTriggerd1", &GameManager::isTriggerd1},
-      {"isMissileSound", &GameManager::isMissileSound},
-      {"isResetSkill", &GameManager::isResetSkill},
-      {"isOneMoreSkill", &GameManager::isOneMoreSkill},
-      {"isAlreadyCubeProduce", &GameManager::isAlreadyCubeProduce},
-      {"isAlreadyBallProduce", &GameManager::isAlreadyBallProduce},
-      {"GameIsPaused", &GameManager::GameIsPaused},
-      {"pauseControl", &GameManager::pauseControl},
-      {"isHome", &GameManager::isHome},
-      {"isReviewTriggered", &GameManager::isReviewTriggered},
-      {"bPaused", &GameManager::bPaused},
-      {"CubeVelocity", &GameManager::CubeVelocity},
-      {"direction", &GameManager::direction},
-      {"timeCount", &GameManager::timeCount},
+#define X(type, name, initial, atStart) {#name, &GameManager::name},
+      GAME_MANAGER_STATE(X)
+#undef X
   };
   return values;
 }
@@ -101,7 +82,7 @@ ordered_json VisibleJson(gf::Scene& scene) {
   return names;
 }
 
-ordered_json UiJson(gf::Scene& scene) {
+ordered_json UiJson(gf::Scene& scene, const ScreenRectOf& screenRectOf) {
   ordered_json out = ordered_json::object();
   scene.ForEachObject([&](gf::GameObject& o) {
     if (!IsReported(o, scene) || out.contains(o.name)) return;
@@ -119,6 +100,9 @@ ordered_json UiJson(gf::Scene& scene) {
       entry["handlers"] = button->handlerCount();
     }
     if (toggle) entry["isOn"] = toggle->isOn();
+    if (screenRectOf)
+      if (const auto r = screenRectOf(o))
+        entry["screen"] = {Num(r->at(0)), Num(r->at(1)), Num(r->at(2)), Num(r->at(3))};
     out[o.name] = entry;
   });
   return out;
@@ -214,7 +198,7 @@ ordered_json AimJson(const GameManager& game) {
 
 }  // namespace
 
-ordered_json DumpState(gf::Engine& engine) {
+ordered_json DumpState(gf::Engine& engine, const ScreenRectOf& screenRectOf) {
   gf::Scene& scene = engine.scene();
   const gf::Clock& clock = scene.clock();
   ordered_json state;
@@ -227,7 +211,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["objects"] = ObjectsJson(scene);
   state["cubes"] = CubesJson(scene);
   state["visible"] = VisibleJson(scene);
-  state["ui"] = UiJson(scene);
+  state["ui"] = UiJson(scene, screenRectOf);
   state["camera"] = CameraJson(scene);
   state["aim"] = AimJson(GameManager::Instance());
   state["weapons"] = WeaponsJson(scene);

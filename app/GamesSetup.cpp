@@ -5,9 +5,7 @@
 #include "standins/LocalGamesService.h"
 
 std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir) {
-  std::filesystem::path dir = dataDir.lexically_normal();
-  if (!dir.has_filename()) dir = dir.parent_path();  // a trailing separator
-  return dir.parent_path() / (dir.filename().string() + "-cloud");
+  return dataDir / "cloud";
 }
 
 bool SetUpGamesService(gf::Scene& scene, const std::filesystem::path& cloudFolder,

@@ -9,7 +9,8 @@ namespace gf {
 class Scene;
 }
 
-// The cloud folder when --cloud is not given: beside the data directory, named after it.
+// The cloud folder when --cloud is not given: "cloud" inside the data directory, so the game
+// keeps one folder in the data home.
 std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir);
 
 // Points the scene's games service at `cloudFolder` (shared) and `dataDir` (this device's cache)

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/Bot.h"
 #include "app/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -56,7 +57,9 @@ constexpr const char* kHelpFooter = R"(Keys in the window:
   Left/Right, A/D        turn the aim; Up or W: straight ahead
   Escape                 pause and resume
   F3                     show or hide the frame-time readout
-  game controller        left stick aims, Start pauses, Back goes back
+  F11, Alt+Enter         fullscreen or back to a window
+  game controller        left stick aims; the direction buttons move the ring between
+                         the controls, A presses, B goes back, Start pauses
 
 Files (each inside --data-dir DIR instead when it is given):
   $XDG_DATA_HOME/glimmerfort/m_Glimmerfort_data.json   the save file
@@ -107,6 +110,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                                     "a whole number from 0 to 2^64-1"))
                       ->type_name("N");
   app.add_flag("--bot", o.bot, "with --headless: the built-in player plays");
+  app.add_option("--bot-strategy", o.botStrategy,
+                 "with --bot: how it plays: built-in, random-aim, random-skills or still")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(std::begin(kBotStrategyNames), std::end(kBotStrategyNames))))
+      ->type_name("NAME");
+  app.add_option("--bot-events", o.botEvents,
+                 "with --bot: write each wave, boss, skill choice and game end to FILE as JSON")
+      ->type_name("FILE");
   auto* gamesOpt =
       app.add_option("--games", games, "with --bot: stop after N game overs")
           ->check(NumberWhere<int>([](int n) { return n >= 1; }, "a whole number of games from 1"))
@@ -125,6 +136,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--replay", o.replay,
                  "play the replay FILE back and check that the game runs as recorded")
       ->type_name("FILE");
+  app.add_flag("--fullscreen", o.fullscreen,
+               "the window fills the screen (F11 or Alt+Enter switch it and keep the choice)");
   app.add_flag("--reduced-motion", o.reducedMotion,
                "camera shakes keep their timing but do not move the view");
   auto* framesOpt =
@@ -158,8 +171,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return {std::nullopt, 2, "glimmerfort: --screenshot needs a window; --headless draws nothing"};
   if (o.bot && !o.script.empty())
     return {std::nullopt, 2, "glimmerfort: --bot and --script cannot be used together"};
-  if ((o.games || o.seconds) && !o.bot)
-    return {std::nullopt, 2, "glimmerfort: --games and --seconds need --bot"};
+  if ((o.games || o.seconds || !o.botEvents.empty() || o.botStrategy != "built-in") && !o.bot)
+    return {std::nullopt, 2,
+            "glimmerfort: --games, --seconds, --bot-strategy and --bot-events need --bot"};
   if (o.benchFrames && (o.headless || o.script.empty() || o.script == "-"))
     return {std::nullopt, 2, "glimmerfort: --bench-frames needs a window and --script FILE"};
   if (!o.replay.empty() && (o.bot || !o.script.empty() || o.frames || !o.record.empty()))

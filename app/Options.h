@@ -22,7 +22,10 @@ struct Options {
   bool fps = false;    // the frame-time readout from the start (F3 in the window switches it)
   std::string record;  // write a replay file of this run
   std::string replay;  // play a replay file back instead of playing
-  bool reducedMotion = false;  // for this run, whatever the settings file says
+  bool reducedMotion = false;            // for this run, whatever the settings file says
+  bool fullscreen = false;               // the window fills the screen, for this run
+  std::string botStrategy = "built-in";  // with --bot: how it plays (kBotStrategyNames)
+  std::string botEvents;                 // with --bot: write its events, one JSON line each
 };
 
 struct ParsedOptions {

@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
 #include "app/Startup.h"
+#include "app/Version.h"
 #include "app/Windowed.h"
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
@@ -33,29 +34,75 @@
 namespace {
 
 constexpr const char* kAppName = "glimmerfort";
+constexpr const char* kLogFileName = "glimmerfort.log";
+// The player's last game played in a window, for a bug report; a longer one is kept up to here.
+constexpr const char* kLastGameFileName = "last-game.jsonl";
+constexpr size_t kLastGameBytes = 16 << 20;
+
+// Where a run keeps its files: the XDG folders, or all of them in --data-dir when it is given,
+// so a run with a data directory keeps everything together.
+struct Folders {
+  std::filesystem::path data, settings, cache, state;
+};
+
+Folders FoldersFor(const Options& o) {
+  if (!o.dataDir.empty()) return {o.dataDir, o.dataDir, o.dataDir, o.dataDir};
+  using gf::UserFolder;
+  return {gf::DefaultUserDirectory(UserFolder::Data, kAppName),
+          gf::DefaultUserDirectory(UserFolder::Config, kAppName),
+          gf::DefaultUserDirectory(UserFolder::Cache, kAppName),
+          gf::DefaultUserDirectory(UserFolder::State, kAppName)};
+}
+
+// The settings, the cache and the log can be done without: the game says so and goes on.
+void PrepareSideFolders(const Folders& folders) {
+  for (const auto* dir : {&folders.settings, &folders.cache, &folders.state}) {
+    std::string error;
+    if (!gf::EnsureDirectory(*dir, &error)) gf::Log::Warning(error);
+  }
+}
+
+// The log file of this run, opened until the run ends; its head says which build this is.
+class RunLog {
+ public:
+  explicit RunLog(const std::filesystem::path& dir) {
+    std::string error;
+    if (!gf::Log::KeepInFile(dir / kLogFileName, &error))
+      gf::Log::Warning("cannot keep the log file in " + dir.string() + ": " + error);
+    // For the file: the terminal of a headless run has its own lines.
+    gf::Log::SetEchoLevel(gf::LogLevel::Warning);
+    gf::Log::Info(std::string("glimmerfort ") + GameVersion());
+  }
+  ~RunLog() { gf::Log::CloseFile(); }
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+};
 
 constexpr const char* kLockName = ".glimmerfort.lock";
 constexpr const char* kWriteProbeName = ".glimmerfort-write-test";
 
-// The files the game replaces atomically in the data directory: a run killed mid-write leaves a
-// temporary file beside one that only a later start can remove. The save's own are removed (and
-// reported) as the save is loaded.
-void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
-  for (const char* name : {kWriteProbeName, kSettingsFileName, kDriverCacheName}) {
+// The files the game replaces atomically: a run killed mid-write leaves a temporary file beside
+// one that only a later start can remove. The save's own are removed (and reported) as the save
+// is loaded.
+void RemoveLeftoverTemporaries(const Folders& folders) {
+  const std::pair<const std::filesystem::path*, const char*> files[] = {
+      {&folders.data, kWriteProbeName},
+      {&folders.settings, kSettingsFileName},
+      {&folders.cache, kDriverCacheName}};
+  for (const auto& [dir, name] : files) {
     std::string error;
-    gf::RemoveLeftoverTempFiles(dir / name, &error);
+    gf::RemoveLeftoverTempFiles(*dir / name, &error);
     if (!error.empty()) gf::Log::Warning("leftover temporary files: " + error);
   }
 }
 
 // The data directory must exist, be this process's alone and take files, or nothing the player
 // does can be kept.
-bool PrepareDataDirectory(const Options& o, gf::DirectoryLock& lock, std::filesystem::path* dir,
-                          std::string* error) {
-  *dir = o.dataDir.empty() ? gf::DefaultDataDirectory(kAppName) : std::filesystem::path(o.dataDir);
-  if (!gf::EnsureDirectory(*dir, error) || !lock.Take(*dir, kLockName, error)) return false;
-  RemoveLeftoverTemporaries(*dir);
-  const auto probe = *dir / kWriteProbeName;
+bool PrepareDataDirectory(const Folders& folders, gf::DirectoryLock& lock, std::string* error) {
+  const std::filesystem::path& dir = folders.data;
+  if (!gf::EnsureDirectory(dir, error) || !lock.Take(dir, kLockName, error)) return false;
+  RemoveLeftoverTemporaries(folders);
+  const auto probe = dir / kWriteProbeName;
   if (!gf::WriteTextFileAtomic(probe, "ok", error)) return false;
   std::error_code ec;
   std::filesystem::remove(probe, ec);
@@ -75,7 +122,17 @@ int RunHeadless(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     // Without a limit the bot plays one game.
     BotLimits limits{o.games, o.seconds};
     if (!limits.games && !limits.seconds) limits.games = 1;
-    RunBot(engine, runner, limits, out);
+    BotChoices choices{*BotStrategyNamed(o.botStrategy), o.seed.value_or(0)};
+    std::ofstream events;
+    if (!o.botEvents.empty()) {
+      events.open(o.botEvents, std::ios::trunc);
+      if (!events) {
+        err << "glimmerfort: cannot write the bot's events to " << o.botEvents << "\n";
+        return 2;
+      }
+      choices.events = &events;
+    }
+    RunBot(engine, runner, limits, out, choices);
     return 0;
   }
   if (o.script.empty()) {
@@ -111,10 +168,20 @@ std::optional<std::filesystem::path> MakeTemporaryDirectory(std::string* error) 
   return std::filesystem::path(pattern);
 }
 
+// The replay file named: a bare name that is not in the current folder is looked for in the data
+// directory, where the last game's recording is kept.
+std::string ReplayFileFor(const Options& o) {
+  const std::filesystem::path named(o.replay);
+  if (gf::FileExists(named) || named.has_parent_path()) return o.replay;
+  const auto inData = gf::JoinDataPath(FoldersFor(o).data, o.replay);
+  return inData && gf::FileExists(*inData) ? inData->string() : o.replay;
+}
+
 // Plays a replay file back over a data directory of its own, so the player's save is untouched.
 int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
   std::string error;
-  const auto header = ReadReplayHeader(o.replay, &error);
+  const std::string file = ReplayFileFor(o);
+  const auto header = ReadReplayHeader(file, &error);
   if (!header) {
     err << "glimmerfort: " << error << "\n";
     return 2;
@@ -149,9 +216,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
       gf::Log::SetCapture(false);
       engine.scene().audio().SetRecording(false);
     }
-    auto play = [&](const ReplayHost& host) {
-      return PlayReplay(o.replay, engine, host, out, err);
-    };
+    auto play = [&](const ReplayHost& host) { return PlayReplay(file, engine, host, out, err); };
     if (o.headless) {
       ReplayHost host;
       host.runFrame = [](gf::Engine& e, double seconds) {
@@ -193,17 +258,26 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
 
-  std::filesystem::path dataDir;
+  const Folders folders = FoldersFor(o);
+  const std::filesystem::path& dataDir = folders.data;
   std::string error;
   gf::DirectoryLock dataLock;  // held until the engine below has saved for the last time
-  if (!PrepareDataDirectory(o, dataLock, &dataDir, &error)) {
+  if (!PrepareDataDirectory(folders, dataLock, &error)) {
     err << "glimmerfort: cannot use data directory " << dataDir.string() << ": " << error << "\n";
     return 2;
   }
+  PrepareSideFolders(folders);
+  const RunLog log(folders.state);
 
   const uint64_t seed = SeedFor(o);
-  const auto saveAtStart = o.record.empty() ? std::nullopt : SaveFileText(dataDir);
+  // A game played in a window is always recorded: "it went wrong just now" can be replayed.
+  const bool interactive = !o.headless && o.script.empty() && !o.frames;
+  const bool lastGame = interactive && o.record.empty();
+  const std::string recordFile = lastGame ? (dataDir / kLastGameFileName).string() : o.record;
+  const auto saveAtStart = recordFile.empty() ? std::nullopt : SaveFileText(dataDir);
   gf::Engine engine;
+  engine.settingsPath = folders.settings;
+  engine.cachePath = folders.cache;
   const std::filesystem::path cloud =
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
@@ -218,8 +292,6 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Nobody reads the log or the sounds of the bot's games or of a game played in a window: they
   // are not kept. Nobody sees the bot's aim line either: it is not worked out, unless a recording
   // keeps the final state, which holds it.
-  const bool interactive = !o.headless && o.script.empty() && !o.frames;
-  if (interactive && o.record.empty()) LetGamesServiceRunFree(engine.scene());
   if (o.bot) {
     gf::Log::TakeCaptured();
     gf::Log::SetCapture(false);
@@ -227,15 +299,21 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     GameManager::Instance().tracing->linesWatched = !o.record.empty();
   }
   std::unique_ptr<ReplayRecorder> recorder;
-  if (!o.record.empty()) {
+  if (!recordFile.empty()) {
     const bool logKept = !interactive && !o.bot;
     recorder =
-        ReplayRecorder::Start(o.record, engine, seed, saveAtStart, logKept, !o.headless, &error);
-    if (!recorder) {
+        ReplayRecorder::Start(recordFile, engine, seed, saveAtStart, logKept, !o.headless, &error);
+    if (recorder && lastGame) recorder->SetSizeLimit(kLastGameBytes);
+    if (!recorder && lastGame) {
+      gf::Log::Warning(error + "; this game is not recorded");
+    } else if (!recorder) {
       err << "glimmerfort: " << error << "\n";
       return 2;
     }
   }
+  // A game played by hand is recorded as the last game, so the games service keeps in step with
+  // its frames; only if that recording could not start does it run free.
+  if (interactive && !recorder) LetGamesServiceRunFree(engine.scene());
   const int status = o.headless ? RunHeadless(o, engine, recorder.get(), in, out, err)
                                 : RunWindowed(o, engine, recorder.get(), in, out, err);
   if (recorder && !recorder->Finish(&error)) {

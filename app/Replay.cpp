@@ -126,7 +126,9 @@ uint64_t ReplayRecorder::frame() const {
 }
 
 void ReplayRecorder::Write(const ordered_json& line) {
-  out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+  const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
+  out_ << text << '\n';
+  written_ += text.size() + 1;
 }
 
 void ReplayRecorder::OnFrame(double realSeconds) {
@@ -144,8 +146,15 @@ void ReplayRecorder::OnFrame(double realSeconds) {
   if (input.backPressed) Write({{"f", f}, {"back", true}});
   if (f % kFramesPerCheck == 0) {
     Write({{"f", f}, {"check", Checkpoint(engine_)}});
+    if (written_ >= sizeLimit_) Cut();
     out_.flush();  // a run killed early still leaves what it had recorded
   }
+}
+
+void ReplayRecorder::Cut() {
+  finished_ = true;
+  gf::SetJournalListener({});
+  Write({{"end", true}, {"frames", frame()}, {"digest", FinalDigest(engine_)}, {"cut", true}});
 }
 
 void ReplayRecorder::OnClick(const gf::GameObject& control) {
@@ -313,8 +322,11 @@ class Player {
       throw Bad(lineNumber);
     ended_ = true;
     if (!RunUntil(line["frames"].get<uint64_t>())) return false;
-    Quit();
+    // A recording cut at its size limit ends in a running game, a whole one after the quit.
+    const bool cut = line.contains("cut") && line["cut"] == true;
+    if (!cut) Quit();
     matched_ = line["digest"] == FinalDigest(engine_);
+    if (cut) Quit();
     return matched_;
   }
 

@@ -6,6 +6,7 @@
 // and an end line with a digest of the final state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,10 @@ class ReplayRecorder {
   void Attach(ScenarioRunner& runner);
   // Writes the digest of the final state; call once the run has quit.
   bool Finish(std::string* error);
+  // Keeps the file near `bytes`: past them the recording stops at the next checkpoint, with an
+  // end line saying it was cut there, and the run goes on unrecorded. Playing it back checks
+  // the game up to that frame.
+  void SetSizeLimit(size_t bytes) { sizeLimit_ = bytes; }
 
  private:
   ReplayRecorder(gf::Engine& engine, std::ofstream out);
@@ -49,6 +54,7 @@ class ReplayRecorder {
   void OnClick(const gf::GameObject& control);
   void OnApp(std::string_view event);
   void OnCommand(const nlohmann::json& command);
+  void Cut();
   uint64_t frame() const;
 
   gf::Engine& engine_;
@@ -56,6 +62,8 @@ class ReplayRecorder {
   int lastTouch_ = 0;
   float lastStickX_ = 0, lastStickY_ = 0;
   bool finished_ = false;
+  size_t written_ = 0;
+  size_t sizeLimit_ = SIZE_MAX;
 };
 
 // What playing a replay back needs from its surroundings.

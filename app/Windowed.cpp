@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScenarioRunner.h"
+#include "game/Settings.h"
+#include "gf_window_icon.h"
 #include "look/GameLook.h"
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
@@ -52,6 +55,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
     if (!window.PollEvents()) engine.RequestQuit();
     window.Present(ScenarioRunner::kFrameSeconds);
   });
+  runner.SetScreenRects([&](const gf::GameObject& object) { return window.ScreenRectOf(object); });
   runner.SetScreenshot([&](const std::string& file, std::string* error) {
     return window.SaveScreenshot(file, error);
   });
@@ -75,8 +79,9 @@ void SayNoWindow(std::ostream& err, const std::string& why) {
 
 // The window on `engine`'s scene, or null once the reason is said on `err`.
 std::unique_ptr<gf::desktop::Frontend> OpenWindow(gf::Engine& engine,
-                                                  const gf::desktop::WindowSettings& settings,
+                                                  gf::desktop::WindowSettings settings,
                                                   std::ostream& err) {
+  settings.iconPng = WindowIconPng();
   std::string error;
   auto window = gf::desktop::Frontend::Open(engine.scene(), settings, GameLook(), &error);
   if (!window) SayNoWindow(err, error);
@@ -98,7 +103,15 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
   gf::desktop::WindowSettings settings;
   settings.liveInput = !scripted;
   settings.readoutObject = PresentationValues::kFrameCheckName;
-  settings.driverCacheFile = (engine.persistentDataPath / kDriverCacheName).string();
+  settings.driverCacheFile = (engine.cacheDirectory() / kDriverCacheName).string();
+  // A player's window opens as it was left; a scripted one always at the layout's size.
+  const std::filesystem::path settingsDir = engine.settingsDirectory();
+  settings.fullscreen = o.fullscreen || (!scripted && LoadSettings(settingsDir).fullscreen);
+  settings.fullscreenChanged = [settingsDir](bool on) {
+    Settings kept = LoadSettings(settingsDir);
+    kept.fullscreen = on;
+    SaveSettings(settingsDir, kept);
+  };
   auto window = OpenWindow(engine, settings, err);
   if (!window) return 2;
   // A player in a window watches advertisements on the stand-in's own screen.
@@ -120,6 +133,10 @@ int RunWindowed(const Options& o, gf::Engine& engine, ReplayRecorder* recorder, 
     status = 1;
   }
   return status;
+}
+
+std::string_view WindowIconPng() {
+  return {reinterpret_cast<const char*>(kWindowIconPng), sizeof kWindowIconPng};
 }
 
 int PlayReplayInWindow(gf::Engine& engine, const std::function<int(const ReplayHost&)>& play,

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string_view>
 
 struct Options;
 struct ReplayHost;
@@ -12,8 +13,11 @@ namespace gf {
 class Engine;
 }
 
-// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the data directory.
+// What the GL driver made (the compiled shaders, the sky's backdrop), kept in the cache folder.
 inline constexpr const char* kDriverCacheName = "driver-cache.bin";
+
+// The window's icon, a PNG drawn from the menu's icon at build time.
+std::string_view WindowIconPng();
 
 // Whether a window can be opened here; if not, says so on `err` with what to run instead.
 bool WindowPossible(std::ostream& err);

@@ -17,7 +17,7 @@ CameraController& CameraController::Instance() {
 }
 
 void CameraController::Awake() {
-  reducedMotion = LoadSettings(gf::Engine::Current().persistentDataPath).reducedMotion;
+  reducedMotion = LoadSettings(gf::Engine::Current().settingsDirectory()).reducedMotion;
 }
 
 void CameraController::Start() {
@@ -63,7 +63,7 @@ void CameraController::CameraOrigin() {
 void CameraController::SetReducedMotion(bool on) {
   reducedMotion = on;
   if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(on);
-  Settings settings = LoadSettings(gf::Engine::Current().persistentDataPath);
+  Settings settings = LoadSettings(gf::Engine::Current().settingsDirectory());
   settings.reducedMotion = on;
-  SaveSettings(gf::Engine::Current().persistentDataPath, settings);
+  SaveSettings(gf::Engine::Current().settingsDirectory(), settings);
 }

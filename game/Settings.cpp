@@ -20,18 +20,30 @@ std::optional<Settings> SettingsFromJson(const std::string& text, std::string* e
     return std::nullopt;
   }
   Settings settings;
-  if (auto it = parsed.find("reducedMotion"); it != parsed.end()) {
+  bool valid = true;
+  auto read = [&](const char* name, bool* field) {
+    const auto it = parsed.find(name);
+    if (!valid || it == parsed.end()) return;
     if (!it->is_boolean()) {
-      *error = "reducedMotion must be true or false";
-      return std::nullopt;
+      *error = std::string(name) + " must be true or false";
+      valid = false;
+      return;
     }
-    settings.reducedMotion = it->get<bool>();
-  }
+    *field = it->get<bool>();
+  };
+#define GF_READ_SETTING(name) read(#name, &settings.name);
+  GF_SETTINGS_FIELDS(GF_READ_SETTING)
+#undef GF_READ_SETTING
+  if (!valid) return std::nullopt;
   return settings;
 }
 
 std::string SettingsToJson(const Settings& settings) {
-  return nlohmann::json{{"reducedMotion", settings.reducedMotion}}.dump();
+  nlohmann::ordered_json out;
+#define GF_WRITE_SETTING(name) out[#name] = settings.name;
+  GF_SETTINGS_FIELDS(GF_WRITE_SETTING)
+#undef GF_WRITE_SETTING
+  return out.dump();
 }
 
 Settings LoadSettings(const std::filesystem::path& dataDir) {

@@ -6,8 +6,17 @@
 #include <optional>
 #include <string>
 
+// One list of the switches, each false by default, giving the struct and its JSON:
+// reducedMotion: camera shakes keep their timing but do not move the view;
+// fullscreen: the window fills the screen (F11 or Alt+Enter switch it).
+#define GF_SETTINGS_FIELDS(X) \
+  X(reducedMotion)            \
+  X(fullscreen)
+
 struct Settings {
-  bool reducedMotion = false;  // camera shakes keep their timing but do not move the view
+#define GF_SETTING_FIELD(name) bool name = false;
+  GF_SETTINGS_FIELDS(GF_SETTING_FIELD)
+#undef GF_SETTING_FIELD
 };
 
 inline constexpr const char* kSettingsFileName = "m_Glimmerfort_settings.json";

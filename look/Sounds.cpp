@@ -303,11 +303,10 @@ std::vector<gf::look::SoundRecipe> GameSounds() {
       {"music_main", Cue::Music},
   };
   std::vector<gf::look::SoundRecipe> recipes;
-  for (const auto& [clip, named] : kClips) {
-    const Cue cue = named;  // clang 14 cannot capture a structured binding
-    recipes.push_back({clip, [cue](int rate, const std::atomic<bool>* stop) {
+  // Each cue copied by name: the browser build's compiler cannot capture a structured binding.
+  for (const auto& clip : kClips)
+    recipes.push_back({clip.first, [cue = clip.second](int rate, const std::atomic<bool>* stop) {
                          return Synthesize(cue, rate, stop);
                        }});
-  }
   return recipes;
 }

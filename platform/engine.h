@@ -31,6 +31,16 @@ class Engine {
 
   // The app's persistent data directory (the save file lives here).
   std::filesystem::path persistentDataPath;
+  // Where the player's settings and the files that can be made again (the driver's cache) go;
+  // empty: in the data directory.
+  std::filesystem::path settingsPath;
+  std::filesystem::path cachePath;
+  const std::filesystem::path& settingsDirectory() const {
+    return settingsPath.empty() ? persistentDataPath : settingsPath;
+  }
+  const std::filesystem::path& cacheDirectory() const {
+    return cachePath.empty() ? persistentDataPath : cachePath;
+  }
 
  private:
   std::unique_ptr<Scene> scene_;

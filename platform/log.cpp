@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace gf {
@@ -34,6 +35,7 @@ struct LogState {
   LogLevel echoLevel = LogLevel::Info;
   std::vector<LogLine> captured;
   size_t dropped = 0;
+  std::shared_ptr<spdlog::logger> file;  // null: no log file
 };
 
 LogState& State() {
@@ -95,6 +97,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.echo && level >= s.echoLevel) s.logger->log(ToSpdlog(level), "{}", OneLine(text));
+  if (s.file) s.file->log(ToSpdlog(level), "{}", OneLine(ValidUtf8(text)));
   if (!s.capture) return;
   if (s.captured.size() >= kMaxCapturedLines) {
     ++s.dropped;
@@ -148,6 +151,35 @@ void Log::SetEchoEnabled(bool enabled) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.echo = enabled;
+}
+
+bool Log::KeepInFile(const std::filesystem::path& file, std::string* error) {
+  std::shared_ptr<spdlog::logger> logger;
+  try {
+    // The last files kept are the previous runs', not pieces of one run: turn over at opening.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        file.string(), kLogFileBytes, kLogFilesKept - 1, /*rotate_on_open=*/true);
+    logger = std::make_shared<spdlog::logger>("glimmerfort-file", std::move(sink));
+  } catch (const spdlog::spdlog_ex& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+  logger->set_level(spdlog::level::trace);
+  // A warning is what a bug report needs: on disk at once, should the game die next.
+  logger->flush_on(spdlog::level::warn);
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) s.file->flush();
+  s.file = std::move(logger);
+  return true;
+}
+
+void Log::CloseFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) s.file->flush();
+  s.file.reset();
 }
 
 }  // namespace gf

@@ -1,8 +1,10 @@
-// The game's log: one line per message on stderr, and a capture buffer for the scenario runner.
+// The game's log: one line per message on stderr, a capture buffer for the scenario runner, and a
+// file a player can send with a bug report.
 //
 // stdout belongs to the runner's JSON lines, so nothing here ever writes to it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,16 @@ class Log {
   static void SetQuiet(bool quiet);
   // Turns the stderr echo off altogether (tests that provoke warnings); capture is unaffected.
   static void SetEchoEnabled(bool enabled);
+
+  // From now on every message, whatever the echo level, also goes to `file`: each run starts a
+  // new one and the files of the runs before are kept as "<stem>.1<ext>", "<stem>.2<ext>"
+  // (kLogFilesKept in all); a very long run turns them over at kLogFileBytes. False with a reason
+  // when the file cannot be opened: the game goes on without it.
+  static bool KeepInFile(const std::filesystem::path& file, std::string* error);
+  // Flushes and closes the file; messages go to stderr and the capture only.
+  static void CloseFile();
+  static constexpr size_t kLogFilesKept = 3;
+  static constexpr size_t kLogFileBytes = 2 << 20;
 };
 
 }  // namespace gf

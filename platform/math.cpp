@@ -41,21 +41,10 @@ glm::vec3 TurnTowards(glm::vec3 a, glm::vec3 b, float radians) {
   return glm::angleAxis(radians, TurnAxis(a, b)) * a;
 }
 
+// GLM's slerp takes the shorter way round and falls back to a straight mix for nearly equal
+// rotations; normalizing keeps that mix a unit rotation.
 glm::quat SlerpUnclamped(glm::quat a, glm::quat b, float t) {
-  float cosine = glm::dot(a, b);
-  if (cosine < 0) {  // q and -q are the same rotation; the other sign is the shorter way
-    b = -b;
-    cosine = -cosine;
-  }
-  if (cosine > 0.9995f) {  // nearly equal: sin(theta) is too small to divide by
-    return glm::normalize(glm::quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                                    a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
-  }
-  const float theta = std::acos(cosine);
-  const float sine = std::sin(theta);
-  const float wa = std::sin((1 - t) * theta) / sine;
-  const float wb = std::sin(t * theta) / sine;
-  return glm::normalize(a * wa + b * wb);
+  return glm::normalize(glm::slerp(a, b, t));
 }
 
 // Degrees wrapped into [0, 360), with no -0 and no 360 after rounding to float.
@@ -79,13 +68,13 @@ glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) {
   return LerpUnclamped(a, b, Clamp01(t));
 }
 glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t) {
-  return a + (b - a) * Clamp01(t);
+  return glm::mix(a, b, Clamp01(t));
 }
 float LerpUnclamped(float a, float b, float t) {
-  return a + (b - a) * t;
+  return glm::mix(a, b, t);
 }
 glm::vec3 LerpUnclamped(glm::vec3 a, glm::vec3 b, float t) {
-  return a + (b - a) * t;
+  return glm::mix(a, b, t);
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -106,7 +95,7 @@ glm::vec3 Normalized(glm::vec3 v) {
 }
 
 glm::vec3 Reflect(glm::vec3 v, glm::vec3 n) {
-  return v - 2 * glm::dot(v, n) * n;
+  return glm::reflect(v, n);
 }
 
 float Angle(glm::vec3 a, glm::vec3 b) {

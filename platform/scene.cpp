@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "platform/audio.h"
@@ -79,6 +80,7 @@ void GameObject::RefreshActiveInHierarchy() {
                    !pendingDestroy_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  scene_.MarkBehaviours(*this, now);
   // Parents are activated before their children, and children deactivated before their parents.
   if (now) scene_.OnActivated(*this);
   for (GameObject* child : std::vector<GameObject*>(children_)) child->RefreshActiveInHierarchy();
@@ -338,7 +340,10 @@ void Scene::CacheInstance(size_t slot, Component* instance) {
 }
 
 void Scene::RegisterBehaviour(Behaviour& behaviour) {
+  behaviour.sceneIndex_ = static_cast<uint32_t>(behaviours_.size());
   behaviours_.push_back(&behaviour);
+  if (activeBehaviours_.size() * 64 < behaviours_.size()) activeBehaviours_.push_back(0);
+  MarkBehaviour(behaviour.sceneIndex_, behaviour.gameObject().activeInHierarchy_);
   if (loading_ || !behaviour.gameObject().activeInHierarchy_) return;
   Awaken(behaviour);
   behaviour.OnEnable();
@@ -386,19 +391,42 @@ void Scene::RunPendingStarts() {
   }
 }
 
+void Scene::MarkBehaviours(const GameObject& object, bool active) {
+  for (const Behaviour* b : object.behaviours_) MarkBehaviour(b->sceneIndex_, active);
+}
+
+void Scene::MarkBehaviour(uint32_t index, bool active) {
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  uint64_t& word = activeBehaviours_[index / 64];
+  word = active ? (word | bit) : (word & ~bit);
+}
+
+// Read afresh at every step: a call may activate or deactivate objects, or add behaviours.
+size_t Scene::NextActiveBehaviour(size_t from, size_t end) const {
+  while (from < end) {
+    const uint64_t word = activeBehaviours_[from / 64] >> (from % 64);
+    if (word) return std::min(end, from + static_cast<size_t>(std::countr_zero(word)));
+    from = (from / 64 + 1) * 64;
+  }
+  return end;
+}
+
+// Only behaviours whose objects are active can pass the test below; the others are passed over
+// a word of the bit set at a time.
 void Scene::CallFixedUpdate() {
   const size_t count = behaviours_.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = NextActiveBehaviour(0, count); i < count; i = NextActiveBehaviour(i + 1, count)) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->FixedUpdate();
+    if (b && !b->fixedUpdateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_)
+      b->FixedUpdate();
   }
 }
 
 void Scene::CallUpdate() {
   const size_t count = behaviours_.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = NextActiveBehaviour(0, count); i < count; i = NextActiveBehaviour(i + 1, count)) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
+    if (b && !b->updateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
   }
 }
 
@@ -458,6 +486,7 @@ void Scene::DestroyNow(GameObject& object) {
   const uint32_t id = object.id();
   if (object.activeInHierarchy_) {
     object.activeInHierarchy_ = false;
+    MarkBehaviours(object, false);
     OnDeactivated(object);
   }
   tasks_.StopAll(id);

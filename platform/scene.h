@@ -51,12 +51,14 @@ struct Contact {
 // The base of every game behaviour. The scene calls these in the frame order of `Engine::RunFrame`.
 class Behaviour : public Component {
  public:
-  virtual void Awake() {}        // once, when the object first becomes active
-  virtual void Start() {}        // once, before the first Update or FixedUpdate
-  virtual void OnEnable() {}     // each time the object becomes active
-  virtual void OnDisable() {}    // each time it stops being active
-  virtual void Update() {}       // each frame
-  virtual void FixedUpdate() {}  // each physics step
+  virtual void Awake() {}      // once, when the object first becomes active
+  virtual void Start() {}      // once, before the first Update or FixedUpdate
+  virtual void OnEnable() {}   // each time the object becomes active
+  virtual void OnDisable() {}  // each time it stops being active
+  // Each frame, and each physics step. A behaviour that does not override one of them is not
+  // called for it again once the empty one here has run.
+  virtual void Update() { updateIsEmpty_ = true; }
+  virtual void FixedUpdate() { fixedUpdateIsEmpty_ = true; }
   virtual void OnTriggerEnter(GameObject&) {
   }  // a collider entered this trigger, or this entered one
   virtual void OnTriggerExit(GameObject&) {}
@@ -82,6 +84,9 @@ class Behaviour : public Component {
   friend class GameObject;
   bool awoken_ = false;
   bool started_ = false;
+  bool updateIsEmpty_ = false;
+  bool fixedUpdateIsEmpty_ = false;
+  uint32_t sceneIndex_ = 0;  // its place in the scene's list of behaviours
 };
 
 // A stable reference to an object by id; resolves to null once the object is destroyed.
@@ -337,6 +342,10 @@ class Scene {
     std::function<void()> call;
   };
   friend class GameObject;
+  void MarkBehaviours(const GameObject& object, bool active);
+  void MarkBehaviour(uint32_t index, bool active);
+  // The first behaviour at or after `from` whose object is active; `end` when there is none.
+  size_t NextActiveBehaviour(size_t from, size_t end) const;
   // Single instances are kept by a number per type, handed out on first use.
   static size_t NextInstanceSlot();
   template <class T>
@@ -358,6 +367,9 @@ class Scene {
   TaskScheduler tasks_{clock_};
   std::vector<std::unique_ptr<GameObject>> objects_;  // index = id - 1; null once destroyed
   std::vector<Behaviour*> behaviours_;                // in creation order; null once destroyed
+  // A bit per behaviour, set while its object is active: the frame's calls skip the rest (most
+  // of a long game's behaviours sit on pooled objects put away) a word at a time.
+  std::vector<uint64_t> activeBehaviours_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<GameObject*> pendingDestroys_;
   std::vector<DelayedCall> delayedCalls_;

@@ -213,13 +213,22 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-fs::path DefaultDataDirectory(std::string_view appName) {
+fs::path DefaultUserDirectory(UserFolder kind, std::string_view appName) {
+  struct Rule {
+    const char* variable;
+    const char* underHome;
+  };
+  static constexpr Rule kRules[] = {{"XDG_DATA_HOME", ".local/share"},
+                                    {"XDG_CONFIG_HOME", ".config"},
+                                    {"XDG_CACHE_HOME", ".cache"},
+                                    {"XDG_STATE_HOME", ".local/state"}};
+  const Rule& rule = kRules[static_cast<int>(kind)];
   const std::string app(appName);
-  // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-  const fs::path xdg = EnvOrEmpty("XDG_DATA_HOME");
+  // The XDG rules say a relative path in the variable is invalid and must be ignored.
+  const fs::path xdg = EnvOrEmpty(rule.variable);
   if (xdg.is_absolute()) return xdg / app;
   const std::string home = EnvOrEmpty("HOME");
-  if (!home.empty()) return fs::path(home) / ".local" / "share" / app;
+  if (!home.empty()) return fs::path(home) / rule.underHome / app;
   return fs::path(".") / (app + "-data");
 }
 

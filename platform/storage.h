@@ -11,10 +11,18 @@
 
 namespace gf {
 
-// The per-user data directory, by the XDG rules: $XDG_DATA_HOME/<app> when that is an absolute
-// path, else $HOME/.local/share/<app>, else "./<app>-data". Nothing is created here; see
+// The per-user folders of the XDG rules: what the player would miss (data), what the player chose
+// (config), what can be made again (cache), what tells what happened (state: logs).
+enum class UserFolder { Data, Config, Cache, State };
+
+// The per-user folder of that kind, by the XDG rules: $XDG_DATA_HOME/<app> (CONFIG, CACHE,
+// STATE likewise) when that is an absolute path, else $HOME/.local/share/<app> (.config, .cache,
+// .local/state), else "./<app>-data" for every kind. Nothing is created here; see
 // EnsureDirectory.
-std::filesystem::path DefaultDataDirectory(std::string_view appName);
+std::filesystem::path DefaultUserDirectory(UserFolder kind, std::string_view appName);
+inline std::filesystem::path DefaultDataDirectory(std::string_view appName) {
+  return DefaultUserDirectory(UserFolder::Data, appName);
+}
 
 // Creates `dir` and its parents as needed. True when `dir` is a directory afterwards.
 bool EnsureDirectory(const std::filesystem::path& dir, std::string* error);

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-nanum xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev file
+  gnuplot-nox python3 libutfcpp-dev libxxhash-dev libfontconfig-dev libx11-dev
   emscripten tcl8.6 chromium
 )
 # The browser build compiles SDL2, SDL2_mixer, SQLite and ImGui from Debian's source packages.

@@ -1,5 +1,8 @@
 #include "services/GPGSManager.h"
 
+#include <chrono>
+#include <random>
+
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "platform/log.h"
@@ -64,12 +67,27 @@ void GPGSManager::CheckAuth() {
   Log::Info(std::string("Auth: ") + (isAuthenticated() ? "True" : "False"));
 }
 
-void GPGSManager::ReportBestScore(int score) {
+std::string GPGSManager::RunTag(std::optional<unsigned> game) {
+  if (game && !runTag_.empty() && *game == taggedGame_) return runTag_;
+  // Unique across app runs and devices; it names a run and never takes part in play.
+  std::random_device random;
+  std::string tag = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count()) +
+                    "-" + std::to_string(random());
+  if (game) {
+    runTag_ = tag;
+    taggedGame_ = *game;
+  }
+  return tag;
+}
+
+void GPGSManager::ReportBestScore(int score, std::optional<unsigned> game) {
   if (!service) {
     Log::Info("Report Failed!");
     return;
   }
-  service->ReportScore(score, leaderboardId, [](bool success) {
+  service->ReportScore(score, leaderboardId, RunTag(game), [](bool success) {
     if (!success) Log::Info("Report Failed!");
   });
 }

@@ -31,7 +31,9 @@ class GPGSManager : public gf::Behaviour {
   void SignInGPGS();
   void SignOutGPGS();
   void CheckAuth();
-  void ReportBestScore(int score);
+  // `game`: the game the score was reached in (GameManager's gameRun); the reports of one game,
+  // before and after its continue, are one run on the leaderboard. None: a run of its own.
+  void ReportBestScore(int score, std::optional<unsigned> game = std::nullopt);
   void ShowLeaderboardUI();
   void SaveToCloud(const std::string& dataToSave);
   void LoadFromCloud(AfterLoad afterLoadAction);
@@ -54,5 +56,9 @@ class GPGSManager : public gf::Behaviour {
   // Opens, reads and commits the larger of the stored best score and `dataToSave`; starts again
   // (up to `tries` times in all) when another device committed in between.
   void CommitLarger(const std::string& dataToSave, int tries);
+  // The run tag of the game last reported, and that game.
+  std::string RunTag(std::optional<unsigned> game);
+  std::string runTag_;
+  unsigned taggedGame_ = 0;
   bool loadDelivered_ = false;
 };

@@ -61,8 +61,10 @@ class GamesService {
   // Signs the local player in; `done` runs once, with the success.
   virtual void SignIn(std::function<void(bool success)> done) = 0;
   virtual void SignOut() = 0;
+  // `scoreTag` names the run the score was made in (empty: a run of its own); the service's
+  // screen lists each run once, at its best.
   virtual void ReportScore(int64_t score, const std::string& leaderboardId,
-                           std::function<void(bool success)> done) = 0;
+                           const std::string& scoreTag, std::function<void(bool success)> done) = 0;
   // Shows the service's own leaderboard screen over the game.
   virtual void ShowLeaderboardUI() = 0;
   virtual void OpenSavedGame(const std::string& name, DataSource source, ConflictResolution rule,

@@ -112,7 +112,7 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
     // A best score reached here also goes to the leaderboard and the cloud copy.
     const GameData& data = Data();
     if (data.currentWave >= data.BestScore) {
-      GPGSManager::Instance().ReportBestScore(data.BestScore);
+      GPGSManager::Instance().ReportBestScore(data.BestScore, gm.gameRun());
       gm.SaveUserData();
     }
     Log::Info(std::string("isGameOver==true") + (gm.isGameOver ? "True" : "False"));

@@ -14,6 +14,7 @@
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/saturating.h"
+#include "services/ADManager.h"
 #include "skills/SkillManager.h"
 #include "stage/Barrier.h"
 #include "stage/LevelDesign.h"
@@ -172,6 +173,16 @@ bool CubeProducer::GameIsGone(unsigned game) {
   return game != GameManager::Instance().CurrentGame();
 }
 
+// A boss or barrier due while the game is over, or while a continue is on its way back to play,
+// waits for play: the continue clears the field, and would take a boss with it, and with it the
+// boss's choice and checkpoint.
+gf::Task CubeProducer::WaitInGame(float seconds, unsigned game) {
+  co_await gf::WaitSeconds{seconds};
+  while (!GameIsGone(game) &&
+         (GameManager::Instance().isGameOver || ADManager::Instance().isADContinue))
+    co_await gf::NextFrame{};
+}
+
 gf::Task CubeProducer::KingMobProduceStart() {
   const unsigned game = GameManager::Instance().CurrentGame();
   GameManager::Instance().timeStopCheck = true;
@@ -179,14 +190,14 @@ gf::Task CubeProducer::KingMobProduceStart() {
   KingMobCubeIndex = LevelDesign::KingMobCubeIndexOf(Data().currentWave,
                                                      static_cast<int>(seriesOfKingMobCubes.size()));
   StartTask(BarrierProducer());
-  co_await gf::WaitSeconds{marginPreProduceTerm};
+  co_await WaitInGame(marginPreProduceTerm, game);
   if (GameIsGone(game)) co_return;
 
   const glm::vec3 start = KingMobCubeStartPoint->position();
   const int laneOffset = gf::Rng().Range(kKingMobLaneOffsetMin, kKingMobLaneOffsetEnd);
   randCubePosition = {start.x + static_cast<float>(laneOffset), start.y, start.z};
   scene().pool().Spawn(seriesOfKingMobCubes[KingMobCubeIndex], randCubePosition, CubeCotroller);
-  co_await gf::WaitSeconds{marginProduceTerm};
+  co_await WaitInGame(marginProduceTerm, game);
   if (GameIsGone(game)) co_return;
 
   StartTask(BarrierProducer());
@@ -215,12 +226,12 @@ gf::Task CubeProducer::BombCubeProduce() {
 gf::Task CubeProducer::BarrierProducer() {
   const unsigned game = GameManager::Instance().CurrentGame();
   if (Data().currentWave % 3 == 0) {
-    co_await gf::WaitSeconds{gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax)};
+    co_await WaitInGame(gf::Rng().Range(kBarrierDelayMin, kBarrierDelayMax), game);
     if (GameIsGone(game)) co_return;
     Barrier->SetActive(true);
   }
   if (Data().currentWave % 4 == 0) {
-    co_await gf::WaitSeconds{gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax)};
+    co_await WaitInGame(gf::Rng().Range(kBarrier2DelayMin, kBarrier2DelayMax), game);
     if (GameIsGone(game)) co_return;
     Barrier2->SetActive(true);
   }

@@ -88,6 +88,8 @@ class CubeProducer : public gf::Behaviour {
   void DespawnAllWithTag(const char* tag);
   // True once the game a task was started in (GameManager::CurrentGame) has been left.
   static bool GameIsGone(unsigned game);
+  // Waits `seconds`, then for the game to be in play again (see the definition).
+  gf::Task WaitInGame(float seconds, unsigned game);
 
   // Counts the starts of the production task; only the latest one makes rows.
   unsigned productionRun_ = 0;

@@ -172,6 +172,21 @@ struct CloudStore::Impl {
           all != "ok" && (rc == SQLITE_DONE || code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
     return all == "ok";
   }
+  // Databases made before scores had runs get the column; the others have it already.
+  bool AddRunColumn(std::string* error) {
+    int64_t has = -1;
+    {
+      Statement q(db, "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'run';");
+      if (q.Step() == SQLITE_ROW) has = q.Int(0);
+    }
+    if (has < 0) {
+      if (error) *error = Message(db);
+      return false;
+    }
+    if (has == 0 && !Exec("ALTER TABLE scores ADD COLUMN run TEXT;", error)) return false;
+    return Exec("CREATE INDEX IF NOT EXISTS scores_by_run ON scores (board, account, run, score);",
+                error);
+  }
   bool Fail(std::string* error) {
     if (error) *error = Message(db);
     return false;
@@ -220,7 +235,7 @@ std::unique_ptr<CloudStore> CloudStore::Open(const std::filesystem::path& file, 
     return nullptr;
   }
   if (!impl->ExecWaiting("BEGIN IMMEDIATE;", error)) return failed();
-  if (!impl->Exec(kSchema, error) || !impl->Exec("COMMIT;", error)) {
+  if (!impl->Exec(kSchema, error) || !impl->AddRunColumn(error) || !impl->Exec("COMMIT;", error)) {
     failed();
     impl->Exec("ROLLBACK;", nullptr);
     return nullptr;
@@ -307,11 +322,12 @@ bool CloudStore::AdoptAccount(const std::string& key, bool* dropped, std::string
 }
 
 bool CloudStore::AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
-                          std::string* error) {
+                          const std::string& run, std::string* error) {
   Statement insert(impl_->db,
-                   "INSERT INTO scores (account, board, score, time_ms) VALUES (?1, ?2, ?3, ?4);");
-  if (insert.Bind(1, account).Bind(2, board).Bind(3, score).Bind(4, timeMs).Step() != SQLITE_DONE)
-    return impl_->Fail(error);
+                   "INSERT INTO scores (account, board, score, time_ms, run) "
+                   "VALUES (?1, ?2, ?3, ?4, NULLIF(?5, ''));");
+  insert.Bind(1, account).Bind(2, board).Bind(3, score).Bind(4, timeMs).Bind(5, run);
+  if (insert.Step() != SQLITE_DONE) return impl_->Fail(error);
   return true;
 }
 
@@ -340,6 +356,8 @@ std::vector<ScoreEntry> CloudStore::TopScores(int64_t account, const std::string
   Statement q(impl_->db,
               "SELECT s.account, a.player, s.score, MIN(s.time_ms) FROM scores s "
               "JOIN account a ON a.id = s.account WHERE s.board = ?1 AND s.account = ?2 "
+              "AND (s.run IS NULL OR s.score = (SELECT MAX(t.score) FROM scores t "
+              "  WHERE t.board = ?1 AND t.account = ?2 AND t.run = s.run)) "
               "GROUP BY s.score ORDER BY s.score DESC LIMIT ?3;");
   q.Bind(1, board).Bind(2, account).Bind(3, limit);
   std::vector<ScoreEntry> rows;

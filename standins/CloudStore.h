@@ -70,12 +70,14 @@ class CloudStore {
   // account's saved games drops them (`dropped` says so).
   bool AdoptAccount(const std::string& key, bool* dropped, std::string* error);
 
+  // `run`: the run the score was made in (empty: a run of its own).
   bool AddScore(int64_t account, const std::string& board, int64_t score, int64_t timeMs,
-                std::string* error);
+                const std::string& run, std::string* error);
   std::optional<int64_t> BestScore(int64_t account, const std::string& board) const;
   // The best score of each account, highest first, with the time it was reached.
   std::vector<ScoreEntry> TopPlayers(const std::string& board, int limit) const;
-  // One account's own different scores, highest first, each with the first time it was reached.
+  // One account's own different scores, highest first, each with the first time it was reached;
+  // of a run (several scores with one run name) only its best counts.
   std::vector<ScoreEntry> TopScores(int64_t account, const std::string& board, int limit) const;
   int64_t ScoreCount(const std::string& board) const;
 

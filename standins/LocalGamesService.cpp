@@ -195,12 +195,12 @@ void LocalGamesService::SignOut() {
 }
 
 void LocalGamesService::ReportScore(int64_t score, const std::string& board,
-                                    std::function<void(bool)> done) {
+                                    const std::string& scoreTag, std::function<void(bool)> done) {
   std::function<void(Outcome&)> work;
   if (signedIn_) {
-    work = [this, score, board, shown = leaderboardId](Outcome& out) {
+    work = [this, score, board, scoreTag, shown = leaderboardId](Outcome& out) {
       std::string error;
-      out.ok = db_.shared->AddScore(db_.account, board, score, NowMs(), &error);
+      out.ok = db_.shared->AddScore(db_.account, board, score, NowMs(), scoreTag, &error);
       if (!out.ok) out.notes.push_back("score not kept: " + error);
       ReadLeaderboard(shown, out);
     };

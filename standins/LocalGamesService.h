@@ -65,7 +65,7 @@ class LocalGamesService : public gf::Behaviour, public games::GamesService {
   bool IsSignedIn() const override { return signedIn_; }
   void SignIn(std::function<void(bool)> done) override;
   void SignOut() override;
-  void ReportScore(int64_t score, const std::string& leaderboardId,
+  void ReportScore(int64_t score, const std::string& leaderboardId, const std::string& scoreTag,
                    std::function<void(bool)> done) override;
   void ShowLeaderboardUI() override;
   void OpenSavedGame(

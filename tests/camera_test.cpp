@@ -396,7 +396,7 @@ TEST_F(SettingsTest, TheToggleIsKeptInItsOwnFileAndTheSaveFileKeepsItsFields) {
     EXPECT_TRUE(game.State()["ui"]["ReducedMotionToggle"]["isOn"]);
     game.Do({{"do", "app"}, {"event", "quit"}});
   }
-  EXPECT_EQ(json::parse(ReadFile(File())), json({{"reducedMotion", true}}));
+  EXPECT_EQ(json::parse(ReadFile(File())), json({{"reducedMotion", true}, {"fullscreen", false}}));
   EXPECT_EQ(json::parse(ReadFile(dir.path() / "m_Glimmerfort_data.json")).size(), 61u);
   TestGame again(dir.path());
   EXPECT_TRUE(again.State()["settings"]["reducedMotion"]);

@@ -37,7 +37,7 @@ bool CommitOnce(CloudStore& store, std::string* error) {
           },
           &kept, error))
     return false;
-  return store.AddScore(1, kBoard, kept->revision, kept->revision, error);
+  return store.AddScore(1, kBoard, kept->revision, kept->revision, "", error);
 }
 
 // Runs `commits` commits (or until killed) in a child process; returns its id.
@@ -103,7 +103,7 @@ TEST(CloudStoreTest, AProcessKilledInTheMiddleOfCommitsLeavesTheDatabaseAndSaved
     auto store = CloudStore::Open(file, &error);
     ASSERT_TRUE(store) << error;
     while (store->ScoreCount(kBoard) < revision)
-      ASSERT_TRUE(store->AddScore(1, kBoard, 0, 0, &error)) << error;
+      ASSERT_TRUE(store->AddScore(1, kBoard, 0, 0, "", &error)) << error;
   }
   EXPECT_GT(last, 0) << "the children never got to commit";
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -30,7 +31,9 @@
 #include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
+#include "app/Windowed.h"
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "look/GameLook.h"
 #include "look/MaterialProperties.h"
 #include "look/Sounds.h"
@@ -42,6 +45,8 @@
 #include "platform/desktop/LabelFit.h"
 #include "platform/desktop/LookTypes.h"
 #include "platform/desktop/TextWrap.h"
+#include "platform/desktop/VirtualPad.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -846,23 +851,35 @@ TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
   EXPECT_EQ(clicks, 1);
 }
 
-// The real home screen: its two sound switches, clicked with the mouse.
-TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
-  if (!InWindowChild()) return;
+// The whole game in a window over a fresh data directory, on its home screen.
+struct GameWindow {
   ScratchDir dir;
   gf::Engine engine;
-  engine.persistentDataPath = dir.path();
-  BuildGameScene(engine.scene());
-  engine.StartScene();
+  std::unique_ptr<gf::desktop::Frontend> window;
   std::string error;
-  auto window = gf::desktop::Frontend::Open(engine.scene(), gf::desktop::WindowSettings{},
-                                            GameLook(), &error);
-  ASSERT_TRUE(window) << error;
-  auto frame = [&] {
+  explicit GameWindow(const std::function<void()>& beforeWindow = {}) {
+    engine.persistentDataPath = dir.path();
+    BuildGameScene(engine.scene());
+    engine.StartScene();
+    if (beforeWindow) beforeWindow();
+    window = gf::desktop::Frontend::Open(engine.scene(), {}, GameLook(), &error);
+  }
+  // One frame as the window runs it: the game, then the window's input and picture.
+  void Frame() {
     engine.RunFrame(1.0 / 60);
     window->PollEvents();
     window->Present(1.0 / 60);
-  };
+  }
+};
+
+// The real home screen: its two sound switches, clicked with the mouse.
+TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
+  if (!InWindowChild()) return;
+  GameWindow game;
+  ASSERT_TRUE(game.window) << game.error;
+  gf::Engine& engine = game.engine;
+  auto& window = game.window;
+  auto frame = [&] { game.Frame(); };
   frame();
   GameData& data = DataManager::Instance().gameData();
   window->Click({640, 1200});  // the speaker, bottom right
@@ -875,6 +892,73 @@ TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
   window->Click({640, 1200});
   EXPECT_TRUE(data.isSoundOn);
   EXPECT_FALSE(engine.scene().audio().paused());
+}
+
+// A pad alone plays a whole game through SDL's own virtual controller: A presses the control in
+// focus (PLAY, a skill card, whatever each screen's main control is), the direction buttons move
+// the drawn focus to another control, Start pauses and resumes, and the game's vibrations rumble
+// the pad.
+TEST(DesktopWindow, APadAlonePlaysFromHomeToGameOver) {
+  if (!InWindowChild()) return;
+  // Games end sooner: all this test needs of them.
+  GameWindow game([] { GameManager::Instance().defaultCubeVelocity *= 8; });
+  ASSERT_TRUE(game.window) << game.error;
+  gf::Engine& engine = game.engine;
+  auto& window = game.window;
+  std::string error;
+  auto pad = gf::desktop::VirtualPad::Attach(&error);
+  ASSERT_TRUE(pad) << error;
+  auto frame = [&] { game.Frame(); };
+  using Button = gf::desktop::VirtualPad::Button;
+  auto press = [&](Button button) {
+    pad->Set(button, true);
+    frame();
+    pad->Set(button, false);
+    frame();
+  };
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(window->padFocus(), 0u) << "no ring before the pad is used";
+
+  const GameData& data = DataManager::Instance().gameData();
+  GameManager& gm = GameManager::Instance();
+  auto shown = [&](const char* name) {
+    const gf::GameObject* o = engine.scene().FindAny(name);
+    return o && o->activeInHierarchy();
+  };
+  bool pausedAndResumed = false, moved = false;
+  for (int step = 0; step < 3000 && !gm.isGameOver; ++step) {
+    // In play the stick aims and A is left alone; every screen that holds play is answered with
+    // A on its main control.
+    const bool panel = shown("SkillCard0") || shown("NoThanksButton");
+    if (!data.isGamePlaying || panel) {
+      press(Button::A);
+      continue;
+    }
+    if (!pausedAndResumed && !data.upgradeHistory.empty()) {
+      press(Button::Start);
+      ASSERT_TRUE(gm.GameIsPaused) << "Start pauses";
+      // The direction buttons move the ring between the pause screen's controls.
+      press(Button::Down);
+      const uint32_t first = window->padFocus();
+      ASSERT_NE(first, 0u);
+      for (Button b : {Button::Up, Button::Down, Button::Left, Button::Right, Button::Up})
+        if (press(b), window->padFocus() != first) moved = true;
+      press(Button::Start);
+      ASSERT_FALSE(gm.GameIsPaused) << "Start resumes";
+      pausedAndResumed = true;
+    }
+    frame();
+  }
+  EXPECT_TRUE(GameManager::Instance().isGameOver)
+      << "the game never ended, wave " << data.currentWave;
+  EXPECT_FALSE(data.upgradeHistory.empty()) << "no skill was picked with the pad";
+  EXPECT_TRUE(pausedAndResumed);
+  EXPECT_TRUE(moved) << "the ring never left the first control";
+
+  // The game counts its vibrations; each one rumbles the pad.
+  const int before = pad->rumbles();
+  engine.scene().device().Vibrate();
+  EXPECT_EQ(pad->rumbles(), before + 1);
 }
 
 TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
@@ -912,6 +996,29 @@ ProgramsMade ProgramsMadeIn(const std::string& trace) {
     std::sscanf(trace.c_str() + at + mark.size(), "%d from the cache, %d built", &made.fromCache,
                 &made.built);
   return made;
+}
+
+// A game played in the window is kept as the last game, ready for a bug report: after the window
+// closes (here by an interrupt, as a desktop's close does) `--replay last-game.jsonl` finds it in
+// the data directory and plays it back; the run's log names the version first.
+TEST(DesktopWindow, TheGamePlayedInTheWindowIsKeptAsTheLastGameAndReplays) {
+  if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
+  ScratchDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const ShellRun played =
+      Shell(std::string(kQuietEnv) + (HaveDisplay() ? "" : kXvfb) + "timeout --preserve-status " +
+            "-s INT 4 " + GF_BINARY + " --seed 5 --data-dir " + data + " 2>&1");
+  ASSERT_EQ(played.status, 0) << played.out;
+  const std::string recording = ReadFile(dir.path() / "data" / "last-game.jsonl");
+  ASSERT_NE(recording.find("\"end\":true"), std::string::npos) << recording.substr(0, 400);
+  EXPECT_EQ(recording.find("\"log\":true"), std::string::npos) << "nobody read the log";
+  const ShellRun replayed =
+      Shell("cd '" + dir.path().string() + "' && " + GF_BINARY +
+            " --headless --replay last-game.jsonl --data-dir " + data + " 2>&1");
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
+  const std::string log = ReadFile(dir.path() / "data" / "glimmerfort.log");
+  EXPECT_NE(log.find("] glimmerfort "), std::string::npos) << log;
 }
 
 // The compiled shaders (the scene's, the interface's, every solid's) and the painted backdrop are
@@ -969,7 +1076,7 @@ TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMa
 
   // A whole file whose programs the driver no longer takes (as after an update of its own): each
   // program is built from its sources and its new binary kept, so the next start links them all.
-  const size_t driverAt = std::string_view("glimmerfort driver cache 1\n").size();
+  const size_t driverAt = std::string_view("glimmerfort driver cache 2\n").size();
   uint32_t driverSize = 0;
   std::memcpy(&driverSize, kept.data() + driverAt, sizeof driverSize);
   const std::string driver = kept.substr(driverAt + sizeof driverSize, driverSize);
@@ -1127,6 +1234,49 @@ struct JoystickScene {
   }
   const gf::Input& input() { return engine.scene().input(); }
 };
+
+// The window opens filling the screen when asked; F11 and Alt+Enter switch it and say so, for the
+// settings to keep.
+TEST(DesktopWindow, FullscreenOpensAsAskedAndSwitchesBack) {
+  if (!InWindowChild()) return;
+  JoystickScene game;
+  std::vector<bool> told;
+  gf::desktop::WindowSettings settings;
+  settings.fullscreen = true;
+  settings.fullscreenChanged = [&](bool on) { told.push_back(on); };
+  settings.iconPng = WindowIconPng();
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(game.engine.scene(), settings, GameLook(), &error);
+  ASSERT_TRUE(window) << error;
+  game.Frame(*window);
+  EXPECT_TRUE(window->fullscreen());
+  window->ToggleFullscreen();
+  game.Frame(*window);
+  EXPECT_FALSE(window->fullscreen());
+  window->ToggleFullscreen();
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// On a screen of many dots an inch the window keeps its size to the eye: 2160x3840 at 192 dpi
+// gives twice the layout's pixels, a screen near 96 dpi the layout's own.
+TEST(DesktopWindow, TheWindowIsSizedByTheDisplaysScale) {
+  if (!HaveXvfb()) GTEST_FAIL() << "no xvfb-run";
+  ScratchDir dir;
+  const struct {
+    const char* screen;
+    int width, height;
+  } cases[] = {{"2160x3840x24 -dpi 192", 1440, 2560}, {"2160x3840x24 -dpi 96", 720, 1280}};
+  for (const auto& c : cases) {
+    const std::string shot = (dir.path() / "shot.png").string();
+    const ShellRun run = Shell(std::string(kQuietEnv) + "xvfb-run -a -s \"-screen 0 " + c.screen +
+                               "\" " + GF_BINARY + " --frames 2 --screenshot " + shot +
+                               " --data-dir " + (dir.path() / "data").string() + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Image image = Image::Load(shot);
+    EXPECT_EQ(image.width, c.width) << c.screen;
+    EXPECT_EQ(image.height, c.height) << c.screen;
+  }
+}
 
 TEST(DesktopWindow, DraggingAnywhereLowOnTheScreenAimsFromWhereTheDragBegan) {
   if (!InWindowChild()) return;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -60,6 +61,62 @@ TEST_F(EngineTest, CallbacksRunInLifecycleOrder) {
   EXPECT_EQ(r->updates, 3);
   o->SetActive(true);
   EXPECT_EQ(journal, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable"}));
+}
+
+// Writes its name when it updates; once, it runs a change to the scene after that.
+class Named : public gf::Behaviour {
+ public:
+  Named(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  void Update() override {
+    log_->push_back(name_);
+    if (auto change = std::exchange(changeOnce, nullptr)) change();
+  }
+  std::function<void()> changeOnce;
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+// Updates run in the order the behaviours were made, each looked at when its turn comes: one
+// switched on during the frame further down the list still runs, one switched off there does
+// not, one switched on further up waits for the next frame, and one made now starts next frame.
+// Seventy behaviours, so the list spans more than one word of whatever keeps track of them.
+TEST_F(EngineTest, UpdatesSeeActivationChangesMadeDuringTheFrame) {
+  std::vector<std::string> log;
+  std::vector<gf::GameObject*> objects;
+  std::vector<Named*> named;
+  auto name = [](int i) {
+    std::string n = "n";
+    return n += std::to_string(i);
+  };
+  for (int i = 0; i < 70; ++i) {
+    objects.push_back(scene().CreateObject(name(i)));
+    named.push_back(objects.back()->AddComponent<Named>(name(i), &log));
+  }
+  auto names = [&](std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<std::string> out;
+    for (auto [first, last] : runs)
+      for (int i = first; i <= last; ++i) out.push_back(name(i));
+    return out;
+  };
+  Frames(1);
+  EXPECT_EQ(log, names({{0, 69}}));
+  objects[3]->SetActive(false);
+  objects[66]->SetActive(false);
+  named[10]->changeOnce = [&] {
+    objects[3]->SetActive(true);
+    objects[66]->SetActive(true);
+    objects[65]->SetActive(false);
+    objects.push_back(scene().CreateObject("o70"));
+    objects.back()->AddComponent<Named>("n70", &log);
+  };
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, names({{0, 2}, {4, 64}, {66, 69}}));
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, names({{0, 64}, {66, 70}}));
 }
 
 TEST_F(EngineTest, ObjectCreatedInactiveAwakensOnFirstActivation) {

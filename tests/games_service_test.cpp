@@ -423,7 +423,7 @@ TEST_F(GamesServiceTest, CompletionsArriveOnALaterFrameNeverInsideTheCall) {
   phone.Settle();
   LocalGamesService& service = phone.service();
   int reported = 0;
-  service.ReportScore(5, "board", [&](bool ok) { reported += ok ? 1 : 100; });
+  service.ReportScore(5, "board", "", [&](bool ok) { reported += ok ? 1 : 100; });
   EXPECT_EQ(reported, 0);
   phone.game().Frames(1);
   EXPECT_EQ(reported, 1);
@@ -586,6 +586,37 @@ TEST_F(GamesServiceTest, TheLeaderboardScreenShowsBestScoresWithDatesAndHighligh
   EXPECT_TRUE(phone.game().Visible(state, "LeaderboardRow0"));
   phone.game().Press("CloseLeaderboardButton");
   EXPECT_TRUE(phone.State()["services"]["leaderboardScreen"].is_null());
+}
+
+// A game continued after its game over is one run: the player's best runs list it once, at its
+// best, beside the runs of other games.
+TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
+  Device phone(Dir("phone"), Dir("cloud"));
+  phone.Settle();
+  GPGSManager::Instance().ReportBestScore(3);  // a run of its own
+  auto playToTheWall = [&] {
+    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+    phone.game().Advance(3);
+    ASSERT_TRUE(phone.State()["game"]["isGameOver"]);
+  };
+  phone.data().BestScore = 0;
+  phone.game().Press("PlayButton");
+  phone.game().Advance(3);
+  phone.game().Press("SkillCard0");
+  playToTheWall();
+  GameManager::Instance().StartTask(GameManager::Instance().ContinueGame(0.2f));
+  phone.game().Advance(3);
+  if (phone.game().Visible(phone.State(), "SkillCard0")) phone.game().Press("SkillCard0");
+  phone.game().Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
+  phone.game().Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 5}});
+  playToTheWall();
+  phone.Settle();
+  GPGSManager::Instance().ShowLeaderboardUI();
+  phone.Settle();
+  const json runs = phone.State()["services"]["leaderboardScreen"]["runs"];
+  ASSERT_EQ(runs.size(), 2u) << runs;
+  EXPECT_TRUE(std::string(runs[0]["text"]).starts_with("Wave 5   ")) << runs;
+  EXPECT_TRUE(std::string(runs[1]["text"]).starts_with("Wave 3   ")) << runs;
 }
 
 // The review prompt at game over: opening the store page keeps it up and marks the review
@@ -790,11 +821,10 @@ TEST_F(GamesServiceTest, TheStateReadsTheCloudWithoutCreatingOrChangingADatabase
   EXPECT_FALSE(std::filesystem::exists(Dir("tablet") / "games-cache.sqlite"));
 }
 
-TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsBesideTheDataDirectory) {
+TEST_F(GamesServiceTest, TheDefaultCloudFolderSitsInsideTheDataDirectory) {
   EXPECT_EQ(DefaultCloudFolder("/home/p/.local/share/glimmerfort"),
-            "/home/p/.local/share/glimmerfort-cloud");
-  EXPECT_EQ(DefaultCloudFolder("/srv/data/"), "/srv/data-cloud");
-  EXPECT_EQ(DefaultCloudFolder("saves"), "saves-cloud");
+            "/home/p/.local/share/glimmerfort/cloud");
+  EXPECT_EQ(DefaultCloudFolder("saves"), "saves/cloud");
 }
 
 }  // namespace

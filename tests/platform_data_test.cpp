@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -57,8 +58,56 @@ TEST(Log, CapturedTextIsAlwaysValidUtf8) {
   gf::Log::Info("\xC0\xAF ok");  // an overlong form
   const auto lines = gf::Log::TakeCaptured();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "보스\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(lines[1].text, "\xEF\xBF\xBD\xEF\xBF\xBD ok");
+  // One replacement a malformed sequence, as UTF8-CPP gives it.
+  EXPECT_EQ(lines[0].text, "보스\xEF\xBF\xBD");
+  EXPECT_EQ(lines[1].text, "\xEF\xBF\xBD ok");
+}
+
+// What is not a character is passed over by the decoder the letters are drawn with, and replaced
+// in the text that must be valid.
+TEST(Utf8, MalformedSequencesAreSkippedWhenReadAndReplacedWhenMadeValid) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<uint32_t> codePoints;
+    std::string valid;
+  } cases[] = {
+      {"plain", "a\xEC\xB9\xB4", {'a', 0xCE74}, "a\xEC\xB9\xB4"},
+      {"overlong",
+       "\xC0\xAF"
+       "b",
+       {'b'},
+       "\xEF\xBF\xBD"
+       "b"},
+      {"surrogate",
+       "\xED\xA0\x80"
+       "c",
+       {'c'},
+       "\xEF\xBF\xBD"
+       "c"},
+      {"past U+10FFFF",
+       "\xF4\x90\x80\x80"
+       "d",
+       {'d'},
+       "\xEF\xBF\xBD"
+       "d"},
+      {"stray byte",
+       "\xFF"
+       "e",
+       {'e'},
+       "\xEF\xBF\xBD"
+       "e"},
+      {"cut at the end", "f\xEC\xB9", {'f'}, "f\xEF\xBF\xBD"},
+      {"four bytes", "\xF0\x9F\x8E\xAE", {0x1F3AE}, "\xF0\x9F\x8E\xAE"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> read;
+    size_t at = 0;
+    for (uint32_t cp = 0; gf::NextCodePoint(c.bytes, &at, &cp);) read.push_back(cp);
+    EXPECT_EQ(read, c.codePoints) << c.name;
+    EXPECT_EQ(at, c.bytes.size()) << c.name;
+    EXPECT_EQ(gf::ValidUtf8(c.bytes), c.valid) << c.name;
+  }
 }
 
 TEST(Input, StickReadingsAreClampedAndReleaseCentres) {

@@ -4,10 +4,7 @@
 
 #include <cmath>
 #include <functional>
-#include <iostream>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +231,15 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
          ToTheBossWaveRow(game);
          GameOverNow(game);
          game.Press("ContinueButton");
+         PickWhenOffered(game);
+         ThenItsBoss(game);
+       }},
+      {"a slow continue before the boss comes",
+       [](TestGame& game) {
+         ToTheBossWaveRow(game);
+         GameOverNow(game);
+         game.Press("ContinueButton");
+         game.Advance(5);  // the boss is due while the continue's choice is still up
          PickWhenOffered(game);
          ThenItsBoss(game);
        }},
@@ -660,6 +666,7 @@ void ExpectQuietHome(TestGame& game, const std::string& context) {
   EXPECT_FALSE(state["record"]["isGamePlaying"]) << context;
   EXPECT_FALSE(state["game"]["skillPannelOnCheck"]) << context;
   EXPECT_FALSE(state["game"]["GameIsPaused"]) << context;
+  EXPECT_FALSE(state["record"]["isWarpStart"]) << context;  // the next game's choices read it
   game.Advance(8);  // long enough for any row, volley or panel a stray task would bring
   state = game.State();
   EXPECT_TRUE(game.Visible(state, "HomePanel")) << context;
@@ -757,18 +764,6 @@ const char* const kPlayObjectTags[] = {"Cube",  "KingMobCube",   "TimeStopCube",
                                        "Ball",  "HeadShotBall",  "DiagonalBall", "ParticleBall",
                                        "Laser", "GuidedMissile", "Barrier"};
 
-// Checks that hold only once the old game's weapons, balls in flight, barrier and boss task end
-// with it, and its boss tip goes (mends made on another branch). Their failures are counted but
-// not reported while they are listed here; the lead empties the list once both branches are in.
-const std::set<std::string> kChecksAwaitingTheOldGamesClearOut = {"old HeadShotBall",
-                                                                  "old DiagonalBall",
-                                                                  "old Laser",
-                                                                  "old GuidedMissile",
-                                                                  "old Barrier",
-                                                                  "old ParticleBall",
-                                                                  "boss tip in a new game",
-                                                                  "between-wave choice at wave 1"};
-
 // A log line of every start and stop of a game: from it on nothing of the game before may be in
 // play (the time-stop and bomb timers, which run on, bring only new cubes).
 bool StartsOrStopsAGame(const std::string& line) {
@@ -817,8 +812,6 @@ class PressSequence {
   }
 
   const std::string& trail() const { return trail_; }
-  // Failures of the checks that wait for the other branch's mends, by check.
-  const std::map<std::string, int>& awaited() const { return awaited_; }
 
  private:
   using Objects = std::vector<std::pair<std::string, gf::PoolHandle>>;
@@ -970,6 +963,7 @@ class PressSequence {
       for (const char* screen : kPlayScreens)
         Expect(!shown(screen), std::string(screen) + " at home");
       Expect(!state["game"]["GameIsPaused"], "paused at home");
+      Expect(!state["record"]["isWarpStart"], "in the skill view at home");
     }
     if (shown("PausePanel")) {
       Expect(timeScale == 0 && state["game"]["GameIsPaused"], "a pause menu over a running game");
@@ -987,19 +981,16 @@ class PressSequence {
     if (shown("Warp")) Expect(!home, "the warp at home");
     if (state["objects"]["Cube"].get<int>() > 0 && !state["game"]["isGameOver"])
       Expect(state["record"]["isGamePlaying"] && !home, "rows in play outside a game");
+    // Only a continue's choice comes at wave 1; a boss's choice there would be an old game's.
     if (shown("SkillCard0") && state["record"]["isWarpStart"])
-      Expect(state["record"]["currentWave"] > 1, "between-wave choice at wave 1");
+      Expect(state["record"]["currentWave"] > 1 || state["game"]["continuegameControl"],
+             "between-wave choice at wave 1");
     if (shown("KillBossTip") || shown("textBossAlert"))
       Expect(!shown("PausePanel") && !state["record"]["isFirstUpgrade"], "boss tip in a new game");
   }
 
   void Expect(bool holds, const std::string& check) {
-    if (holds) return;
-    if (kChecksAwaitingTheOldGamesClearOut.count(check)) {
-      ++awaited_[check];
-      return;
-    }
-    ADD_FAILURE() << check << " (" << trail_ << ")";
+    if (!holds) ADD_FAILURE() << check << " (" << trail_ << ")";
   }
 
   static constexpr int kLeftGameWave = 6;
@@ -1007,7 +998,6 @@ class PressSequence {
   std::mt19937 rng_;
   std::string trail_;
   int staleCardFrames_ = 0;
-  std::map<std::string, int> awaited_;
 };
 
 // Whatever a player presses, and whenever: random presses of the controls on screen and of the
@@ -1016,7 +1006,6 @@ class PressSequence {
 // level, weapons in play, then the way home. After every step the screen and the game agree,
 // and no game starts or stops with anything of the game before still in play.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
-  std::map<std::string, int> awaited;
   for (unsigned seed = 1; seed <= 100; ++seed) {
     TempDir own;
     TestGame game(own.path());
@@ -1024,11 +1013,8 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
     presses.Run(40);
     presses.GoHome();
     ExpectQuietHome(game, " (seed " + std::to_string(seed) + ":" + presses.trail() + ")");
-    for (const auto& [check, count] : presses.awaited()) awaited[check] += count;
     if (HasFailure()) break;  // one trail to read is enough
   }
-  for (const auto& [check, count] : awaited)
-    std::cout << "awaiting the clear-out mends: \"" << check << "\" failed " << count << " times\n";
 }
 
 // The review prompt left unanswered goes with the game; it is still offered once per run.

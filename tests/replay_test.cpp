@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GamesSetup.h"
 #include "app/Replay.h"
+#include "platform/random.h"
 #include "shell_run.h"
 #include "test_game.h"
 
@@ -178,4 +180,39 @@ TEST_F(ReplayTest, FilesFromAnotherVersionOrDamagedAreRefused) {
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.name;
   }
+}
+
+// A recording kept within a size (the last game's, always on) stops at a checkpoint past that
+// size with an end line saying so; played back, the game is checked up to that frame.
+TEST_F(ReplayTest, ARecordingCutAtItsSizeLimitPlaysBackUpToTheCut) {
+  constexpr uint64_t kSeed = 8;
+  constexpr size_t kLimit = 800;
+  {
+    gf::Rng().Seed(kSeed);
+    // Set up as a run of the program is: the games service starts empty.
+    TestGame game(At("data"), [&](gf::Scene& scene) {
+      std::string error;
+      ASSERT_TRUE(SetUpGamesService(scene, At("data") / "cloud", At("data"), {}, &error)) << error;
+    });
+    std::string error;
+    auto recorder = ReplayRecorder::Start(At("cut.jsonl").string(), game.engine(), kSeed,
+                                          std::nullopt, true, false, &error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Attach(game.runner());
+    recorder->SetSizeLimit(kLimit);
+    game.Press("PlayButton");
+    for (int second = 0; second < 30; ++second) {
+      game.Do({{"do", "joystick"}, {"x", second % 3 == 0 ? 0.6 : -0.4}});
+      game.Advance(1);
+    }
+    game.engine().Quit();
+    ASSERT_TRUE(recorder->Finish(&error)) << error;
+  }
+  const std::vector<std::string> lines = Lines(At("cut.jsonl"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("\"cut\":true"), std::string::npos) << lines.back();
+  EXPECT_LT(fs::file_size(At("cut.jsonl")), 2 * kLimit);
+  const ShellRun replayed = Game("--headless --replay " + Quoted("cut.jsonl"));
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
 }

@@ -13,6 +13,7 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "services/ADManager.h"
 #include "skills/SkillManager.h"
 #include "standins/AdOverlay.h"
@@ -633,6 +634,47 @@ TEST(BotContinueTest, OneGameOverCountsOnceThroughTheContinuesDelay) {
     if (line.rfind("game ", 0) == 0) ++summaries;
   EXPECT_EQ(summaries, 1) << out.str();
   EXPECT_EQ(DataManager::Instance().gameData().ADBonusballPower, 2);  // continued once
+}
+
+// What the balance report reads: per strategy, the events of whole games. Every game ends once
+// without a continue, a skill taken was offered, the front cube's lane is one of the seven, and
+// time runs forward within a game. The strategies play differently from the same seed.
+TEST(BotStrategyTest, EveryStrategyWritesWholeGamesOfConsistentEvents) {
+  std::vector<std::string> streams;
+  for (std::string_view name : kBotStrategyNames) {
+    TempDir dir;
+    gf::Rng().Seed(6);
+    TestGame game(dir.path());
+    GameManager::Instance().defaultCubeVelocity *= 8;
+    std::ostringstream out, events;
+    RunBot(game.engine(), game.runner(), BotLimits{4, std::nullopt}, out,
+           BotChoices{*BotStrategyNamed(name), 6, &events});
+    streams.push_back(events.str());
+    std::istringstream lines(events.str());
+    int current = 1, finalEnds = 0, choices = 0;
+    double lastT = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const json e = json::parse(line);
+      ASSERT_GE(e["game"].get<int>(), current) << name << ": " << line;
+      if (e["game"] != current) current = e["game"], lastT = 0;
+      EXPECT_GE(e["t"].get<double>(), lastT) << name << ": " << line;
+      lastT = e["t"];
+      if (e["event"] == "skills") {
+        ++choices;
+        const auto& offered = e["offered"];
+        EXPECT_NE(std::find(offered.begin(), offered.end(), e["taken"]), offered.end()) << line;
+      } else if (e["event"] == "end") {
+        EXPECT_GE(e["lane"].get<int>(), 1) << line;
+        EXPECT_LE(e["lane"].get<int>(), 7) << line;
+        if (!e["continues"]) ++finalEnds;
+      }
+    }
+    EXPECT_EQ(finalEnds, 2) << name << ": four game overs, each game continued once";
+    EXPECT_GT(choices, 0) << name;
+  }
+  EXPECT_NE(streams[0], streams[1]) << "random aim plays as the built-in player does";
+  EXPECT_NE(streams[0], streams[2]) << "random skills play as the built-in player does";
+  EXPECT_EQ(BotStrategyNamed("best"), std::nullopt);
 }
 
 }  // namespace

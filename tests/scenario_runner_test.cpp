@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/Version.h"
 #include "game/GameManager.h"
+#include "game/Settings.h"
 #include "platform/desktop/Interface.h"
 #include "shell_run.h"
 #include "test_game.h"
@@ -266,6 +269,72 @@ TEST(ProgramTest, VersionAndHelpAnswerOnStandardOutputAndExitZero) {
         "Escape", "F3", "m_Glimmerfort_data.json", "driver-cache.bin", "last-game.jsonl",
         "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GLIMMERFORT_STARTUP_TRACE"})
     EXPECT_NE(help.out.find(named), std::string::npos) << named << " missing from\n" << help.out;
+}
+
+// Sets XDG folders and HOME for one test and puts the environment back afterwards.
+class ProgramFoldersTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                               "XDG_STATE_HOME", "HOME"};
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::setenv(name, (dir_.path() / name).c_str(), 1);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  std::filesystem::path Home(const char* variable) const {
+    return dir_.path() / variable / "glimmerfort";
+  }
+  TempDir dir_;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Each kind of file goes to its own XDG folder: the save and the cloud folder to the data home,
+// the settings to the config home, the log to the state home; with --data-dir all go there.
+TEST_F(ProgramFoldersTest, FilesGoToTheirXdgFoldersOrAllIntoTheDataDirectory) {
+  std::string script;
+  for (const char* line :
+       {R"({"do":"press","control":"PlayButton"})", R"({"do":"advance","seconds":2.3})",
+        R"({"do":"press","control":"SkillCard0"})", R"({"do":"press","control":"PauseButton"})",
+        R"({"do":"press","control":"ReducedMotionToggle"})"})
+    script += std::string(line) + "\n";
+  ASSERT_EQ(RunGame({"--headless", "--script", "-", "--seed", "1"}, script).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(Home("XDG_DATA_HOME") / "m_Glimmerfort_data.json"));
+  EXPECT_TRUE(std::filesystem::is_directory(Home("XDG_DATA_HOME") / "cloud"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "XDG_DATA_HOME" / "glimmerfort-cloud"));
+  EXPECT_TRUE(std::filesystem::exists(Home("XDG_CONFIG_HOME") / kSettingsFileName));
+  EXPECT_FALSE(std::filesystem::exists(Home("XDG_DATA_HOME") / kSettingsFileName));
+  const std::string log = ReadFile(Home("XDG_STATE_HOME") / "glimmerfort.log");
+  EXPECT_NE(log.find(std::string("glimmerfort ") + GameVersion()), std::string::npos) << log;
+  EXPECT_EQ(log.find("glimmerfort "), log.find("] ") + 2) << "the version heads the log\n" << log;
+
+  const std::filesystem::path data = dir_.path() / "together";
+  ASSERT_EQ(RunGame({"--headless", "--script", "-", "--data-dir", data.string()}, script).status,
+            0);
+  for (const char* file :
+       {"m_Glimmerfort_data.json", kSettingsFileName, "glimmerfort.log", "cloud"})
+    EXPECT_TRUE(std::filesystem::exists(data / file)) << file;
+}
+
+// Each run starts a log of its own; the two runs before it are kept, older ones go.
+TEST_F(ProgramFoldersTest, TheLogKeepsTheLastThreeRuns) {
+  const std::string data = (dir_.path() / "data").string();
+  for (int run = 0; run < 5; ++run)
+    ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--data-dir", data}).status, 0);
+  std::vector<std::string> logs;
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    if (entry.path().filename().string().find(".log") != std::string::npos)
+      logs.push_back(entry.path().filename());
+  std::sort(logs.begin(), logs.end());
+  EXPECT_EQ(logs, (std::vector<std::string>{"glimmerfort.1.log", "glimmerfort.2.log",
+                                            "glimmerfort.log"}));
 }
 
 // A file-size limit below the save's size makes the save's write fail, as a full disk does: the

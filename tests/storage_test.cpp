@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -49,8 +50,9 @@ class StorageTest : public ::testing::Test {
 class StorageEnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Save("XDG_DATA_HOME");
-    Save("HOME");
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "HOME"})
+      Save(name);
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) Set(name.c_str(), value);
@@ -92,6 +94,26 @@ TEST_F(StorageEnvironmentTest, DataDirectoryFollowsXdgRules) {
     Set("HOME", home);
     EXPECT_EQ(gf::DefaultDataDirectory("Glimmerfort"), expected)
         << "XDG_DATA_HOME=" << xdg.value_or("<unset>") << " HOME=" << home.value_or("<unset>");
+  }
+}
+
+// The settings, the cache and the log follow the same rules, each from its own variable.
+TEST_F(StorageEnvironmentTest, EachKindOfFolderHasItsOwnVariableAndHomeFolder) {
+  using gf::UserFolder;
+  const std::tuple<UserFolder, const char*, fs::path> kinds[] = {
+      {UserFolder::Config, "XDG_CONFIG_HOME", "/home/me/.config/gf"},
+      {UserFolder::Cache, "XDG_CACHE_HOME", "/home/me/.cache/gf"},
+      {UserFolder::State, "XDG_STATE_HOME", "/home/me/.local/state/gf"},
+  };
+  Set("HOME", "/home/me");
+  for (const auto& [kind, variable, underHome] : kinds) {
+    Set(variable, std::nullopt);
+    EXPECT_EQ(gf::DefaultUserDirectory(kind, "gf"), underHome);
+    Set(variable, "/xdg");
+    EXPECT_EQ(gf::DefaultUserDirectory(kind, "gf"), "/xdg/gf") << variable;
+    Set("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(gf::DefaultUserDirectory(kind, "gf"), "/xdg/gf") << variable << " alone counts";
+    Set(variable, std::nullopt);
   }
 }
 

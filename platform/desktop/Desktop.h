@@ -3,15 +3,21 @@
 // Nothing of SDL, GL or ImGui shows through this header.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
 namespace gf {
+class GameObject;
 class Scene;
-}
+}  // namespace gf
 namespace gf::look {
 struct LookBook;
 }
@@ -30,6 +36,11 @@ struct WindowSettings {
   // Where what the GL driver made (compiled shaders, the sky's backdrop) is kept between runs;
   // empty: nowhere.
   std::string driverCacheFile;
+  // Opens filling the screen; F11 and Alt+Enter switch it, telling `fullscreenChanged`.
+  bool fullscreen = false;
+  std::function<void(bool fullscreen)> fullscreenChanged;
+  // The window's icon, a PNG file's bytes; empty: the window system's own.
+  std::string_view iconPng;
 };
 
 // How a reason for having no window begins when there is no display to open one on.
@@ -65,6 +76,10 @@ class Frontend {
   // while held; centre brings it back to straight ahead.
   enum class AimKey { Left, Right, Centre };
   void AimKeyEvent(AimKey key, bool down);
+  // Opens the sound and plays the scene's sounds from now on. `Open` does it on the desktop; a
+  // browser lets a page make sound only once the player has touched it, so the page calls it
+  // then.
+  void StartSound();
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
@@ -76,12 +91,21 @@ class Frontend {
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;
+  // Where the control on `object` is drawn: [x, y, w, h] in window points from the top left (CSS
+  // pixels in a page); nothing when it is no control.
+  std::optional<std::array<float, 4>> ScreenRectOf(const GameObject& object) const;
   // Whether frames from now on draw every part of the picture (the first few bring it in).
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.
   int drawCallsLastFrame() const;
   // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
   glm::ivec2 drawnSize() const;
+  // The object id of the control a game controller's A presses, 0 while no focus is drawn.
+  uint32_t padFocus() const;
+  bool fullscreen() const;
+  // Fills the screen or goes back to a window, as F11 and Alt+Enter do, telling the settings'
+  // `fullscreenChanged`.
+  void ToggleFullscreen();
 
  private:
   struct Impl;

@@ -1,6 +1,9 @@
 #include "platform/desktop/DriverCache.h"
 
 #include <epoxy/gl.h>
+// For XXH3_state_t, a streaming state on the stack.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 #include <cstring>
 
@@ -11,34 +14,13 @@ namespace gf::desktop {
 
 namespace {
 
-constexpr std::string_view kMagic = "glimmerfort driver cache 1\n";
+// 2: keys and checksum by XXH3.
+constexpr std::string_view kMagic = "glimmerfort driver cache 2\n";
 
-// FNV-1a, 64 bits: stable across runs and builds, unlike std::hash.
-uint64_t Fnv(std::string_view data, uint64_t hash = 14695981039346656037ull) {
-  for (const char c : data) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-// The file's checksum, taken eight bytes at a time, so that the few megabytes of a painted
-// picture are checked in well under a millisecond. Each step is one-to-one in both the sum so far
-// and the bytes taken, so any one changed word changes the sum.
+// XXH3: stable across runs and builds, unlike std::hash, and fast enough to check the few
+// megabytes of a painted picture in well under a millisecond.
 uint64_t Checksum(std::string_view data) {
-  uint64_t sum = 14695981039346656037ull;
-  auto take = [&sum](uint64_t word) {
-    sum = (sum ^ word) * 1099511628211ull;
-    sum ^= sum >> 29;
-  };
-  size_t at = 0;
-  for (; at + sizeof(uint64_t) <= data.size(); at += sizeof(uint64_t)) {
-    uint64_t word = 0;
-    std::memcpy(&word, data.data() + at, sizeof word);
-    take(word);
-  }
-  for (; at < data.size(); ++at) take(static_cast<unsigned char>(data[at]));
-  return sum;
+  return XXH3_64bits(data.data(), data.size());
 }
 
 template <typename T>
@@ -85,14 +67,15 @@ std::string GlText(GLenum name) {
 }  // namespace
 
 uint64_t CacheKey(std::initializer_list<std::string_view> parts) {
-  uint64_t hash = Fnv("");
+  XXH3_state_t state;
+  XXH3_64bits_reset(&state);
   for (const std::string_view part : parts) {
     // The length first, so that the same bytes cut elsewhere give another key.
     const uint64_t size = part.size();
-    hash =
-        Fnv(part, Fnv(std::string_view(reinterpret_cast<const char*>(&size), sizeof size), hash));
+    XXH3_64bits_update(&state, &size, sizeof size);
+    XXH3_64bits_update(&state, part.data(), part.size());
   }
-  return hash;
+  return XXH3_64bits_digest(&state);
 }
 
 // The magic line, the driver, the entries, and a checksum of all that before it.

@@ -1,5 +1,6 @@
 #include "platform/desktop/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -13,13 +14,16 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace gf::desktop {
 
 namespace {
 
-constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kHangulFont = "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
+// What the letters are drawn in, asked of fontconfig: the system's own choice for these, where
+// ever its fonts are installed.
+constexpr const char* kLatinFont = "DejaVu Sans:bold";
+constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
 constexpr float kAtlasReferencePixels = 72;  // letters are drawn from this size, scaled down
 constexpr int kTextScanInterval = 15;        // frames between looks for letters not in the atlas
 
@@ -29,31 +33,39 @@ float PixelsFor(glm::vec2 windowSize) {
                     128.0f);
 }
 
-}  // namespace
-
-bool NextCodePoint(std::string_view s, size_t* at, uint32_t* codePoint) {
-  for (size_t& i = *at; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-      ++i;
-      continue;
-    }
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next >> 6) != 2) ok = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    i += ok ? static_cast<size_t>(extra) + 1 : 1;
-    if (ok) {
-      *codePoint = cp;
-      return true;
-    }
-  }
-  return false;
+// The file fontconfig matches to `pattern`, or empty when it has none.
+std::string FontFile(const char* pattern) {
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!wanted) return {};
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcChar8* path = nullptr;
+  std::string file;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+    file = reinterpret_cast<const char*>(path);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(wanted);
+  return file;
 }
+
+struct FontFiles {
+  std::string latin, hangul;
+};
+
+// Asked once: the atlas is rebuilt whenever new letters come, the fonts stay.
+const FontFiles& Files() {
+  static const FontFiles files = [] {
+    FontFiles f{FontFile(kLatinFont), FontFile(kHangulFont)};
+    // Without a Korean font fontconfig offers the Latin one again: nothing to merge.
+    if (f.hangul == f.latin) f.hangul.clear();
+    return f;
+  }();
+  return files;
+}
+
+}  // namespace
 
 std::vector<uint32_t> CodePoints(std::string_view s) {
   std::vector<uint32_t> out;
@@ -109,12 +121,14 @@ void FontAtlas::Build(float pixelSize) {
   config.OversampleV = 1;
   config.PixelSnapH = true;
   ImFont* font = nullptr;
-  if (std::filesystem::exists(kLatinFont))
-    font = io.Fonts->AddFontFromFileTTF(kLatinFont, pixelSize, &config, glyphRanges_.data());
-  if (font && std::filesystem::exists(kHangulFont)) {
+  const FontFiles& files = Files();
+  if (!files.latin.empty() && std::filesystem::exists(files.latin))
+    font =
+        io.Fonts->AddFontFromFileTTF(files.latin.c_str(), pixelSize, &config, glyphRanges_.data());
+  if (font && !files.hangul.empty() && std::filesystem::exists(files.hangul)) {
     ImFontConfig merge = config;
     merge.MergeMode = true;
-    io.Fonts->AddFontFromFileTTF(kHangulFont, pixelSize, &merge, glyphRanges_.data());
+    io.Fonts->AddFontFromFileTTF(files.hangul.c_str(), pixelSize, &merge, glyphRanges_.data());
   }
   if (!font) {
     if (!warned)

@@ -20,9 +20,6 @@ namespace gf::desktop {
 
 // Every code point of a UTF-8 text; malformed bytes are skipped.
 std::vector<uint32_t> CodePoints(std::string_view utf8);
-// The next code point at or after `*at` (malformed bytes skipped), `*at` moved past it; false at
-// the text's end.
-bool NextCodePoint(std::string_view utf8, size_t* at, uint32_t* codePoint);
 
 class FontAtlas {
  public:

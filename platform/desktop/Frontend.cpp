@@ -3,21 +3,27 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
 #include "platform/desktop/LookTypes.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/Sound.h"
+#include "platform/desktop/X11Dpi.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/links.h"
 #include "platform/log.h"
@@ -34,6 +40,20 @@ constexpr float kStickDeadZone = 0.25f;
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
+}
+
+// A window system that counts in pixels (X11) makes a 720-point window tiny on a screen of many
+// dots an inch: there the window is sized by the display's scale, its dots an inch over 96.
+// Where the window system counts in points and hands a larger drawable (Wayland, with
+// SDL_WINDOW_ALLOW_HIGHDPI) the layout's size is already right.
+float DisplayScale() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) != "x11") return 1;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi <= 0) dpi = X11Dpi();
+  if (dpi <= 0) return 1;
+  // Whole and half steps, as desktops offer them; a screen near 96 dpi stays at 1.
+  return std::clamp(std::round(dpi / 96.0f * 2) / 2, 1.0f, 4.0f);
 }
 
 // The window at the layout's size, shrunk to fit a screen too small for it.
@@ -99,6 +119,9 @@ void BeginLoadingGraphics() {
 }
 
 bool DisplayAvailable(std::string* why) {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page always has its canvas
+#endif
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
   if (why) *why = std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   return false;
@@ -146,16 +169,19 @@ struct Frontend::Impl {
   glm::vec2 padStick{0};
   bool aiming = false;
   bool minimised = false;
+  bool fullscreen = false;
   bool hasFrame = false;
   int framesShown = 0;
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
+  bool soundStarted = false;
 
   Impl(Scene& s, WindowSettings w, const look::LookBook& b)
       : scene(s), settings(std::move(w)), book(b), look(b), sound(b.sounds) {}
   ~Impl() {
     sound.Detach();
     ui.reset();
+    scene.device().SetMotor({});
     if (renderer) renderer->KeepCache();
     renderer.reset();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
@@ -165,12 +191,18 @@ struct Frontend::Impl {
   }
 
   bool Open(std::string* error);
+  void StartSound();
   void HandleInput(const SDL_Event& e);
   void AimKeyEvent(Frontend::AimKey key, bool down);
   float SecondsSinceLastAim();
   void UpdateAim();
   void ClickPause();
   void ToggleReadout();
+  void PadButton(SDL_GameControllerButton button);
+  void SetIcon();
+  void SetFullscreen(bool on);
+  void ToggleFullscreen();
+  void Rumble();
 };
 
 bool Frontend::Impl::Open(std::string* error) {
@@ -192,12 +224,21 @@ bool Frontend::Impl::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("front end: game controllers are unavailable: ") + SDL_GetError());
   StartupMark("window: game controllers started");
+#ifdef __EMSCRIPTEN__
+  // In a browser page: WebGL2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-  int width = std::max(1, settings.width), height = std::max(1, settings.height);
+  const float scale = DisplayScale();
+  int width = std::max(1, static_cast<int>(static_cast<float>(settings.width) * scale));
+  int height = std::max(1, static_cast<int>(static_cast<float>(settings.height) * scale));
   FitToScreen(&width, &height);
   // With depth and stencil in the window's own buffer, a software renderer draws the frame
   // straight into it; a window system that has none gives a window without them.
@@ -220,8 +261,13 @@ bool Frontend::Impl::Open(std::string* error) {
   }
   if (!gl) return false;
   error->clear();
+  SetIcon();
+  if (settings.fullscreen) SetFullscreen(true);
   SDL_GL_MakeCurrent(window, gl);
+#ifndef __EMSCRIPTEN__
+  // (A page is shown at the browser's animation frames, whatever is asked here.)
   SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
+#endif
   StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
@@ -230,10 +276,58 @@ bool Frontend::Impl::Open(std::string* error) {
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, renderer->programs(), book, error)) return false;
   StartupMark("window: interface ready");
+#ifndef __EMSCRIPTEN__
+  // (A page may start its sound only once the player has touched it: see StartSound.)
+  StartSound();
+#endif
+  // The game's vibrations buzz the pads in hand.
+  scene.device().SetMotor([this] { Rumble(); });
+  return true;
+}
+
+void Frontend::Impl::StartSound() {
+  if (soundStarted) return;
+  soundStarted = true;
   sound.Open();
   sound.Attach(scene.audio());
   StartupMark("window: sound opened");
-  return true;
+}
+
+void Frontend::Impl::SetIcon() {
+  if (settings.iconPng.empty()) return;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(settings.iconPng.data()),
+                            static_cast<int>(settings.iconPng.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    Log::Warning("front end: the window icon is not a PNG the game can read");
+    return;
+  }
+  if (SDL_Surface* icon =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, 4 * w, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+}
+
+void Frontend::Impl::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("front end: cannot switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen = on;
+}
+
+void Frontend::Impl::ToggleFullscreen() {
+  SetFullscreen(!fullscreen);
+  if (settings.fullscreenChanged) settings.fullscreenChanged(fullscreen);
+}
+
+void Frontend::Impl::Rumble() {
+  constexpr Uint16 kLow = 0x6000, kHigh = 0xC000;
+  constexpr Uint32 kMilliseconds = 180;
+  for (SDL_GameController* pad : pads) SDL_GameControllerRumble(pad, kLow, kHigh, kMilliseconds);
 }
 
 // Escape pauses play, and on the pause screen resumes it.
@@ -267,6 +361,8 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
       if (key == SDLK_UP || key == SDLK_w) AimKeyEvent(Frontend::AimKey::Centre, true);
       if (key == SDLK_ESCAPE) ClickPause();
       if (key == SDLK_F3) ToggleReadout();
+      if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+        ToggleFullscreen();
       if (key == SDLK_AC_BACK) scene.input().PressBack();
       break;
     }
@@ -285,6 +381,7 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
         ui->PointerDown(scene, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
+      ui->HidePadFocus();
       ui->PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
@@ -310,11 +407,34 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) ClickPause();
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) scene.input().PressBack();
+      PadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
       break;
     default:
       break;
+  }
+}
+
+// A pad plays every screen: the direction buttons move the focus between the controls shown, A
+// presses the one in focus, B goes back (as a phone's back key), Start pauses and resumes.
+void Frontend::Impl::PadButton(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return ui->PadMove(scene, {0, -1});
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return ui->PadMove(scene, {0, 1});
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return ui->PadMove(scene, {-1, 0});
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return ui->PadMove(scene, {1, 0});
+    case SDL_CONTROLLER_BUTTON_A:
+      return ui->PadPress(scene);
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return scene.input().PressBack();
+    case SDL_CONTROLLER_BUTTON_START:
+      return ClickPause();
+    default:
+      return;
   }
 }
 
@@ -442,6 +562,21 @@ void Frontend::Present(double frameSeconds) {
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
 }
 
+std::optional<std::array<float, 4>> Frontend::ScreenRectOf(const GameObject& object) const {
+  const auto* rect = object.GetComponent<UiRect>();
+  if (!rect) return std::nullopt;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(impl_->window, &width, &height);
+  // Laid out as the interface lays out what it draws and hit-tests.
+  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
+  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
+  return std::array<float, 4>{box.min.x, box.min.y, box.size().x, box.size().y};
+}
+
+void Frontend::StartSound() {
+  impl_->StartSound();
+}
+
 void Frontend::Follow(double frameSeconds) {
   Impl& m = *impl_;
   m.look.Gather(m.scene, frameSeconds, &m.view);
@@ -490,6 +625,18 @@ bool Frontend::drawsEverything() const {
 
 int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
+}
+
+uint32_t Frontend::padFocus() const {
+  return impl_->ui->padFocus(impl_->scene);
+}
+
+bool Frontend::fullscreen() const {
+  return impl_->fullscreen;
+}
+
+void Frontend::ToggleFullscreen() {
+  impl_->ToggleFullscreen();
 }
 
 glm::ivec2 Frontend::drawnSize() const {

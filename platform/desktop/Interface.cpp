@@ -23,6 +23,13 @@ namespace gf::desktop {
 
 namespace {
 
+// ImGui's own shaders: GLSL 3.30 on the desktop, GLSL ES 3.00 for WebGL2 in a page.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderVersion = "#version 300 es";
+#else
+constexpr const char* kShaderVersion = "#version 330 core";
+#endif
+
 bool ClearText(const GameObject& o) {
   const auto* text = o.GetComponent<UiText>();
   return !text || text->text.empty() || text->color.a <= kInvisibleAlpha;
@@ -56,8 +63,7 @@ bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene,
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(kShaderVersion)) {
     *error = "the interface could not start on this GL";
     ImGui::DestroyContext();
     return false;
@@ -95,6 +101,44 @@ void Interface::Draw(Scene& scene) {
 
   DrawLabels(scene);
   pointer_.EndFrame();
+  DrawPadFocus(scene);
+}
+
+void Interface::PadMove(const Scene& scene, glm::vec2 direction) {
+  focus_.Show(true);
+  focus_.Move(direction, pointer_.Reachable(scene));
+}
+
+void Interface::PadPress(Scene& scene) {
+  focus_.Show(true);
+  const std::vector<FocusTarget> targets = pointer_.Reachable(scene);
+  const FocusTarget* target = focus_.Current(targets);
+  if (!target) return;
+  const glm::vec2 at = target->box.center();
+  pointer_.Down(scene, at, canvas_.window.y);
+  pointer_.Up(scene, at);
+}
+
+uint32_t Interface::padFocus(const Scene& scene) {
+  if (!focus_.shown()) return 0;
+  const std::vector<FocusTarget> targets = pointer_.Reachable(scene);
+  const FocusTarget* target = focus_.Current(targets);
+  return target ? target->control : 0;
+}
+
+// A ring around the control in focus, drawn over everything, in the interface's own white.
+void Interface::DrawPadFocus(const Scene& scene) {
+  if (!focus_.shown()) return;
+  const std::vector<FocusTarget> targets = pointer_.Reachable(scene);
+  const FocusTarget* target = focus_.Current(targets);
+  if (!target) return;
+  const float grow = 6 * canvas_.scale;
+  const float width = std::max(2.0f, 4 * canvas_.scale);
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const ImVec2 min{target->box.min.x - grow, target->box.min.y - grow};
+  const ImVec2 max{target->box.max.x + grow, target->box.max.y + grow};
+  dl->AddRect(min, max, Color({0, 0, 0, 0.45f}), 12 * canvas_.scale, 0, width + 2);
+  dl->AddRect(min, max, Color({1, 1, 1, 0.95f}), 12 * canvas_.scale, 0, width);
 }
 
 // Labels placed by position rather than by the layout, such as the frame-time readout.

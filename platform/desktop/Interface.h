@@ -64,6 +64,14 @@ class Interface : public GlyphSource {
   // The stick reading while the joystick is held, each axis in [-1, 1].
   std::optional<glm::vec2> joystickStick() const;
 
+  // A game controller: the direction buttons move the focus (y down), A presses the control in
+  // focus as a tap would. The focus ring shows from the pad's first use until the pointer moves.
+  void PadMove(const Scene& scene, glm::vec2 direction);
+  void PadPress(Scene& scene);
+  void HidePadFocus() { focus_.Show(false); }
+  // The control in focus, 0 for none (the ring hidden or nothing to press).
+  uint32_t padFocus(const Scene& scene);
+
   // GlyphSource, for the numbers on cubes.
   float Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const override;
   unsigned texture() const override;
@@ -74,10 +82,12 @@ class Interface : public GlyphSource {
   void BeginMask(const GameObject& object, const UiRect& rect, const UiMask& mask, Scene& scene);
   void EndMask();
   void DrawLabels(Scene& scene);
+  void DrawPadFocus(const Scene& scene);
 
   Canvas canvas_;
   FontAtlas fonts_;
   PointerInput pointer_;
+  PadFocus focus_;
   const look::LookBook* book_ = nullptr;
   int maskDepth_ = 0;  // how many masks the control being drawn sits in
   bool initialised_ = false;

@@ -81,6 +81,32 @@ void PointerInput::Down(Scene& scene, glm::vec2 at, float windowHeight) {
   pressed_ = ControlOf(scene, hit->object);
 }
 
+std::vector<FocusTarget> PointerInput::Reachable(const Scene& scene) const {
+  std::vector<FocusTarget> targets;
+  for (const Hit& hit : hits_) {
+    if (hit.joystick) continue;
+    const uint32_t control = ControlOf(scene, hit.object);
+    if (!control) continue;
+    auto known = std::find_if(targets.begin(), targets.end(),
+                              [&](const FocusTarget& t) { return t.control == control; });
+    if (known == targets.end()) {
+      targets.push_back({control, hit.box});
+      continue;
+    }
+    // A control's picture and its labels take taps together.
+    known->box.min = glm::min(known->box.min, hit.box.min);
+    known->box.max = glm::max(known->box.max, hit.box.max);
+  }
+  std::erase_if(targets, [&](const FocusTarget& t) {
+    const Hit* top = HitAt(t.box.center());
+    const GameObject* o = scene.Resolve(t.control);
+    const auto* button = o ? o->GetComponent<UiButton>() : nullptr;
+    return !top || ControlOf(scene, top->object) != t.control ||
+           (button && button->handlerCount() == 0);
+  });
+  return targets;
+}
+
 void PointerInput::Move(glm::vec2 at) {
   pointer_ = at;
 }

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/desktop/PadFocus.h"
 #include "platform/ui.h"
 
 namespace gf {
@@ -45,6 +46,9 @@ class PointerInput {
   void Up(Scene& scene, glm::vec2 at);
   // The stick reading while the joystick is held, each axis in [-1, 1].
   std::optional<glm::vec2> stick() const;
+  // The controls a tap reaches now: each live button or toggle of the last frame whose box's
+  // centre is not covered by something drawn over it, with that box.
+  std::vector<FocusTarget> Reachable(const Scene& scene) const;
 
  private:
   struct Hit {

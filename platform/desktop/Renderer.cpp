@@ -155,6 +155,9 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
              "." + std::to_string(epoxy_gl_version() % 10);
     return false;
   }
+  // Which driver draws is the first thing a bug report about the picture needs.
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::Info("front end: renderer " + RendererName() + ", OpenGL " + (version ? version : "?"));
   gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
   g.cache = DriverCache(cacheFile);

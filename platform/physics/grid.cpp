@@ -68,12 +68,17 @@ void Grid::Build(const std::vector<Shape>& shapes, size_t standing, float cellSi
 void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
   const std::vector<Shape>& shapes = *grid.shapes_;
   large.clear();
+  occupied.clear();
   cellStart.assign(static_cast<size_t>(grid.extent_.nx) * grid.extent_.nz + 1, 0);
   for (uint32_t i = first; i < end; ++i) {
     const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) continue;
-    for (int z = range.z0; z <= range.z1; ++z)
-      for (int x = range.x0; x <= range.x1; ++x) ++cellStart[grid.CellIndex(x, z) + 1];
+    for (int z = range.z0; z <= range.z1; ++z) {
+      for (int x = range.x0; x <= range.x1; ++x) {
+        const int c = grid.CellIndex(x, z);
+        if (cellStart[c + 1]++ == 0) occupied.push_back(static_cast<uint32_t>(c));
+      }
+    }
   }
   for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
   entries.resize(cellStart.back());

@@ -78,6 +78,7 @@ class Grid {
     std::vector<uint32_t> cursor;
     std::vector<Entry> entries;
     std::vector<Entry> large;
+    std::vector<uint32_t> occupied;  // the cells holding an entry, each once
     void Build(const Grid& grid, uint32_t first, uint32_t end);
   };
   struct Extent {
@@ -209,9 +210,9 @@ void Grid::PairsInCell(int x, int z, Wanted& wanted, Visit& visit) const {
 // one twice; the callers' pair sets drop such repeats.
 template <typename Wanted, typename Visit>
 void Grid::ForEachPair(Wanted wanted, Visit visit) {
-  if (!moving_.entries.empty()) {
-    for (int z = 0; z < extent_.nz; ++z)
-      for (int x = 0; x < extent_.nx; ++x) PairsInCell(x, z, wanted, visit);
+  for (uint32_t c : moving_.occupied) {
+    const int cell = static_cast<int>(c);
+    PairsInCell(cell % extent_.nx, cell / extent_.nx, wanted, visit);
   }
   for (const Layer* layer : {&standing_, &moving_}) {
     for (const Entry& a : layer->large) {
