@@ -28,7 +28,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// The controller's reported values, in the order the state lists them.
+// The controller's reported values, in the order of its list.
 using GameValue = std::variant<bool GameManager::*, float GameManager::*, glm::vec3 GameManager::*>;
 struct NamedValue {
   const char* name;
@@ -36,28 +36,9 @@ struct NamedValue {
 };
 const std::vector<NamedValue>& GameValues() {
   static const std::vector<NamedValue> values = {
-      {"isGameOver", &GameManager::isGameOver},
-      {"isTimeStopCube", &GameManager::isTimeStopCube},
-      {"isBombCube", &GameManager::isBombCube},
-      {"timeStopCheck", &GameManager::timeStopCheck},
-      {"isKingRemained", &GameManager::isKingRemained},
-      {"skillPannelOnCheck", &GameManager::skillPannelOnCheck},
-      {"isADPlaying", &GameManager::isADPlaying},
-      {"continuegameControl", &GameManager::continuegameControl},
-      {"isTriggerd1", &GameManager::isTriggerd1},
-      {"isMissileSound", &GameManager::isMissileSound},
-      {"isResetSkill", &GameManager::isResetSkill},
-      {"isOneMoreSkill", &GameManager::isOneMoreSkill},
-      {"isAlreadyCubeProduce", &GameManager::isAlreadyCubeProduce},
-      {"isAlreadyBallProduce", &GameManager::isAlreadyBallProduce},
-      {"GameIsPaused", &GameManager::GameIsPaused},
-      {"pauseControl", &GameManager::pauseControl},
-      {"isHome", &GameManager::isHome},
-      {"isReviewTriggered", &GameManager::isReviewTriggered},
-      {"bPaused", &GameManager::bPaused},
-      {"CubeVelocity", &GameManager::CubeVelocity},
-      {"direction", &GameManager::direction},
-      {"timeCount", &GameManager::timeCount},
+#define X(type, name, initial, atStart) {#name, &GameManager::name},
+      GAME_MANAGER_STATE(X)
+#undef X
   };
   return values;
 }

@@ -26,6 +26,12 @@
 
 using gf::Log;
 
+namespace {
+// The columns of the controller's lists (game/GameManager.h).
+enum class Need { Required, Optional };
+enum class AtStart { ResetAtStart, KeptAtStart };
+}  // namespace
+
 GameManager& GameManager::Instance() {
   return gf::Scene::Current().Instance<GameManager>("Game Manager");
 }
@@ -37,70 +43,15 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  RequireReferences("Game Manager", {{"StartCube", StartCube},
-                                     {"Line", Line},
-                                     {"Line2", Line2},
-                                     {"Sun", Sun},
-                                     {"Frame", Frame},
-                                     {"Joystick", Joystick},
-                                     {"BestScore", BestScore},
-                                     {"Wave", Wave},
-                                     {"BestScoreText", BestScoreText},
-                                     {"BestScoreTitle", BestScoreTitle},
-                                     {"WaveText", WaveText},
-                                     {"WaveTitle", WaveTitle},
-                                     {"SoundButton", SoundButton},
-                                     {"PauseButton", PauseButton},
-                                     {"HomePanel", HomePanel},
-                                     {"AskLoadGamePanel", AskLoadGamePanel},
-                                     {"SkillPanel", SkillPanel},
-                                     {"ResetSkillBtn", ResetSkillBtn},
-                                     {"PausePanel", PausePanel},
-                                     {"ResumeButton", ResumeButton},
-                                     {"HistoryPanel", HistoryPanel},
-                                     {"GameOverPannel", GameOverPannel},
-                                     {"RestartButton", RestartButton},
-                                     {"ContinueButton", ContinueButton},
-                                     {"HomeButton", HomeButton},
-                                     {"AskOneMoreSkillPanel", AskOneMoreSkillPanel},
-                                     {"AlertPanel", AlertPanel},
-                                     {"AlertPanel2", AlertPanel2},
-                                     {"textBossAlert", textBossAlert},
-                                     {"KillBossTip", KillBossTip},
-                                     {"RefreshTip", RefreshTip},
-                                     {"PauseTip", PauseTip},
-                                     {"SkillTip", SkillTip},
-                                     {"Arrow1", Arrow1},
-                                     {"Arrow2", Arrow2},
-                                     {"Arrow3", Arrow3},
-                                     {"BallPowerT", BallPowerT},
-                                     {"BallHpT", BallHpT},
-                                     {"Warp", Warp},
-                                     {"mainCamera", mainCamera},
-                                     {"AlertSkin", AlertSkin},
-                                     {"AlertSkin2", AlertSkin2},
-                                     {"homeCamera", homeCamera},
-                                     {"playCamera", playCamera},
-                                     {"warpCamera", warpCamera},
-                                     {"turretCamera", turretCamera}});
-  if (!anim_Spaceship) FailConfiguration("Game Manager", "anim_Spaceship");
-  if (!ballPoolManager) FailConfiguration("Game Manager", "ballPoolManager");
-  if (!tracing) FailConfiguration("Game Manager", "tracing");
-  RequireReferences("Game Manager", {{"SkinPanel", SkinPanel},
-                                     {"TurretPanel", TurretPanel},
-                                     {"ShooterSpotLight", ShooterSpotLight}});
-
-  isAlreadyBallProduce = false;
-  isReviewTriggered = false;
-  isADPlaying = false;
-  isAlreadyCubeProduce = false;
-  isResetSkill = false;
-  isOneMoreSkill = false;
-  timeStopCheck = false;
-  isKingRemained = false;
-  pauseControl = false;
-  skillPannelOnCheck = false;
-  isMissileSound = true;
+#define X(type, name, need)                   \
+  if constexpr (Need::need == Need::Required) \
+    if (!name) FailConfiguration("Game Manager", #name);
+  GAME_MANAGER_REFERENCES(X)
+#undef X
+#define X(type, name, initial, atStart) \
+  if constexpr (AtStart::atStart == AtStart::ResetAtStart) name = initial;
+  GAME_MANAGER_STATE(X)
+#undef X
   sound_ = gameObject().GetComponent<gf::AudioSource>();
   anim_Spaceship->SetBool("isHome", true);
   gf::GameObject* producer = scene().FindAny("CubeProducer");

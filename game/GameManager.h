@@ -18,6 +18,97 @@ struct GameData;
 class CubeProducer;
 class Tracing;
 
+// X(type, name, need): the references the scene sets, in the order the start-up check reports a
+// missing one. A Required one missing stops the game at start; the Optional ones serve moves and
+// prompts that the scene may leave out. `BestScore` and `Wave` are labels, not the record's fields
+// of the same names; `mainCamera` renders and the other cameras are the reference poses it moves
+// between; `ballPoolManager` is the turret's volley and `tracing` the aim line on StartCube.
+#define GAME_MANAGER_REFERENCES(X)                  \
+  X(gf::GameObject, StartCube, Required)            \
+  X(gf::GameObject, Line, Required)                 \
+  X(gf::GameObject, Line2, Required)                \
+  X(gf::GameObject, Sun, Required)                  \
+  X(gf::GameObject, Frame, Required)                \
+  X(gf::GameObject, Joystick, Required)             \
+  X(gf::GameObject, BestScore, Required)            \
+  X(gf::GameObject, Wave, Required)                 \
+  X(gf::GameObject, BestScoreText, Required)        \
+  X(gf::GameObject, BestScoreTitle, Required)       \
+  X(gf::GameObject, WaveText, Required)             \
+  X(gf::GameObject, WaveTitle, Required)            \
+  X(gf::GameObject, SoundButton, Required)          \
+  X(gf::GameObject, PauseButton, Required)          \
+  X(gf::GameObject, HomePanel, Required)            \
+  X(gf::GameObject, AskLoadGamePanel, Required)     \
+  X(gf::GameObject, SkillPanel, Required)           \
+  X(gf::GameObject, ResetSkillBtn, Required)        \
+  X(gf::GameObject, PausePanel, Required)           \
+  X(gf::GameObject, ResumeButton, Required)         \
+  X(gf::GameObject, HistoryPanel, Required)         \
+  X(gf::GameObject, GameOverPannel, Required)       \
+  X(gf::GameObject, RestartButton, Required)        \
+  X(gf::GameObject, ContinueButton, Required)       \
+  X(gf::GameObject, HomeButton, Required)           \
+  X(gf::GameObject, AskOneMoreSkillPanel, Required) \
+  X(gf::GameObject, AlertPanel, Required)           \
+  X(gf::GameObject, AlertPanel2, Required)          \
+  X(gf::GameObject, textBossAlert, Required)        \
+  X(gf::GameObject, KillBossTip, Required)          \
+  X(gf::GameObject, RefreshTip, Required)           \
+  X(gf::GameObject, PauseTip, Required)             \
+  X(gf::GameObject, SkillTip, Required)             \
+  X(gf::GameObject, Arrow1, Required)               \
+  X(gf::GameObject, Arrow2, Required)               \
+  X(gf::GameObject, Arrow3, Required)               \
+  X(gf::GameObject, BallPowerT, Required)           \
+  X(gf::GameObject, BallHpT, Required)              \
+  X(gf::GameObject, Warp, Required)                 \
+  X(gf::GameObject, mainCamera, Required)           \
+  X(gf::GameObject, AlertSkin, Required)            \
+  X(gf::GameObject, AlertSkin2, Required)           \
+  X(gf::GameObject, homeCamera, Required)           \
+  X(gf::GameObject, playCamera, Required)           \
+  X(gf::GameObject, warpCamera, Required)           \
+  X(gf::GameObject, turretCamera, Required)         \
+  X(gf::Animator, anim_Spaceship, Required)         \
+  X(BallPoolManager, ballPoolManager, Required)     \
+  X(Tracing, tracing, Required)                     \
+  X(gf::GameObject, SkinPanel, Required)            \
+  X(gf::GameObject, TurretPanel, Required)          \
+  X(gf::GameObject, ShooterSpotLight, Required)     \
+  X(gf::GameObject, playCamera1, Optional)          \
+  X(gf::GameObject, playCamera2, Optional)          \
+  X(gf::GameObject, playCamera3, Optional)          \
+  X(gf::GameObject, playCamera4, Optional)          \
+  X(gf::GameObject, AskReviewPannel, Optional)
+
+// X(type, name, initial, atStart): the flags through which the subsystems coordinate, in the order
+// the runner's state reports them (and `set game.NAME` changes them). The ResetAtStart ones go back
+// to their initial value when the controller starts, whatever was set before its first frame.
+#define GAME_MANAGER_STATE(X)                               \
+  X(bool, isGameOver, false, KeptAtStart)                   \
+  X(bool, isTimeStopCube, false, KeptAtStart)               \
+  X(bool, isBombCube, false, KeptAtStart)                   \
+  X(bool, timeStopCheck, false, ResetAtStart)               \
+  X(bool, isKingRemained, false, ResetAtStart)              \
+  X(bool, skillPannelOnCheck, false, ResetAtStart)          \
+  X(bool, isADPlaying, false, ResetAtStart)                 \
+  X(bool, continuegameControl, false, KeptAtStart)          \
+  X(bool, isTriggerd1, false, KeptAtStart)                  \
+  X(bool, isMissileSound, true, ResetAtStart)               \
+  X(bool, isResetSkill, false, ResetAtStart)                \
+  X(bool, isOneMoreSkill, false, ResetAtStart)              \
+  X(bool, isAlreadyCubeProduce, false, ResetAtStart)        \
+  X(bool, isAlreadyBallProduce, false, ResetAtStart)        \
+  X(bool, GameIsPaused, false, KeptAtStart)                 \
+  X(bool, pauseControl, false, ResetAtStart)                \
+  X(bool, isHome, true, KeptAtStart)                        \
+  X(bool, isReviewTriggered, false, ResetAtStart)           \
+  X(bool, bPaused, false, KeptAtStart)                      \
+  X(float, CubeVelocity, 0, KeptAtStart)                    \
+  X(glm::vec3, direction, glm::vec3(0, 0, -1), KeptAtStart) \
+  X(float, timeCount, 0, KeptAtStart)
+
 class GameManager : public gf::Behaviour {
  public:
   static GameManager& Instance();
@@ -31,98 +122,23 @@ class GameManager : public gf::Behaviour {
   float defaultCubeVelocity = 0;
   std::string playClip;
 
-  // ---- Scene references (set by the scene) ----
-  gf::GameObject* StartCube = nullptr;
-  gf::GameObject* Line = nullptr;
-  gf::GameObject* Line2 = nullptr;
-  gf::GameObject* Sun = nullptr;
-  gf::GameObject* Frame = nullptr;
-  gf::GameObject* Joystick = nullptr;
-  gf::GameObject* BestScore = nullptr;  // label; not the record's field of the same name
-  gf::GameObject* Wave = nullptr;       // label
-  gf::GameObject* BestScoreText = nullptr;
-  gf::GameObject* BestScoreTitle = nullptr;
-  gf::GameObject* WaveText = nullptr;
-  gf::GameObject* WaveTitle = nullptr;
-  gf::GameObject* SoundButton = nullptr;
-  gf::GameObject* PauseButton = nullptr;
-  gf::GameObject* HomePanel = nullptr;
-  gf::GameObject* AskLoadGamePanel = nullptr;
-  gf::GameObject* SkillPanel = nullptr;
-  gf::GameObject* ResetSkillBtn = nullptr;
-  gf::GameObject* PausePanel = nullptr;
-  gf::GameObject* ResumeButton = nullptr;
-  gf::GameObject* HistoryPanel = nullptr;
-  gf::GameObject* GameOverPannel = nullptr;
-  gf::GameObject* RestartButton = nullptr;
-  gf::GameObject* ContinueButton = nullptr;
-  gf::GameObject* HomeButton = nullptr;
-  gf::GameObject* AskOneMoreSkillPanel = nullptr;
-  gf::GameObject* AlertPanel = nullptr;
-  gf::GameObject* AlertPanel2 = nullptr;
-  gf::GameObject* textBossAlert = nullptr;
-  gf::GameObject* KillBossTip = nullptr;
-  gf::GameObject* RefreshTip = nullptr;
-  gf::GameObject* PauseTip = nullptr;
-  gf::GameObject* SkillTip = nullptr;
-  gf::GameObject* Arrow1 = nullptr;
-  gf::GameObject* Arrow2 = nullptr;
-  gf::GameObject* Arrow3 = nullptr;
-  gf::GameObject* BallPowerT = nullptr;
-  gf::GameObject* BallHpT = nullptr;
-  gf::GameObject* Warp = nullptr;
-  gf::GameObject* AlertSkin = nullptr;
-  gf::GameObject* AlertSkin2 = nullptr;
-  // The collection: one turret model per turret index (second child: the muzzle), its light,
-  // and the two panels.
+  // ---- Scene references (set by the scene; the list is above the class) ----
+#define X(type, name, need) type* name = nullptr;
+  GAME_MANAGER_REFERENCES(X)
+#undef X
+  // The collection: one turret model per turret index (second child: the muzzle).
   std::vector<gf::GameObject*> Shooters;
-  gf::GameObject* ShooterSpotLight = nullptr;
-  gf::GameObject* SkinPanel = nullptr;
-  gf::GameObject* TurretPanel = nullptr;
-  gf::GameObject* AskReviewPannel = nullptr;
   std::string packageIdentifier;  // the game's page in the app store
-  gf::Animator* anim_Spaceship = nullptr;
-  // Cameras: the one that renders, and the reference poses it moves between.
-  gf::GameObject* mainCamera = nullptr;
-  gf::GameObject* homeCamera = nullptr;
-  gf::GameObject* playCamera = nullptr;
-  gf::GameObject* warpCamera = nullptr;
-  gf::GameObject* turretCamera = nullptr;
-  gf::GameObject* playCamera1 = nullptr;
-  gf::GameObject* playCamera2 = nullptr;
-  gf::GameObject* playCamera3 = nullptr;
-  gf::GameObject* playCamera4 = nullptr;
   glm::vec3 playPosition{0};
   glm::vec3 playRotation{0};
-  BallPoolManager* ballPoolManager = nullptr;  // the turret's volley
-  Tracing* tracing = nullptr;                  // the aim line on StartCube
   // Found by name at start.
   CubeProducer* cubeProducer = nullptr;
   gf::GameObject* BallContainer = nullptr;
 
-  // ---- Run-time state ----
-  bool isGameOver = false;
-  bool GameIsPaused = false;
-  bool pauseControl = false;
-  bool isADPlaying = false;
-  bool skillPannelOnCheck = false;
-  bool isHome = true;
-  bool timeStopCheck = false;
-  bool isTimeStopCube = false;
-  bool isBombCube = false;
-  bool isKingRemained = false;
-  bool isResetSkill = false;
-  bool isOneMoreSkill = false;
-  bool continuegameControl = false;
-  bool isTriggerd1 = false;
-  bool isMissileSound = true;
-  bool isAlreadyCubeProduce = false;
-  bool isAlreadyBallProduce = false;
-  bool isReviewTriggered = false;
-  bool bPaused = false;
-  float CubeVelocity = 0;
-  glm::vec3 direction{0, 0, -1};
-  float timeCount = 0;
+  // ---- Run-time state (the list is above the class) ----
+#define X(type, name, initial, atStart) type name = initial;
+  GAME_MANAGER_STATE(X)
+#undef X
 
   // ---- Controls ----
   void Play();
@@ -138,15 +154,25 @@ class GameManager : public gf::Behaviour {
 
   // ---- Called by other subsystems ----
   void ResetGame();
-  void ContinueGameStart(float delayTime) { StartTask(ContinueGame(delayTime)); }
+  void ContinueGameStart(float delayTime) {
+    StartTask(ContinueGame(delayTime));
+  }
   // Which game is played: raised by every start and stop of one, not by a continue.
-  unsigned gameRun() const { return gameRun_; }
+  unsigned gameRun() const {
+    return gameRun_;
+  }
   void PlayLoadGame();
   void ToggleUI(bool onOff);
   void SkillPanelShow();
-  void ShowAlertStart(std::string info) { StartTask(ShowAlert(std::move(info))); }
-  void ShowAlert2Start(std::string info) { StartTask(ShowAlert2(std::move(info))); }
-  void BossAlertStart() { StartTask(BossAlert()); }
+  void ShowAlertStart(std::string info) {
+    StartTask(ShowAlert(std::move(info)));
+  }
+  void ShowAlert2Start(std::string info) {
+    StartTask(ShowAlert2(std::move(info)));
+  }
+  void BossAlertStart() {
+    StartTask(BossAlert());
+  }
   void GameOver();
   // The game-over screen goes: its panel, its controls and the review prompt it brought up.
   void HidePlayEndControls();
@@ -155,7 +181,9 @@ class GameManager : public gf::Behaviour {
   void SaveUserData();
   // The number of the game in play; a restart, a loaded game and going home each change it, a
   // continue keeps it.
-  unsigned CurrentGame() const { return gameRun_; }
+  unsigned CurrentGame() const {
+    return gameRun_;
+  }
 
   // ---- Review prompt (game/ReviewPrompt.cpp) ----
   void OpenAskReviewPannel();
@@ -200,16 +228,36 @@ class GameManager : public gf::Behaviour {
   void ToggleCamera(bool home);
 
   // ---- Play views (camera/Views.cpp): controls of the pause menu ----
-  void changeView0() { StartTask(ChangeViewCamera0()); }
-  void changeView1() { StartTask(ChangeViewCamera1()); }
-  void changeView2() { StartTask(ChangeViewCamera2()); }
-  void changeView3() { StartTask(ChangeViewCamera3()); }
-  void changeView4() { StartTask(ChangeViewCamera4()); }
-  gf::Task ChangeViewCamera0() { return ChangeViewCamera(playCamera); }
-  gf::Task ChangeViewCamera1() { return ChangeViewCamera(playCamera1); }
-  gf::Task ChangeViewCamera2() { return ChangeViewCamera(playCamera2); }
-  gf::Task ChangeViewCamera3() { return ChangeViewCamera(playCamera3); }
-  gf::Task ChangeViewCamera4() { return ChangeViewCamera(playCamera4); }
+  void changeView0() {
+    StartTask(ChangeViewCamera0());
+  }
+  void changeView1() {
+    StartTask(ChangeViewCamera1());
+  }
+  void changeView2() {
+    StartTask(ChangeViewCamera2());
+  }
+  void changeView3() {
+    StartTask(ChangeViewCamera3());
+  }
+  void changeView4() {
+    StartTask(ChangeViewCamera4());
+  }
+  gf::Task ChangeViewCamera0() {
+    return ChangeViewCamera(playCamera);
+  }
+  gf::Task ChangeViewCamera1() {
+    return ChangeViewCamera(playCamera1);
+  }
+  gf::Task ChangeViewCamera2() {
+    return ChangeViewCamera(playCamera2);
+  }
+  gf::Task ChangeViewCamera3() {
+    return ChangeViewCamera(playCamera3);
+  }
+  gf::Task ChangeViewCamera4() {
+    return ChangeViewCamera(playCamera4);
+  }
   // Shows or hides the pause button around the glides into and out of the skill view.
   void ToggleWarpUI(bool onOff);
 
@@ -229,11 +277,19 @@ class GameManager : public gf::Behaviour {
                       float toFov, Curve curve);
   // Each camera move takes a new number as it starts; a move whose number is no longer the
   // latest has been overtaken by a newer one and ends at its next step.
-  unsigned BeginCameraMove() { return ++cameraMoveRun_; }
-  bool IsOvertaken(unsigned move) const { return move != cameraMoveRun_; }
+  unsigned BeginCameraMove() {
+    return ++cameraMoveRun_;
+  }
+  bool IsOvertaken(unsigned move) const {
+    return move != cameraMoveRun_;
+  }
   // A move that has reached its screen says so; until then the camera is between screens.
-  void EndCameraMove(unsigned move) { cameraMoveDone_ = move; }
-  bool CameraBetweenScreens() const { return cameraMoveDone_ != cameraMoveRun_; }
+  void EndCameraMove(unsigned move) {
+    cameraMoveDone_ = move;
+  }
+  bool CameraBetweenScreens() const {
+    return cameraMoveDone_ != cameraMoveRun_;
+  }
   // Ends any glide and the skill view, and puts the camera and the play controls in place.
   void ArriveInPlayView();
   // What every way back to play from a skill choice does before play is in view.

@@ -22,6 +22,10 @@ namespace gf::desktop {
 
 namespace {
 
+// What the letters are drawn in, asked of fontconfig: the system's own choice for these, where
+// ever its fonts are installed.
+constexpr const char* kLatinFont = "DejaVu Sans:bold";
+constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
 constexpr float kAtlasReferencePixels = 72;  // letters are drawn from this size, scaled down
 constexpr int kTextScanInterval = 15;        // frames between looks for letters not in the atlas
 
@@ -31,25 +35,14 @@ float PixelsFor(glm::vec2 windowSize) {
                     128.0f);
 }
 
-// What the letters are drawn in, asked of fontconfig: the system's own choice for these, where
-// ever its fonts are installed.
-constexpr const char* kLatinFont = "DejaVu Sans:bold";
-[[maybe_unused]] constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
-
-struct FontFiles {
-  std::string latin, hangul;
-};
-
 #ifdef __EMSCRIPTEN__
-
-// A page has no fontconfig: it carries Debian's two fonts itself, where app/web puts them.
-const FontFiles& Files() {
-  static const FontFiles files{"/fonts/DejaVuSans-Bold.ttf", "/fonts/NanumGothicBold.ttf"};
-  return files;
+// The page carries its two fonts at these places in its file system; there is no fontconfig.
+std::string FontFile(const char* pattern) {
+  return std::string_view(pattern) == kLatinFont
+             ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+             : "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
 }
-
 #else
-
 // The file fontconfig matches to `pattern`, or empty when it has none.
 std::string FontFile(const char* pattern) {
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -66,6 +59,11 @@ std::string FontFile(const char* pattern) {
   FcPatternDestroy(wanted);
   return file;
 }
+#endif
+
+struct FontFiles {
+  std::string latin, hangul;
+};
 
 // Asked once: the atlas is rebuilt whenever new letters come, the fonts stay.
 const FontFiles& Files() {
@@ -77,8 +75,6 @@ const FontFiles& Files() {
   }();
   return files;
 }
-
-#endif
 
 }  // namespace
 

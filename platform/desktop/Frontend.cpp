@@ -298,6 +298,9 @@ void Frontend::Impl::StartSound() {
 }
 
 void Frontend::Impl::SetIcon() {
+#ifdef __EMSCRIPTEN__
+  return;  // a page's icon is its favicon and manifest
+#endif
   if (settings.iconPng.empty()) return;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels =

@@ -48,12 +48,6 @@ target_include_directories(gf_web_front_end_deps BEFORE INTERFACE
   ${GF_WEB_PREFIX}/include/SDL2 ${GF_WEB_PREFIX}/include/imgui ${GF_WEB_PREFIX}/include/imgui/backends
   ${GF_WEB_PREFIX}/include/stb
   ${CMAKE_SOURCE_DIR}/platform/web/gl)
-add_library(gf_web_stb STATIC ${CMAKE_SOURCE_DIR}/platform/web/stb.cpp)
-target_include_directories(gf_web_stb PRIVATE ${GF_WEB_PREFIX}/include/stb)
-target_compile_options(gf_web_stb PRIVATE -w)  # a library of its own, as Debian builds it
-target_link_libraries(gf_web_front_end_deps INTERFACE gf_web_stb)
-# xxHash is used header-only, its functions inlined where they are called.
-target_compile_definitions(gf_web_front_end_deps INTERFACE XXH_INLINE_ALL)
 target_link_libraries(gf_web_front_end_deps INTERFACE ${GF_WEB_PREFIX}/lib/libimgui.a
   ${GF_WEB_PREFIX}/lib/libSDL2_mixer.a ${GF_WEB_PREFIX}/lib/libSDL2.a -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2

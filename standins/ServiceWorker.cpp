@@ -1,4 +1,4 @@
-#include "services/ServiceWorker.h"
+#include "standins/ServiceWorker.h"
 
 #include <utility>
 
