@@ -16,6 +16,10 @@
 
 namespace gf {
 
+// At or below this opacity a thing, a picture or a word is faded out: the front ends draw none of
+// it, and a faded-out control takes no taps.
+inline constexpr float kFadedOutOpacity = 0.003f;
+
 // A material that many renderers may share through a std::shared_ptr: a change shows on all.
 // Float and int properties are kept apart; reading an unset one gives 0.
 class Material {

@@ -75,7 +75,7 @@ Prim PrimOf(MeshKind kind) {
 
 void PushSolid(Prim prim, const glm::mat4& model, glm::vec4 color, glm::vec4 params,
                FrameView* view) {
-  if (color.a <= 0.003f) return;
+  if (color.a <= kFadedOutOpacity) return;
   auto& batch = color.a < 0.99f ? view->translucent : view->opaque;
   batch[static_cast<int>(prim)].push_back({model, color, params});
 }
@@ -262,7 +262,7 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
   }
 
   if (const auto* line = o.GetComponent<LineRenderer>();
-      line && line->enabled && line->color.a > 0.003f) {
+      line && line->enabled && line->color.a > kFadedOutOpacity) {
     if (IsAimLine(o))
       aimLines_.push_back(line);
     else
