@@ -82,7 +82,7 @@ ordered_json VisibleJson(gf::Scene& scene) {
   return names;
 }
 
-ordered_json UiJson(gf::Scene& scene) {
+ordered_json UiJson(gf::Scene& scene, const ScreenRectOf& screenRectOf) {
   ordered_json out = ordered_json::object();
   scene.ForEachObject([&](gf::GameObject& o) {
     if (!IsReported(o, scene) || out.contains(o.name)) return;
@@ -100,6 +100,9 @@ ordered_json UiJson(gf::Scene& scene) {
       entry["handlers"] = button->handlerCount();
     }
     if (toggle) entry["isOn"] = toggle->isOn();
+    if (screenRectOf)
+      if (const auto r = screenRectOf(o))
+        entry["screen"] = {Num(r->at(0)), Num(r->at(1)), Num(r->at(2)), Num(r->at(3))};
     out[o.name] = entry;
   });
   return out;
@@ -195,7 +198,7 @@ ordered_json AimJson(const GameManager& game) {
 
 }  // namespace
 
-ordered_json DumpState(gf::Engine& engine) {
+ordered_json DumpState(gf::Engine& engine, const ScreenRectOf& screenRectOf) {
   gf::Scene& scene = engine.scene();
   const gf::Clock& clock = scene.clock();
   ordered_json state;
@@ -208,7 +211,7 @@ ordered_json DumpState(gf::Engine& engine) {
   state["objects"] = ObjectsJson(scene);
   state["cubes"] = CubesJson(scene);
   state["visible"] = VisibleJson(scene);
-  state["ui"] = UiJson(scene);
+  state["ui"] = UiJson(scene, screenRectOf);
   state["camera"] = CameraJson(scene);
   state["aim"] = AimJson(GameManager::Instance());
   state["weapons"] = WeaponsJson(scene);

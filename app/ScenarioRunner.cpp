@@ -124,7 +124,7 @@ ordered_json ScenarioRunner::Dispatch(const std::string& verb, const json& comma
   }
   if (verb == "app") return AppEvent(command);
   if (verb == "set") return Set(command);
-  if (verb == "state") return {{"ok", true}, {"state", DumpState(engine_)}};
+  if (verb == "state") return {{"ok", true}, {"state", DumpState(engine_, screenRectOf_)}};
   if (verb == "screenshot") {
     const json& file = Arg(command, "file");
     if (!file.is_string() || file.get<std::string>().empty())

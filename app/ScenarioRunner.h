@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/GameState.h"
+
 namespace gf {
 class Engine;
 }
@@ -37,6 +39,8 @@ class ScenarioRunner {
   void SetScreenshot(std::function<bool(const std::string& file, std::string* error)> shot) {
     screenshot_ = std::move(shot);
   }
+  // In a window or a page: where each control is drawn, for the state's "screen".
+  void SetScreenRects(ScreenRectOf screenRectOf) { screenRectOf_ = std::move(screenRectOf); }
   // Quits the app if it has not quit yet.
   void Finish();
   // Told of every command that changes the game other than through its input (set-up, services)
@@ -56,5 +60,6 @@ class ScenarioRunner {
   std::function<void()> afterFrame_;
   std::function<bool(const std::string&, std::string*)> screenshot_;
   std::function<void(const nlohmann::json&)> commandListener_;
+  ScreenRectOf screenRectOf_;
   bool stopped_ = false;
 };

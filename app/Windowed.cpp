@@ -55,6 +55,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
     if (!window.PollEvents()) engine.RequestQuit();
     window.Present(ScenarioRunner::kFrameSeconds);
   });
+  runner.SetScreenRects([&](const gf::GameObject& o) { return window.ScreenRectOf(o); });
   runner.SetScreenshot([&](const std::string& file, std::string* error) {
     return window.SaveScreenshot(file, error);
   });

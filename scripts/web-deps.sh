@@ -65,14 +65,14 @@ if [ ! -f "$stamps/sqlite.built" ]; then
 fi
 
 imgui=$(fetch imgui 'imgui-*')
-if [ ! -f "$stamps/imgui.built" ]; then
+if [ ! -f "$stamps/imgui-release.built" ]; then
   echo "web-deps: building imgui"
   out="$GF_WEB_DEPS/build-imgui"
   mkdir -p "$out" "$prefix/include/imgui/backends"
   objects=()
   for f in imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_sdl \
     backends/imgui_impl_opengl3; do
-    em++ -O2 -std=c++17 -I"$imgui" -I"$prefix/include/SDL2" -c "$imgui/$f.cpp" \
+    em++ -O2 -DNDEBUG -std=c++17 -I"$imgui" -I"$prefix/include/SDL2" -c "$imgui/$f.cpp" \
       -o "$out/$(basename "$f").o"
     objects+=("$out/$(basename "$f").o")
   done
@@ -80,7 +80,7 @@ if [ ! -f "$stamps/imgui.built" ]; then
   cp "$imgui"/*.h "$prefix/include/imgui/"
   cp "$imgui"/backends/imgui_impl_sdl.h "$imgui"/backends/imgui_impl_opengl3*.h \
     "$prefix/include/imgui/backends/"
-  touch "$stamps/imgui.built"
+  touch "$stamps/imgui-release.built"
 fi
 
 # The header-only libraries come from Debian's -dev packages, each folder linked on its own so

@@ -14,6 +14,8 @@
 #include "app/GamesSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/Startup.h"
+#include "look/GameLook.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/storage.h"
 
@@ -26,13 +28,16 @@ constexpr const char* kDataDir = "/data/game";
 struct WebGame {
   gf::Engine engine;
   ScenarioRunner runner{engine};
+  // The desktop's front end, on the page's canvas through SDL2 and WebGL2.
+  std::unique_ptr<gf::desktop::Frontend> window;
   bool automation = false;
   double lastFrameMs = 0;
+  int framesSinceDrawn = 0;
 };
 
 WebGame* game = nullptr;
 
-// The page keeps the store in step with what the game wrote (see index.html).
+// The page keeps the store in step with what the game wrote (see boot.js).
 EM_JS(void, PersistStore, (), {
   if (Module.persistStore) Module.persistStore();
 });
@@ -40,9 +45,29 @@ EM_JS(void, FirstFrameDrawn, (), {
   if (Module.firstFrameDrawn) Module.firstFrameDrawn();
 });
 
-void AfterFrame() {
+// The canvas's size in CSS pixels, as the page laid it out.
+EM_JS(int, CanvasCssWidth, (), { return Module.canvas.clientWidth || 390; });
+EM_JS(int, CanvasCssHeight, (), { return Module.canvas.clientHeight || 844; });
+
+// Draws the frame that just ran and takes the input that came meanwhile, for the next one.
+void ShowFrame(double seconds) {
+  if (game->window) {
+    game->window->PollEvents();
+    game->window->Present(seconds);
+  }
   PersistStore();
   FirstFrameDrawn();
+}
+
+// A frame run by a command: the input taken and the look kept in step, but not drawn. A command
+// runs all its frames before the page can show anything, so only its last frame is ever seen;
+// that one is drawn when the command is done.
+void FollowFrame() {
+  if (game->window) {
+    game->window->PollEvents();
+    game->window->Follow(ScenarioRunner::kFrameSeconds);
+  }
+  game->framesSinceDrawn++;
 }
 
 // One animation frame of the played game: the time since the last one, capped so that a tab
@@ -50,8 +75,9 @@ void AfterFrame() {
 EM_BOOL PlayFrame(double nowMs, void*) {
   const double seconds = game->lastFrameMs > 0 ? (nowMs - game->lastFrameMs) / 1000.0 : 0.0;
   game->lastFrameMs = nowMs;
-  game->engine.RunFrame(seconds < 0.1 ? seconds : 0.1);
-  AfterFrame();
+  const double frame = seconds < 0.1 ? seconds : 0.1;
+  game->engine.RunFrame(frame);
+  ShowFrame(frame);
   return game->engine.quitRequested() ? EM_FALSE : EM_TRUE;
 }
 
@@ -71,13 +97,23 @@ extern "C" {
 
 // Runs one line of the automation contract; the answer is the caller's to free.
 EMSCRIPTEN_KEEPALIVE char* gf_web_command(const char* line) {
-  std::string answer =
-      game ? game->runner.Execute(line) : R"({"ok":false,"error":"the game has not started"})";
+  if (!game) return strdup(R"({"ok":false,"error":"the game has not started"})");
+  const std::string answer = game->runner.Execute(line);
+  if (game->framesSinceDrawn > 0) {
+    game->framesSinceDrawn = 0;
+    if (game->window) game->window->Present(0);
+    PersistStore();
+  }
   return strdup(answer.c_str());
 }
 
 EMSCRIPTEN_KEEPALIVE void gf_web_free(char* text) {
   std::free(text);
+}
+
+// The player's first touch, click or key: the page may make sound from now on.
+EMSCRIPTEN_KEEPALIVE void gf_web_start_sound() {
+  if (game && game->window) game->window->StartSound();
 }
 
 // The tab hidden (true) or shown again (false): the app going to the background and back.
@@ -107,10 +143,20 @@ int main(int argc, char** argv) {
     std::cerr << "glimmerfort: cannot start the games service: " << error << "\n";
     return 2;
   }
+  gf::desktop::WindowSettings settings;
+  settings.width = CanvasCssWidth();
+  settings.height = CanvasCssHeight();
+  g->window = gf::desktop::Frontend::Open(g->engine.scene(), settings, GameLook(), &error);
+  if (!g->window) std::cerr << "glimmerfort: cannot draw in this page: " << error << "\n";
   game = g;
   if (g->automation) {
-    // As in the headless runner, no frame runs before the first command.
-    g->runner.SetAfterFrame(AfterFrame);
+    // As in the headless runner, no frame runs before the first command; the scene as it
+    // stands is drawn for the page to show.
+    g->runner.SetAfterFrame(FollowFrame);
+    if (g->window)
+      g->runner.SetScreenRects(
+          [](const gf::GameObject& o) { return game->window->ScreenRectOf(o); });
+    if (g->window) g->window->Present(0);
     FirstFrameDrawn();
   } else {
     emscripten_request_animation_frame_loop(PlayFrame, nullptr);

@@ -3,9 +3,11 @@
 // Nothing of SDL, GL or ImGui shows through this header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,9 @@
 #include <glm/vec2.hpp>
 
 namespace gf {
+class GameObject;
 class Scene;
-}
+}  // namespace gf
 namespace gf::look {
 struct LookBook;
 }
@@ -73,6 +76,10 @@ class Frontend {
   // while held; centre brings it back to straight ahead.
   enum class AimKey { Left, Right, Centre };
   void AimKeyEvent(AimKey key, bool down);
+  // Opens the sound and plays the scene's sounds from now on. `Open` does it on the desktop; a
+  // browser lets a page make sound only once the player has touched it, so the page calls it
+  // then.
+  void StartSound();
   // Draws the scene as it is now and shows it; `frameSeconds` advances the front end's own
   // animations. Also keeps the sound in step with the game.
   void Present(double frameSeconds);
@@ -84,6 +91,9 @@ class Frontend {
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;
+  // Where the control on `object` is drawn: [x, y, w, h] in window points from the top left (CSS
+  // pixels in a page); nothing when it is no control.
+  std::optional<std::array<float, 4>> ScreenRectOf(const GameObject& object) const;
   // Whether frames from now on draw every part of the picture (the first few bring it in).
   bool drawsEverything() const;
   // Draw calls the last frame took, the interface's included.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
 #include "platform/desktop/LookTypes.h"
@@ -118,6 +119,9 @@ void BeginLoadingGraphics() {
 }
 
 bool DisplayAvailable(std::string* why) {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page always has its canvas
+#endif
   if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
   if (why) *why = std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   return false;
@@ -170,6 +174,7 @@ struct Frontend::Impl {
   int framesShown = 0;
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
+  bool soundStarted = false;
 
   Impl(Scene& s, WindowSettings w, const look::LookBook& b)
       : scene(s), settings(std::move(w)), book(b), look(b), sound(b.sounds) {}
@@ -186,6 +191,7 @@ struct Frontend::Impl {
   }
 
   bool Open(std::string* error);
+  void StartSound();
   void HandleInput(const SDL_Event& e);
   void AimKeyEvent(Frontend::AimKey key, bool down);
   float SecondsSinceLastAim();
@@ -218,9 +224,16 @@ bool Frontend::Impl::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("front end: game controllers are unavailable: ") + SDL_GetError());
   StartupMark("window: game controllers started");
+#ifdef __EMSCRIPTEN__
+  // In a browser page: WebGL2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   const float scale = DisplayScale();
@@ -251,7 +264,10 @@ bool Frontend::Impl::Open(std::string* error) {
   SetIcon();
   if (settings.fullscreen) SetFullscreen(true);
   SDL_GL_MakeCurrent(window, gl);
+#ifndef __EMSCRIPTEN__
+  // (A page is shown at the browser's animation frames, whatever is asked here.)
   SDL_GL_SetSwapInterval(settings.liveInput ? 1 : 0);
+#endif
   StartupMark("window: GL context made");
 
   renderer = std::make_unique<Renderer>();
@@ -260,12 +276,21 @@ bool Frontend::Impl::Open(std::string* error) {
   ui = std::make_unique<Interface>();
   if (!ui->Init(window, gl, scene, renderer->programs(), book, error)) return false;
   StartupMark("window: interface ready");
-  sound.Open();
-  sound.Attach(scene.audio());
-  StartupMark("window: sound opened");
+#ifndef __EMSCRIPTEN__
+  // (A page may start its sound only once the player has touched it: see StartSound.)
+  StartSound();
+#endif
   // The game's vibrations buzz the pads in hand.
   scene.device().SetMotor([this] { Rumble(); });
   return true;
+}
+
+void Frontend::Impl::StartSound() {
+  if (soundStarted) return;
+  soundStarted = true;
+  sound.Open();
+  sound.Attach(scene.audio());
+  StartupMark("window: sound opened");
 }
 
 void Frontend::Impl::SetIcon() {
@@ -535,6 +560,21 @@ void Frontend::Present(double frameSeconds) {
   m.sound.Update(m.scene);
   m.hasFrame = true;
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
+}
+
+std::optional<std::array<float, 4>> Frontend::ScreenRectOf(const GameObject& object) const {
+  const auto* rect = object.GetComponent<UiRect>();
+  if (!rect) return std::nullopt;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(impl_->window, &width, &height);
+  // Laid out as the interface lays out what it draws and hit-tests.
+  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
+  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
+  return std::array<float, 4>{box.min.x, box.min.y, box.size().x, box.size().y};
+}
+
+void Frontend::StartSound() {
+  impl_->StartSound();
 }
 
 void Frontend::Follow(double frameSeconds) {

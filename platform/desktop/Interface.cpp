@@ -23,6 +23,13 @@ namespace gf::desktop {
 
 namespace {
 
+// ImGui's own shaders: GLSL 3.30 on the desktop, GLSL ES 3.00 for WebGL2 in a page.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderVersion = "#version 300 es";
+#else
+constexpr const char* kShaderVersion = "#version 330 core";
+#endif
+
 bool ClearText(const GameObject& o) {
   const auto* text = o.GetComponent<UiText>();
   return !text || text->text.empty() || text->color.a <= kFadedOutOpacity;
@@ -56,8 +63,7 @@ bool Interface::Init(SDL_Window* window, void* glContext, const Scene& scene,
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(kShaderVersion)) {
     *error = "the interface could not start on this GL";
     ImGui::DestroyContext();
     return false;

@@ -45,20 +45,24 @@ struct SoundPlayer::Mixer {
   std::atomic<bool> stopping{false};
 
   void Synthesize() {
-    for (size_t i = 0; i < recipes.size(); ++i) {
-      if (stopping.load(std::memory_order_relaxed)) return;
-      std::vector<float> mono = recipes[i].make(kRate, &stopping);
-      if (stopping.load(std::memory_order_relaxed)) return;  // a clip cut short is never played
-      std::vector<int16_t>& out = pcm[i];
-      out.resize(mono.size() * 2);
-      for (size_t k = 0; k < mono.size(); ++k)
-        out[2 * k] = out[2 * k + 1] =
-            static_cast<int16_t>(std::clamp(mono[k], -1.0f, 1.0f) * 32000);
-      chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()),
-                                    static_cast<Uint32>(out.size() * sizeof(int16_t)));
-      ready[i].store(true, std::memory_order_release);
-    }
+    for (size_t i = 0; i < recipes.size(); ++i)
+      if (!SynthesizeClip(i)) return;
   }
+  // Makes clip `i`; false when stopping cut it short (a clip cut short is never played).
+  bool SynthesizeClip(size_t i) {
+    if (stopping.load(std::memory_order_relaxed)) return false;
+    std::vector<float> mono = recipes[i].make(kRate, &stopping);
+    if (stopping.load(std::memory_order_relaxed)) return false;
+    std::vector<int16_t>& out = pcm[i];
+    out.resize(mono.size() * 2);
+    for (size_t k = 0; k < mono.size(); ++k)
+      out[2 * k] = out[2 * k + 1] = static_cast<int16_t>(std::clamp(mono[k], -1.0f, 1.0f) * 32000);
+    chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()),
+                                  static_cast<Uint32>(out.size() * sizeof(int16_t)));
+    ready[i].store(true, std::memory_order_release);
+    return true;
+  }
+  size_t nextClip = 0;  // in a page, which has no threads: the clip the next frame makes
   bool Ready(size_t clip) const { return ready[clip].load(std::memory_order_acquire); }
 
   ~Mixer() {
@@ -89,9 +93,12 @@ void SoundPlayer::Open() {
   };
   // Without a sound card only a sound server can play; asking ALSA anyway fills the terminal
   // with its complaints.
+  // (A page plays through Web Audio, SDL's only driver there.)
+#ifndef __EMSCRIPTEN__
   std::error_code ec;
   if (!SDL_GetHint(SDL_HINT_AUDIODRIVER) && !std::filesystem::exists("/dev/snd", ec))
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+#endif
   if (!tryOpen()) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -192,7 +199,12 @@ void SoundPlayer::StartSynthesis() {
 
 void SoundPlayer::Update(Scene& scene) {
   if (!mixer_->open) return;
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: one clip a frame, the short effects first.
+  if (mixer_->nextClip < mixer_->recipes.size()) mixer_->SynthesizeClip(mixer_->nextClip++);
+#else
   if (!mixer_->synthesis.joinable()) StartSynthesis();
+#endif
   if (!waiting_.empty()) {
     std::vector<StartedSound> waiting;
     waiting.swap(waiting_);

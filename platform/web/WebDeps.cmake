@@ -3,7 +3,7 @@
 # were compiled for WebAssembly from Debian's source packages.
 set(GF_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH "Where scripts/web-deps.sh built")
 set(GF_WEB_PREFIX "${GF_WEB_DEPS}/prefix")
-if(NOT EXISTS "${GF_WEB_DEPS}/stamps/imgui.built")
+if(NOT EXISTS "${GF_WEB_DEPS}/stamps/imgui-release.built")
   message(FATAL_ERROR "The browser build's libraries are missing: run scripts/web-deps.sh")
 endif()
 
@@ -39,3 +39,18 @@ add_link_options(-mtail-call)
 # The coroutine names come from the Coroutines TS here (platform/coroutine.h); the compiler
 # warns that it will stop taking them, which its later versions, with <coroutine>, never meet.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# What the desktop front end is built on, in the browser: SDL2 and SDL2_mixer (their headers as
+# <SDL.h>, ahead of Emscripten's own SDL 1 headers), ImGui and its backends, and WebGL2 under the
+# desktop's GL header (platform/web/gl).
+add_library(gf_web_front_end_deps INTERFACE)
+target_include_directories(gf_web_front_end_deps BEFORE INTERFACE
+  ${GF_WEB_PREFIX}/include/SDL2 ${GF_WEB_PREFIX}/include/imgui ${GF_WEB_PREFIX}/include/imgui/backends
+  ${GF_WEB_PREFIX}/include/stb
+  ${CMAKE_SOURCE_DIR}/platform/web/gl)
+target_link_libraries(gf_web_front_end_deps INTERFACE ${GF_WEB_PREFIX}/lib/libimgui.a
+  ${GF_WEB_PREFIX}/lib/libSDL2_mixer.a ${GF_WEB_PREFIX}/lib/libSDL2.a -sMAX_WEBGL_VERSION=2
+  -sMIN_WEBGL_VERSION=2
+  # SDL's audio calls on these from its own JavaScript, which the linker does not see (named in a
+  # file: their names begin with a dollar sign, which no shell would pass on).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/sdl-library-funcs.json)

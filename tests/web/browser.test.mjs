@@ -3,10 +3,12 @@
 // middle of saving loses nothing, the tab's visibility is the app's background, and a second tab
 // stays out of the first one's way.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { command, launch, openGame, root, runNative, serve, state } from "./harness.mjs";
+import { decodePng, pictureStats } from "./png.mjs";
 
 const nativeBinary = process.env.GF_BINARY || path.join(root, "build/release/glimmerfort");
 let server;
@@ -22,6 +24,12 @@ after(async () => {
 });
 
 const visible = (s, name) => s.visible.includes(name);
+
+// The console's errors and warnings. One is the browser's own notice about SDL2's Web Audio
+// output (Debian's SDL 2.26 plays through a ScriptProcessorNode, which Chromium calls
+// deprecated); it appears once the first touch starts the sound, and says nothing of the game.
+const consoleTrouble = (messages) => messages.filter((m) =>
+  /^(error|warn|pageerror)/.test(m) && !/ScriptProcessorNode is deprecated/.test(m));
 
 // Plays one game from home to its end through the runner's commands, as a player who never aims
 // would: the first card of every skill choice taken, one continue through an advertisement.
@@ -89,7 +97,7 @@ describe("a scripted game in the page", () => {
   });
 
   test("writes no console error or warning", () => {
-    assert.deepEqual(messages.filter((m) => /^(error|warn|pageerror)/.test(m)), []);
+    assert.deepEqual(consoleTrouble(messages), []);
   });
 
   test("keeps the record across a reload", async () => {
@@ -112,6 +120,60 @@ describe("a scripted game in the page", () => {
       Promise.race([window.glimmerfort.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 500))]));
     assert.equal(started, false);
     await second.close();
+  });
+});
+
+// A finger on the screen through the browser's own touch input, at CSS pixels.
+// One session a page: the browser follows a touch from its start to its end within one.
+const touchSessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
+  await touchSessions.get(page).send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 })),
+  });
+}
+
+const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+
+describe("touch at a phone's size", () => {
+  test("a tap on PLAY where the state says it is starts a game, and a drag turns the aim", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page, messages } = await openGame(context, server.url);
+    const home = await state(page);
+    const play = home.ui.PlayButton.screen;
+    assert.ok(play, "PLAY has its rectangle on the screen");
+    const [px, py] = centre(play);
+    assert.ok(px > 0 && px < 390 && py > 0 && py < 844, `PLAY at ${play} is on the screen`);
+    await touch(page, "touchStart", [[px, py]]);
+    await command(page, { do: "frames", n: 1 });
+    await touch(page, "touchEnd", []);
+    await command(page, { do: "frames", n: 30 });
+    const playing = await state(page);
+    assert.equal(home.record.isGamePlaying, false);
+    assert.equal(playing.record.isGamePlaying, true, "the tap started a game");
+
+    // Play on to the joystick (the first skill choice comes before it), then drag a finger
+    // across the lower screen.
+    let s = playing;
+    for (let i = 0; i < 20 && !(visible(s, "Joystick") && !s.game.skillPannelOnCheck); ++i) {
+      if (s.game.skillPannelOnCheck && visible(s, "SkillCard0"))
+        await command(page, { do: "press", control: "SkillCard0" });
+      await command(page, { do: "frames", n: 60 });
+      s = await state(page);
+    }
+    assert.ok(visible(s, "Joystick"), "the joystick is up");
+    const before = s.aim.angle;
+    await touch(page, "touchStart", [[195, 650]]);
+    await command(page, { do: "frames", n: 2 });
+    for (const x of [215, 245, 275, 300]) {
+      await touch(page, "touchMove", [[x, 650]]);
+      await command(page, { do: "frames", n: 2 });
+    }
+    const turned = (await state(page)).aim.angle;
+    await touch(page, "touchEnd", []);
+    assert.notEqual(turned, before, `the drag turned the aim (${before} -> ${turned})`);
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
   });
 });
 
@@ -170,4 +232,76 @@ describe("reloads in the middle of saving", () => {
     }
     await context.close();
   });
+});
+
+// The pictures of the page go to GF_WEB_PICTURES (docs/ when they are made for the README), else
+// to a temporary folder.
+const picturesDir = process.env.GF_WEB_PICTURES || mkdtempSync(path.join(tmpdir(), "glimmerfort-pictures-"));
+
+const viewports = [
+  { name: "phone-390x844", width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "phone-360x800", width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+];
+
+describe("the screens at three sizes", () => {
+  for (const viewport of viewports) {
+    test(`home, play, skill choice, pause and game over at ${viewport.name}`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      const { page, messages } = await openGame(context, server.url, { viewport });
+      // Each screen: drawn (something bright, many colours) and every control shown within it.
+      const picture = async (screen) => {
+        const s = await state(page);
+        for (const [name, entry] of Object.entries(s.ui)) {
+          if (!entry.screen || !entry.handlers) continue;
+          const [x, y, w, h] = entry.screen;
+          assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 && y + h <= viewport.height + 0.5,
+            `${name} at [${entry.screen}] is within ${viewport.width}x${viewport.height} on ${screen}`);
+        }
+        const png = await page.screenshot({ type: "png" });
+        // The full pictures too, where asked for (to look at them whole).
+        if (process.env.GF_WEB_PNGS) {
+          mkdirSync(process.env.GF_WEB_PNGS, { recursive: true });
+          writeFileSync(path.join(process.env.GF_WEB_PNGS, `web-${viewport.name}-${screen}.png`), png);
+        }
+        const stats = pictureStats(decodePng(png));
+        assert.ok(stats.brightShare > 0.01 && stats.colours > 200,
+          `${screen} shows a picture (${JSON.stringify(stats)})`);
+        mkdirSync(picturesDir, { recursive: true });
+        writeFileSync(path.join(picturesDir, `web-${viewport.name}-${screen}.jpg`),
+          await page.screenshot({ type: "jpeg", quality: 70 }));
+        return s;
+      };
+      await command(page, { do: "frames", n: 30 });
+      await picture("home");
+      await command(page, { do: "press", control: "PlayButton" });
+      let s;
+      for (let i = 0; i < 20; ++i) {
+        await command(page, { do: "frames", n: 30 });
+        s = await state(page);
+        if (s.game.skillPannelOnCheck && visible(s, "SkillCard0")) break;
+      }
+      await command(page, { do: "frames", n: 40 });  // the cards come in
+      await picture("skills");
+      await command(page, { do: "press", control: "SkillCard0" });
+      await command(page, { do: "frames", n: 90 });
+      await picture("play");
+      await command(page, { do: "press", control: "PauseButton" });
+      await command(page, { do: "frames", n: 40 });
+      assert.ok(visible(await picture("pause"), "ResumeButton"));
+      await command(page, { do: "press", control: "ResumeButton" });
+      for (let i = 0; i < 100; ++i) {
+        await command(page, { do: "advance", seconds: 3 });
+        s = await state(page);
+        if (visible(s, "RestartButton")) break;
+        if (visible(s, "NoThanksButton")) await command(page, { do: "press", control: "NoThanksButton" });
+        else if (s.game.skillPannelOnCheck && visible(s, "SkillCard0")) await command(page, { do: "press", control: "SkillCard0" });
+      }
+      assert.ok(visible(s, "RestartButton"), "the game ended");
+      await command(page, { do: "frames", n: 30 });
+      await picture("game-over");
+      assert.deepEqual(consoleTrouble(messages), []);
+      await context.close();
+    });
+  }
 });

@@ -91,6 +91,16 @@
     addEventListener("pageshow", () => toBackground(document.hidden));
   }
 
+  // --- Sound: a browser lets a page play only after the player's first touch, click or key. ---
+  function startSoundOnFirstTouch() {
+    const events = ["pointerup", "touchend", "keydown", "mousedown"];
+    const start = () => {
+      for (const e of events) removeEventListener(e, start, true);
+      module._gf_web_start_sound();
+    };
+    for (const e of events) addEventListener(e, start, true);
+  }
+
   // --- The automation contract: one command line in, its answer object out. ---
   function command(line) {
     const run = queue.then(() => ready).then(() => {
@@ -139,6 +149,7 @@
       module = instance;
       writeThrough();  // what the game wrote as it started
       listenToLifecycle();
+      startSoundOnFirstTouch();
       started = true;
       maybeReady();
     }).catch((error) => {

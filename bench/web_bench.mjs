@@ -1,0 +1,55 @@
+// The page's speed in Debian's headless chromium on SwiftShader at a phone's size (390x844, ratio
+// 3): the time from navigation to the first frame, the frame times at home and in play (the
+// page's own animation frames), and what the page downloads, compressed.
+//   node bench/web_bench.mjs        (after cmake --build --preset web)
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { gzipSync } from "node:zlib";
+import { launch, phone, serve, webDir } from "../tests/web/harness.mjs";
+
+const server = await serve();
+const chromium = await launch();
+const context = await chromium.browser.createBrowserContext();
+const page = await context.newPage();
+await page.setViewport(phone);
+await page.goto(server.url + "?seed=1");
+await page.waitForFunction(() => window.glimmerfort);
+const firstFrameMs = await page.evaluate(() => window.glimmerfort.ready.then(() => performance.now()));
+
+// Frame intervals of the page's animation frames over `ms`.
+const frameTimes = (ms) => page.evaluate((ms) => new Promise((resolve) => {
+  const times = [];
+  let last = performance.now();
+  const end = last + ms;
+  const step = (now) => {
+    times.push(now - last);
+    last = now;
+    if (now < end) requestAnimationFrame(step); else resolve(times);
+  };
+  requestAnimationFrame(step);
+}), ms);
+const summary = (times) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `median ${at(0.5).toFixed(1)} ms, p99 ${at(0.99).toFixed(1)} ms over ${sorted.length} frames`;
+};
+
+await new Promise((r) => setTimeout(r, 1000));
+const home = await frameTimes(4000);
+// PLAY is in the lower middle of the home screen at this size.
+const cdp = await page.createCDPSession();
+await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 606 }] });
+await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+await new Promise((r) => setTimeout(r, 8000));
+const play = await frameTimes(4000);
+
+let compressed = 0;
+for (const file of readdirSync(webDir))
+  compressed += gzipSync(readFileSync(path.join(webDir, file)), { level: 9 }).length;
+
+console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+console.log(`home: ${summary(home)}`);
+console.log(`play: ${summary(play)}`);
+console.log(`download: ${(compressed / 1e6).toFixed(2)} MB compressed (gzip -9, all of build/web)`);
+await chromium.close();
+server.stop();
