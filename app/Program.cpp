@@ -30,8 +30,8 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "scene/PresentationScene.h"
-#include "services/LocalAds.h"
 #include "shooting/Tracing.h"
+#include "standins/LocalAds.h"
 
 namespace {
 

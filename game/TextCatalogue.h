@@ -154,7 +154,7 @@ std::string_view KeyName(TextKey key);
 // Marks a label as showing `key`: a change of language writes the new text on it.
 class LocalizedText : public gf::Component {
  public:
-  explicit LocalizedText(TextKey key) : key(key) {}
+  explicit LocalizedText(TextKey shown) : key(shown) {}
   TextKey key;
 };
 

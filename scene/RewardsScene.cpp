@@ -11,9 +11,9 @@
 #include "presentation/PassingNotes.h"
 #include "scene/SceneUi.h"
 #include "services/ADManager.h"
-#include "services/AdOverlay.h"
 #include "services/InitializeAdsScript.h"
-#include "services/LocalAds.h"
+#include "standins/AdOverlay.h"
+#include "standins/LocalAds.h"
 
 namespace {
 
@@ -75,7 +75,12 @@ AdOverlay* BuildOverlay(gf::Scene& scene, GameObject* canvas) {
   GameObject* note =
       Label(scene, "AdSkippedNote", canvas, kTop, {0, -250}, {640, 70}, TextKey::AdSkipped, 32);
   note->AddComponent<gf::UiImage>()->color = {0.05f, 0.07f, 0.16f, 0.92f};
-  overlay->skippedNote = note->AddComponent<PassingNote>();
+  auto* skipped = note->AddComponent<PassingNote>();
+  overlay->onSkipped = [skipped] { skipped->Show(Tr(TextKey::AdSkipped)); };
+  overlay->countdownText = [](int left) {
+    return left == 0 ? Tr(TextKey::RewardEarned)
+                     : TrFormat(TextKey::RewardIn, {std::to_string(left)});
+  };
   note->SetActive(false);
   return overlay;
 }

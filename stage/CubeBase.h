@@ -7,7 +7,6 @@
 
 #include <glm/glm.hpp>
 
-#include "look/MaterialProperties.h"
 #include "platform/pool.h"
 #include "platform/scene.h"
 
@@ -19,12 +18,11 @@ class TextMesh;
 
 class CubeBase : public gf::Behaviour {
  public:
-  // Material properties the cube drives on its first mesh renderer.
-  static constexpr const char* kHitFlash = MaterialProperties::kHitFlash;
-  static constexpr const char* kDissolve = MaterialProperties::kDissolve;
   // Label font sizes are in points; a text mesh measures its line height in world units.
   static constexpr float kLabelUnitsPerPoint = 0.01f;
-  static constexpr float LabelHeight(int fontSize) { return fontSize * kLabelUnitsPerPoint; }
+  static constexpr float LabelHeight(int fontSize) {
+    return static_cast<float>(fontSize) * kLabelUnitsPerPoint;
+  }
 
   // ---- Settings (from the cube template) ----
   gf::Template ps;                 // explosion of a dying cube; also where a guided missile hits

@@ -6,11 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/scene.h"
 #include "services/AdsService.h"
-
-class PassingNote;
 
 class AdOverlay : public gf::Behaviour {
  public:
@@ -18,7 +17,10 @@ class AdOverlay : public gf::Behaviour {
   gf::GameObject* Countdown = nullptr;    // label: seconds left, then "Reward earned"
   gf::GameObject* SkipButton = nullptr;   // shown while the advertisement runs
   gf::GameObject* CloseButton = nullptr;  // shown once it has finished
-  PassingNote* skippedNote = nullptr;     // says, back in the game, why nothing was given
+  // Set by the game: the countdown in the player's words (0: finished; English without), and
+  // what it says once a skipped advertisement has closed.
+  std::function<std::string(int secondsLeft)> countdownText;
+  std::function<void()> onSkipped;
 
   float duration = 5;  // seconds of real time an advertisement runs
 

@@ -1,15 +1,13 @@
-#include "services/AdOverlay.h"
+#include "standins/AdOverlay.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
-#include "game/TextCatalogue.h"
 
-#include "game/SceneObjects.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/journal.h"
-#include "presentation/PassingNotes.h"
+#include "platform/ui.h"
 
 void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   onClosed_ = std::move(onClosed);
@@ -43,16 +41,13 @@ void AdOverlay::Update() {
 }
 
 void AdOverlay::ShowCountdown() {
-  if (secondsLeft_ <= 0) {
-    SetText(Countdown, Tr(TextKey::RewardEarned));
-    return;
-  }
-  SetText(Countdown,
-          TrFormat(TextKey::RewardIn, {std::to_string(static_cast<int>(std::ceil(secondsLeft_)))}));
+  const int left = secondsLeft_ <= 0 ? 0 : static_cast<int>(std::ceil(secondsLeft_));
+  if (countdownText) return gf::SetText(Countdown, countdownText(left));
+  gf::SetText(Countdown, left == 0 ? "Reward earned" : "Reward in " + std::to_string(left));
 }
 
 void AdOverlay::Skip() {
-  if (isOpen() && skippedNote) skippedNote->Show(Tr(TextKey::AdSkipped));
+  if (isOpen() && onSkipped) onSkipped();
   Close(AdShowResult::Skipped);
 }
 
