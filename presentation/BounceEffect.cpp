@@ -5,7 +5,6 @@
 #include "platform/render.h"
 
 namespace {
-constexpr const char* kFlashProperty = MaterialProperties::kHitFlash;
 constexpr float kFlashSeconds = 0.1f;
 }  // namespace
 
@@ -16,7 +15,7 @@ void BounceEffect::TriggerEffect() {
 gf::Task BounceEffect::BounceEffectStart() {
   gf::Log::Info("바운스 이펙트 시작");
   if (!meshRenderer) co_return;
-  meshRenderer->OwnMaterial().SetFloat(kFlashProperty, 1);
+  meshRenderer->OwnMaterial().SetFloat(MaterialProperties::kHitFlash, 1);
   co_await gf::WaitSeconds{kFlashSeconds};
-  meshRenderer->OwnMaterial().SetFloat(kFlashProperty, 0);
+  meshRenderer->OwnMaterial().SetFloat(MaterialProperties::kHitFlash, 0);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "look/MaterialProperties.h"
 #include "platform/colliders.h"
 #include "platform/render.h"
 #include "presentation/AutoDespawn.h"
@@ -83,7 +84,7 @@ gf::Template MakeBallTemplate(const BallTemplateSettings& settings) {
             gf::GameObject* look = o.scene().CreateObject(settings.name + "Look", &o);
             look->SetLocalScale(glm::vec3(2 * ShootingValues::kBallRadius * settings.size));
             auto material = std::make_shared<gf::Material>(settings.name, settings.colour);
-            material->SetFloat(kBallGlowProperty, settings.glow);
+            material->SetFloat(MaterialProperties::kGlow, settings.glow);
             look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, material);
             auto* trail = o.AddComponent<gf::TrailRenderer>();
             trail->color = settings.colour;

@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "look/MaterialProperties.h"
 #include "platform/scene.h"
 
 class BallPoolManager;
@@ -30,9 +29,6 @@ struct BallTemplateSettings {
   float trailTime = 0.3f;
   float trailWidth = 1;  // times the radius
 };
-
-// The material property the front end reads for how brightly a ball shines.
-inline constexpr const char* kBallGlowProperty = MaterialProperties::kGlow;
 
 // A ball: sphere collider and gravity-free rigid body on the ball layer, trail, BallBase.
 gf::Template MakeBallTemplate(const BallTemplateSettings& settings);

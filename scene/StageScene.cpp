@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "look/MaterialProperties.h"
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/render.h"
@@ -110,8 +111,8 @@ void BuildCubeBody(GameObject& o, const CubeLook& look, std::shared_ptr<gf::Mate
 
 gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
   auto material = std::make_shared<gf::Material>(look.name, look.colour);
-  material->SetFloat(CubeBase::kHitFlash, 0);
-  material->SetFloat(CubeBase::kDissolve, 1);
+  material->SetFloat(MaterialProperties::kHitFlash, 0);
+  material->SetFloat(MaterialProperties::kDissolve, 1);
   return {look.name, [look, effects, material](GameObject& o) {
             BuildCubeBody(o, look, material);
             auto* cube = o.AddComponent<CubeBase>();
@@ -127,7 +128,7 @@ gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
 
 gf::Template SpecialCubeTemplate(const CubeLook& look, const SpecialCubeEffects& effects) {
   auto material = std::make_shared<gf::Material>(look.name, look.colour);
-  material->SetFloat(CubeBase::kHitFlash, 0);
+  material->SetFloat(MaterialProperties::kHitFlash, 0);
   return {look.name, [look, effects, material](GameObject& o) {
             BuildCubeBody(o, look, material);
             auto* cube = o.AddComponent<SpecialCubeBase>();

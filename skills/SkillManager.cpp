@@ -27,36 +27,34 @@ using gf::Log;
 namespace {
 
 // What the catalogue cannot hold because it lives on the manager: each skill's picture field
-// and upgrade operation, in catalogue order.
+// and what an upgrade of it changes in play besides its level, in catalogue order.
 struct SkillHooks {
   std::string_view name;
   std::string SkillManager::*picture;
-  void (SkillManager::*upgrade)();
+  void (SkillManager::*effect)(int level, bool complete) = nullptr;
 };
 
 constexpr std::array<SkillHooks, kSkillCatalogue.size()> kSkillHooks{{
-    {"shootSpeed", &SkillManager::ShootSpeedSprite, &SkillManager::UpgradeShootSpeed},
-    {"doubleShot", &SkillManager::DoubleShotSprite, &SkillManager::UpgradeDoubleShot},
-    {"diagonalShot", &SkillManager::DiagonalShotSprite, &SkillManager::UpgradeDiagonalShot},
-    {"diagonalShotPower", &SkillManager::DiagonalShotPowerSprite,
-     &SkillManager::UpgradeDiagonalPower},
-    {"ballPower", &SkillManager::BallPowerSprite, &SkillManager::UpgradeBallPower},
-    {"fragileCube", &SkillManager::FragileCubeSprite, &SkillManager::UpgradeFragileCube},
-    {"fragilePower", &SkillManager::FragilePowerSprite, &SkillManager::UpgradeFragilePower},
-    {"ballSpeed", &SkillManager::BallSpeedSprite, &SkillManager::UpgradeBallSpeed},
-    {"protectorPower", &SkillManager::ProtectorPowerSprite, &SkillManager::UpgradeProtectorPower},
-    {"protectorSpeed", &SkillManager::ProtectorSpeedSprite, &SkillManager::UpgradeProtectorSpeed},
-    {"protector", &SkillManager::ProtectorSprite, &SkillManager::UpgradeProtector},
-    {"ballHP", &SkillManager::BallHpSprite, &SkillManager::UpgradeBallHP},
-    {"passBarrier", &SkillManager::PassBarrierSprite, &SkillManager::UpgradePassBarrier},
-    {"laser", &SkillManager::LaserSprite, &SkillManager::UpgradeLaser},
-    {"laserTerm", &SkillManager::LaserTermSprite, &SkillManager::UpgradeLaserTerm},
-    {"headShot", &SkillManager::HeadShotSprite, &SkillManager::UpgradeHeadShot},
-    {"headShotPower", &SkillManager::HeadShotPowerSprite, &SkillManager::UpgradeHeadShotPower},
-    {"kingSlayer", &SkillManager::KingSlayerSprite, &SkillManager::UpgradeKingSlayer},
-    {"guidedMissile", &SkillManager::GuidedMissileSprite, &SkillManager::UpgradeGuidedMissile},
-    {"guidedMissilePower", &SkillManager::GuidedMissilePowerSprite,
-     &SkillManager::UpgradeGuidedMissilePower},
+    {"shootSpeed", &SkillManager::ShootSpeedSprite, &SkillManager::SetShootWait},
+    {"doubleShot", &SkillManager::DoubleShotSprite},
+    {"diagonalShot", &SkillManager::DiagonalShotSprite, &SkillManager::AddDiagonalBall},
+    {"diagonalShotPower", &SkillManager::DiagonalShotPowerSprite},
+    {"ballPower", &SkillManager::BallPowerSprite},
+    {"fragileCube", &SkillManager::FragileCubeSprite},
+    {"fragilePower", &SkillManager::FragilePowerSprite},
+    {"ballSpeed", &SkillManager::BallSpeedSprite, &SkillManager::SetBallSpeed},
+    {"protectorPower", &SkillManager::ProtectorPowerSprite},
+    {"protectorSpeed", &SkillManager::ProtectorSpeedSprite},
+    {"protector", &SkillManager::ProtectorSprite, &SkillManager::ShowProtector},
+    {"ballHP", &SkillManager::BallHpSprite},
+    {"passBarrier", &SkillManager::PassBarrierSprite},
+    {"laser", &SkillManager::LaserSprite, &SkillManager::StartLaser},
+    {"laserTerm", &SkillManager::LaserTermSprite},
+    {"headShot", &SkillManager::HeadShotSprite},
+    {"headShotPower", &SkillManager::HeadShotPowerSprite},
+    {"kingSlayer", &SkillManager::KingSlayerSprite},
+    {"guidedMissile", &SkillManager::GuidedMissileSprite, &SkillManager::StartMissiles},
+    {"guidedMissilePower", &SkillManager::GuidedMissilePowerSprite},
 }};
 
 constexpr bool HooksFollowCatalogue() {
@@ -210,13 +208,13 @@ void SkillManager::WireCards(const std::vector<std::string>& offers,
     auto* button = SkillButtons[card]->GetComponent<gf::UiButton>();
     button->RemoveAllListeners();
     // A stray name from a damaged save offers nothing: its card only closes the panel.
-    const SkillHooks* hooks = FindHooks(name);
-    button->AddListener([this, upgrade = hooks ? hooks->upgrade : nullptr, close] {
+    const bool known = FindHooks(name) != nullptr;
+    button->AddListener([this, name = known ? name : std::string(), close] {
       // The cards stay up, and pressable, while the panel closes: one pick per panel.
       if (!cardsAwaitPick_) return;
       cardsAwaitPick_ = false;
       ResetSkillBtn->SetActive(false);  // nothing is left to refresh
-      if (upgrade) (this->*upgrade)();
+      if (!name.empty()) Upgrade(name);
       close();
     });
   }
@@ -461,169 +459,122 @@ void SkillManager::SetSkillInLoadGame() {
 
 // ---- Upgrades ----
 
-int SkillManager::RaiseLevel(std::string_view skillName, std::string_view guardMessage) {
+void SkillManager::Upgrade(std::string_view skillName) {
   const SkillInfo* skill = FindSkill(skillName);
-  assert(skill && "every upgrade names a catalogue skill");
-  if (Record().*(skill->level) >= skill->highestLevel) {
-    Log::Info(guardMessage);
-    return 0;
+  const SkillHooks* hooks = FindHooks(skillName);
+  assert(skill && hooks && "every upgrade names a catalogue skill");
+  GameData& data = Record();
+  if (data.*(skill->level) >= skill->highestLevel) {
+    Log::Info(skill->guardText);
+    return;
   }
   StackUpgradeHistory(std::string(skillName));
-  return ++(Record().*(skill->level));
+  const int level = ++(data.*(skill->level));
+  const bool complete = level == skill->highestLevel;
+  if (complete) LeavePool(skillName);
+  if (hooks->effect) (this->*(hooks->effect))(level, complete);
+  if (complete) {
+    if (!skill->doneText.empty()) Log::Info(skill->doneText);
+    for (std::string_view next : skill->followUps)
+      if (!next.empty()) data.skillList.emplace_back(next);
+  }
+  if (!skill->raisedText.empty())
+    Log::Info(std::string(skill->raisedText) +
+              std::to_string(skill->shownValue ? data.*(skill->shownValue) : level));
 }
 
-bool SkillManager::LeavePoolAtHighest(std::string_view skillName, int level) {
-  const SkillInfo* skill = FindSkill(skillName);
-  assert(skill && "every upgrade names a catalogue skill");
-  if (level != skill->highestLevel) return false;
+void SkillManager::LeavePool(std::string_view skillName) {
   std::vector<std::string>& pool = Record().skillList;
   auto it = std::find(pool.begin(), pool.end(), skillName);
   if (it != pool.end()) pool.erase(it);
-  return true;
 }
 
-void SkillManager::JoinPool(std::string_view skillName) {
-  Record().skillList.emplace_back(skillName);
+// ---- What upgrades change in play besides the level ----
+
+void SkillManager::SetShootWait(int level, bool) {
+  Record().shootSpeed = ValueAtLevel(kShootWaitByLevel, level);
 }
+
+void SkillManager::SetBallSpeed(int level, bool) {
+  Record().ballSpeed = ValueAtLevel(kBallSpeedByLevel, level);
+}
+
+void SkillManager::AddDiagonalBall(int, bool) {
+  gf::SatIncrement(Record().diagonalShot);
+}
+
+void SkillManager::ShowProtector(int, bool) {
+  BallProtector->SetActive(true);
+}
+
+void SkillManager::StartLaser(int, bool complete) {
+  if (complete) StartTask(LaserProducer());
+}
+
+// The missiles fly from the first raise on; nothing in them reads the level.
+void SkillManager::StartMissiles(int, bool) {
+  StartTask(GuidedMissileProducer());
+}
+
+// ---- The upgrades by name ----
 
 void SkillManager::UpgradeShootSpeed() {
-  const int level = RaiseLevel("shootSpeed", "이미 슛 스피드 만렙!");
-  if (!level) return;
-  Log::Info("슛 업그레이드. 현재 레벨: " + std::to_string(level));
-  Record().shootSpeed = ValueAtLevel(kShootWaitByLevel, level);
-  LeavePoolAtHighest("shootSpeed", level);
+  Upgrade("shootSpeed");
 }
-
 void SkillManager::UpgradeDoubleShot() {
-  const int level = RaiseLevel("doubleShot", "더블샷 레벨 만렙");
-  if (!level) return;
-  // Diagonal balls are offered once the volley is as wide as it gets.
-  if (LeavePoolAtHighest("doubleShot", level)) JoinPool("diagonalShot");
-  Log::Info("더블샷 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("doubleShot");
 }
-
 void SkillManager::UpgradeDiagonalShot() {
-  const int level = RaiseLevel("diagonalShot", "대각추가샷 레벨 만렙");
-  if (!level) return;
-  const bool complete = LeavePoolAtHighest("diagonalShot", level);
-  gf::SatIncrement(Record().diagonalShot);
-  const int count = Record().diagonalShot;
-  if (complete) JoinPool("diagonalShotPower");
-  Log::Info("대각추가샷 업그레이드 완료! 현재 레벨: " + std::to_string(count));
+  Upgrade("diagonalShot");
 }
-
 void SkillManager::UpgradeDiagonalPower() {
-  const int level = RaiseLevel("diagonalShotPower", "대각추가샷 레벨 만렙");
-  if (!level) return;
-  LeavePoolAtHighest("diagonalShotPower", level);
-  Log::Info("대각추가샷 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("diagonalShotPower");
 }
-
 void SkillManager::UpgradeBallPower() {
-  const int level = RaiseLevel("ballPower", "볼 파워 레벨 만렙");
-  if (!level) return;
-  LeavePoolAtHighest("ballPower", level);
-  Log::Info("파워 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("ballPower");
 }
-
 void SkillManager::UpgradeFragileCube() {
-  const int level = RaiseLevel("fragileCube", "깨지는 큐브 레벨 만렙");
-  if (!level) return;
-  if (LeavePoolAtHighest("fragileCube", level)) JoinPool("fragilePower");
-  Log::Info("깨지는 큐브 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("fragileCube");
 }
-
 void SkillManager::UpgradeFragilePower() {
-  const int level = RaiseLevel("fragilePower", "깨지는 큐브 레벨 만렙");
-  if (!level) return;
-  LeavePoolAtHighest("fragilePower", level);
-  Log::Info("깨지는 큐브 파워 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("fragilePower");
 }
-
 void SkillManager::UpgradeBallSpeed() {
-  const int level = RaiseLevel("ballSpeed", "이미 볼 스피드 만렙!");
-  if (!level) return;
-  Record().ballSpeed = ValueAtLevel(kBallSpeedByLevel, level);
-  LeavePoolAtHighest("ballSpeed", level);
-  Log::Info("볼스피드 업그레이드. 현재 레벨: " + std::to_string(level));
+  Upgrade("ballSpeed");
 }
-
 void SkillManager::UpgradeProtectorPower() {
-  const int level = RaiseLevel("protectorPower", "프로텍터 파워 레벨 만렙");
-  if (!level) return;
-  if (LeavePoolAtHighest("protectorPower", level)) Log::Info("프로텍터 파워 레벨 만렙");
-  Log::Info("프로텍터 파워 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("protectorPower");
 }
-
 void SkillManager::UpgradeProtectorSpeed() {
-  const int level = RaiseLevel("protectorSpeed", "프로텍터 스피드 레벨 만렙");
-  if (!level) return;
-  if (LeavePoolAtHighest("protectorSpeed", level)) Log::Info("프로텍터 스피드 레벨 만렙");
-  Log::Info("프로텍터 스피드 업그레이드 완료! 현재 레벨: " + std::to_string(level));
+  Upgrade("protectorSpeed");
 }
-
 void SkillManager::UpgradeProtector() {
-  const int level = RaiseLevel("protector", "프로텍터 레벨 만렙");
-  if (!level) return;
-  BallProtector->SetActive(true);
-  if (!LeavePoolAtHighest("protector", level)) return;
-  Log::Info("프로텍터 레벨 만렙");
-  JoinPool("protectorPower");
-  JoinPool("protectorSpeed");
+  Upgrade("protector");
 }
-
 void SkillManager::UpgradeBallHP() {
-  const int level = RaiseLevel("ballHP", "볼 HP 레벨 만렙");
-  if (level && LeavePoolAtHighest("ballHP", level)) Log::Info("볼 HP 레벨 만렙");
+  Upgrade("ballHP");
 }
-
 void SkillManager::UpgradePassBarrier() {
-  const int level = RaiseLevel("passBarrier", "배리어 통과 레벨 만렙!");
-  if (level && LeavePoolAtHighest("passBarrier", level)) Log::Info("배리어 통과 스킬 획득");
+  Upgrade("passBarrier");
 }
-
 void SkillManager::UpgradeLaser() {
-  const int level = RaiseLevel("laser", "레이저 생성 만렙");
-  if (!level || !LeavePoolAtHighest("laser", level)) return;
-  StartTask(LaserProducer());
-  Log::Info("레이저 스킬 획득");
-  JoinPool("laserTerm");
+  Upgrade("laser");
 }
-
 void SkillManager::UpgradeLaserTerm() {
-  const int level = RaiseLevel("laserTerm", "레이저 만렙");
-  if (level && LeavePoolAtHighest("laserTerm", level)) Log::Info("레이저 레벨 만렙");
+  Upgrade("laserTerm");
 }
-
 void SkillManager::UpgradeHeadShot() {
-  const int level = RaiseLevel("headShot", "헤드샷 스킬 이미 획득");
-  if (!level || !LeavePoolAtHighest("headShot", level)) return;
-  Log::Info("헤드샷 스킬 획득");
-  JoinPool("headShotPower");
+  Upgrade("headShot");
 }
-
 void SkillManager::UpgradeHeadShotPower() {
-  const int level = RaiseLevel("headShotPower", "헤드샷 파워 레벨 만렙");
-  if (level && LeavePoolAtHighest("headShotPower", level)) Log::Info("헤드샷 파워 만렙");
+  Upgrade("headShotPower");
 }
-
 void SkillManager::UpgradeGuidedMissile() {
-  const int level = RaiseLevel("guidedMissile", "유도탄 레벨 만렙");
-  if (!level) return;
-  // The missiles fly from the first raise on; nothing in them reads the level.
-  StartTask(GuidedMissileProducer());
-  if (!LeavePoolAtHighest("guidedMissile", level)) return;
-  Log::Info("유도탄 만렙");
-  // Missile power is offered once missiles fly, as every weapon's follow-up is.
-  JoinPool("guidedMissilePower");
+  Upgrade("guidedMissile");
 }
-
 void SkillManager::UpgradeGuidedMissilePower() {
-  const int level = RaiseLevel("guidedMissilePower", "유도탄 파워 레벨 만렙");
-  if (level && LeavePoolAtHighest("guidedMissilePower", level)) Log::Info("유도탄 파워 만렙");
+  Upgrade("guidedMissilePower");
 }
-
 void SkillManager::UpgradeKingSlayer() {
-  const int level = RaiseLevel("kingSlayer", "킹슬레이어 레벨 만렙");
-  if (level && LeavePoolAtHighest("kingSlayer", level)) Log::Info("킹슬레이어레벨 만렙");
+  Upgrade("kingSlayer");
 }

@@ -119,6 +119,13 @@ class SkillManager : public gf::Behaviour {
   void UpgradeGuidedMissile();
   void UpgradeGuidedMissilePower();
   void UpgradeKingSlayer();
+  // What upgrades change in play besides the level; the skill table names them.
+  void SetShootWait(int level, bool complete);
+  void SetBallSpeed(int level, bool complete);
+  void AddDiagonalBall(int level, bool complete);
+  void ShowProtector(int level, bool complete);
+  void StartLaser(int level, bool complete);
+  void StartMissiles(int level, bool complete);
 
   // ---- Engine callbacks ----
   void Start() override;
@@ -133,12 +140,11 @@ class SkillManager : public gf::Behaviour {
   void SpawnThumbnail(const std::string& skillName);
   void SetPanelAnimation(std::string_view parameter);
   void SetTimeScale(float scale);
-  // The common start of every upgrade: refused at the highest level with `guardMessage`,
-  // otherwise the pick goes into the history and the level rises. The new level, or 0 if refused.
-  int RaiseLevel(std::string_view skillName, std::string_view guardMessage);
-  // At the skill's highest level it leaves the pool (its first entry); says whether it did.
-  bool LeavePoolAtHighest(std::string_view skillName, int level);
-  void JoinPool(std::string_view skillName);
+  // One upgrade as its catalogue row says: refused at the highest level with the guard text,
+  // otherwise the pick goes into the history, the level rises and the effect follows; at the
+  // highest level the skill leaves the pool (its first entry) and its follow-ups join it.
+  void Upgrade(std::string_view skillName);
+  void LeavePool(std::string_view skillName);
 
   // What a closing does once the panel has gone, and the end of a closing a new panel cuts short.
   void FinishClosing();

@@ -5,6 +5,7 @@
 #include "camera/CameraController.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "look/MaterialProperties.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -256,7 +257,7 @@ gf::Task CubeBase::Dissolve() {
   float progress = 0;
   while (true) {
     meshRenderer = gameObject().GetComponentInChildren<gf::MeshRenderer>();
-    if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(kDissolve, progress);
+    if (meshRenderer) meshRenderer->OwnMaterial().SetFloat(MaterialProperties::kDissolve, progress);
     progress += kDissolveRate * clock().deltaTime;
     co_await gf::NextFrame{};
     if (progress >= 1) co_return;

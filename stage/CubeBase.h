@@ -7,7 +7,6 @@
 
 #include <glm/glm.hpp>
 
-#include "look/MaterialProperties.h"
 #include "platform/pool.h"
 #include "platform/scene.h"
 
@@ -19,9 +18,6 @@ class TextMesh;
 
 class CubeBase : public gf::Behaviour {
  public:
-  // Material properties the cube drives on its first mesh renderer.
-  static constexpr const char* kHitFlash = MaterialProperties::kHitFlash;
-  static constexpr const char* kDissolve = MaterialProperties::kDissolve;
   // Label font sizes are in points; a text mesh measures its line height in world units.
   static constexpr float kLabelUnitsPerPoint = 0.01f;
   static constexpr float LabelHeight(int fontSize) {

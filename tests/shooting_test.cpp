@@ -9,6 +9,7 @@
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "look/MaterialProperties.h"
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/log.h"
@@ -530,8 +531,9 @@ TEST_F(ShootingSceneTest, BallHitsTakeHitPointsOffCubesAndTheBoss) {
   EXPECT_EQ(boss->GetComponent<CubeBase>()->hp, 90);
   EXPECT_EQ(ball->limitBounce, 18);
   // Each hit flashes the cube it struck.
-  EXPECT_EQ(
-      cube->GetComponent<CubeBase>()->meshRenderer->OwnMaterial().GetFloat(CubeBase::kHitFlash), 1);
+  EXPECT_EQ(cube->GetComponent<CubeBase>()->meshRenderer->OwnMaterial().GetFloat(
+                MaterialProperties::kHitFlash),
+            1);
 }
 
 TEST_F(ShootingSceneTest, BallHitSoundsAreTheCubesOwnButAHeadShotRingsOut) {

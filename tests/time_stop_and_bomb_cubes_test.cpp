@@ -4,6 +4,7 @@
 #include <set>
 
 #include "field_fixture.h"
+#include "look/MaterialProperties.h"
 #include "platform/colliders.h"
 #include "platform/device.h"
 #include "platform/render.h"
@@ -88,9 +89,9 @@ TEST_F(SpecialCubeTest, BallsDamageAndFlashSpecialCubes) {
   ball->GetComponent<BallBase>()->OnCollisionEnter({cube, {1, 1, -11.5f}, {0, 0, 1}});
   EXPECT_EQ(Special(cube).hp, start - 4);
   auto* mesh = cube->GetComponentInChildren<gf::MeshRenderer>();
-  EXPECT_EQ(mesh->OwnMaterial().GetFloat(CubeBase::kHitFlash), 1);
+  EXPECT_EQ(mesh->OwnMaterial().GetFloat(MaterialProperties::kHitFlash), 1);
   Advance(0.15);
-  EXPECT_EQ(mesh->OwnMaterial().GetFloat(CubeBase::kHitFlash), 0);
+  EXPECT_EQ(mesh->OwnMaterial().GetFloat(MaterialProperties::kHitFlash), 0);
 }
 
 TEST_F(SpecialCubeTest, ShotDownTimeStopFreezesTheFieldOnceAndBurstsOnce) {
