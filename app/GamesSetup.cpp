@@ -2,7 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/storage.h"
-#include "services/LocalGamesService.h"
+#include "standins/LocalGamesService.h"
 
 std::filesystem::path DefaultCloudFolder(const std::filesystem::path& dataDir) {
   return dataDir / "cloud";

@@ -28,8 +28,8 @@
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
 #include "scene/PresentationScene.h"
-#include "services/LocalAds.h"
 #include "shooting/Tracing.h"
+#include "standins/LocalAds.h"
 
 namespace {
 

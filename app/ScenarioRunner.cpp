@@ -20,7 +20,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
-#include "services/LocalAds.h"
+#include "standins/LocalAds.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

@@ -7,9 +7,9 @@
 #include "platform/scene.h"
 #include "platform/utf8.h"
 #include "services/GPGSManager.h"
-#include "services/LeaderboardScreen.h"
-#include "services/LocalAds.h"
-#include "services/LocalGamesService.h"
+#include "standins/LeaderboardScreen.h"
+#include "standins/LocalAds.h"
+#include "standins/LocalGamesService.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

@@ -20,7 +20,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "scene/PresentationScene.h"
-#include "services/LocalAds.h"
+#include "standins/LocalAds.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int PlayScripted(const Options& o, gf::Engine& engine, gf::desktop::Frontend& wi
     if (!window.PollEvents()) engine.RequestQuit();
     window.Present(ScenarioRunner::kFrameSeconds);
   });
-  runner.SetScreenRects([&](const gf::GameObject& o) { return window.ScreenRectOf(o); });
+  runner.SetScreenRects([&](const gf::GameObject& object) { return window.ScreenRectOf(object); });
   runner.SetScreenshot([&](const std::string& file, std::string* error) {
     return window.SaveScreenshot(file, error);
   });

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ class FieldScene {
   void AddCubes(int count) {
     std::vector<glm::vec2> slots;
     for (int lane = 0; lane < kLanes; ++lane)
-      for (int row = 0; row < kRows; ++row) slots.push_back({lane - 3.f, kFarZ + row});
+      for (int row = 0; row < kRows; ++row)
+        slots.push_back({static_cast<float>(lane) - 3.f, kFarZ + static_cast<float>(row)});
     std::shuffle(slots.begin(), slots.end(), random_);
     std::uniform_real_distribution<float> height(0.5f, 1.f);
     for (int i = 0; i < count && i < static_cast<int>(slots.size()); ++i) {
@@ -144,7 +145,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     contacts += scene.world().Contacts().size();
   }
   state.counters["contacts/step"] =
-      benchmark::Counter(static_cast<double>(contacts) / state.iterations());
+      benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PhysicsStep)
     ->ArgNames({"balls", "cubes"})

@@ -5,15 +5,6 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 
-void SetText(gf::GameObject* label, const std::string& text) {
-  if (!label) return;
-  if (std::string* target = gf::TextOf(*label)) {
-    *target = text;
-    return;
-  }
-  gf::Log::Warning("no text label on " + label->name);
-}
-
 gf::GameObject* FindChildLabel(gf::GameObject& panel) {
   if (panel.GetComponent<gf::UiText>()) return &panel;
   for (gf::GameObject* child : panel.children())

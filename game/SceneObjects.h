@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 // Sets the text of a label (or of a button's label); a warning if the object has none.
-void SetText(gf::GameObject* label, const std::string& text);
+using gf::SetText;
 // The first object at or under `panel` that carries a text label.
 gf::GameObject* FindChildLabel(gf::GameObject& panel);
 

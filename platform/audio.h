@@ -93,8 +93,8 @@ class Audio {
 class AudioSource : public Component {
  public:
   AudioSource() = default;
-  explicit AudioSource(std::string role, std::string clip = {}, bool loop = false)
-      : role(std::move(role)), clip(std::move(clip)), loop(loop) {}
+  explicit AudioSource(std::string sourceRole, std::string firstClip = {}, bool loops = false)
+      : role(std::move(sourceRole)), clip(std::move(firstClip)), loop(loops) {}
 
   std::string role = "efx";  // what the sound is for, as the runner reports it
   std::string clip;          // the clip Play starts

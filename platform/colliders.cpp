@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace gf {
 

@@ -16,17 +16,17 @@
 
 namespace gf {
 
-// At or below this opacity a thing, a picture or a word is faded out: the front ends draw none of
-// it, and a faded-out control takes no taps.
-inline constexpr float kFadedOutOpacity = 0.003f;
+// At or below this opacity nothing of a solid, a line, a face or a word shows: a front end draws
+// nothing for it, and a control so faded takes no taps.
+inline constexpr float kInvisibleAlpha = 0.003f;
 
 // A material that many renderers may share through a std::shared_ptr: a change shows on all.
 // Float and int properties are kept apart; reading an unset one gives 0.
 class Material {
  public:
   Material() = default;
-  explicit Material(std::string name, glm::vec4 color = glm::vec4(1))
-      : name(std::move(name)), color(color) {}
+  explicit Material(std::string materialName, glm::vec4 baseColor = glm::vec4(1))
+      : name(std::move(materialName)), color(baseColor) {}
 
   std::string name;
   glm::vec4 color{1};  // the base colour
@@ -50,8 +50,8 @@ enum class MeshKind { Cube, Sphere, Cylinder, Quad, Custom };
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  explicit MeshRenderer(MeshKind mesh, std::shared_ptr<Material> material = nullptr)
-      : mesh(mesh), material(std::move(material)) {}
+  explicit MeshRenderer(MeshKind kind, std::shared_ptr<Material> shared = nullptr)
+      : mesh(kind), material(std::move(shared)) {}
 
   MeshKind mesh = MeshKind::Cube;
   std::string shape;                   // the front end's name for the shape when mesh is Custom

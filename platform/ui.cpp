@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/journal.h"
+#include "platform/log.h"
 
 namespace gf {
 
@@ -76,6 +77,15 @@ void UiToggle::Notify() {
 std::string* TextOf(const GameObject& object) {
   UiText* text = object.GetComponentInChildren<UiText>();
   return text ? &text->text : nullptr;
+}
+
+void SetText(GameObject* label, const std::string& text) {
+  if (!label) return;
+  if (std::string* target = TextOf(*label)) {
+    *target = text;
+    return;
+  }
+  Log::Warning("no text label on " + label->name);
 }
 
 }  // namespace gf

@@ -39,8 +39,8 @@ struct UiBox {
 class UiRect : public Component {
  public:
   UiRect() = default;
-  UiRect(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size)
-      : anchor(anchor), offset(offset), size(size) {}
+  UiRect(glm::vec2 anchorAt, glm::vec2 offsetBy, glm::vec2 sized)
+      : anchor(anchorAt), offset(offsetBy), size(sized) {}
 
   glm::vec2 anchor{0.5f};    // a point of the parent box, (0, 0) bottom left, (1, 1) top right
   glm::vec2 offset{0};       // from the anchor to this box's pivot, reference pixels
@@ -57,8 +57,7 @@ enum class TextAlign { Left, Center, Right };
 class UiText : public Component {
  public:
   UiText() = default;
-  explicit UiText(std::string text, int fontSize = 36)
-      : text(std::move(text)), fontSize(fontSize) {}
+  explicit UiText(std::string shown, int points = 36) : text(std::move(shown)), fontSize(points) {}
 
   std::string text;   // UTF-8, may hold line breaks
   int fontSize = 36;  // reference pixels
@@ -69,8 +68,8 @@ class UiText : public Component {
 class UiImage : public Component {
  public:
   UiImage() = default;
-  explicit UiImage(std::string sprite, glm::vec4 color = glm::vec4(1))
-      : sprite(std::move(sprite)), color(color) {}
+  explicit UiImage(std::string spriteName, glm::vec4 tint = glm::vec4(1))
+      : sprite(std::move(spriteName)), color(tint) {}
 
   std::string sprite;  // the front end's sprite name; empty draws a plain box
   glm::vec4 color{1};
@@ -112,7 +111,8 @@ class UiButton : public Component {
 class UiToggle : public Component {
  public:
   UiToggle() = default;
-  explicit UiToggle(std::string group, bool on = false) : group(std::move(group)), isOn_(on) {}
+  explicit UiToggle(std::string toggleGroup, bool on = false)
+      : group(std::move(toggleGroup)), isOn_(on) {}
 
   std::string group;
   bool interactable = true;
@@ -169,5 +169,7 @@ class UiMask : public Component {
 // The text of a label, or of the label inside a button: the object's own UiText, else the first
 // one among its children (any state). Null when there is none.
 std::string* TextOf(const GameObject& object);
+// Sets the text of a label (or of a button's label); a warning if the object has none.
+void SetText(GameObject* label, const std::string& text);
 
 }  // namespace gf

@@ -18,7 +18,7 @@ void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
                                         [&gm] { gm.changeView2(); }, [&gm] { gm.changeView3(); },
                                         [&gm] { gm.changeView4(); }};
   for (int i = 0; i < 5; ++i) {
-    const float x = (i - 2) * 112.0f;
+    const float x = static_cast<float>(i - 2) * 112.0f;
     b.Button("ViewButton" + std::to_string(i), panel, {kTop, {x, 600}, {96, 84}},
              std::to_string(i + 1), {views[i]});
   }

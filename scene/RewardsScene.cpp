@@ -10,9 +10,9 @@
 #include "platform/ui.h"
 #include "scene/SceneUi.h"
 #include "services/ADManager.h"
-#include "services/AdOverlay.h"
 #include "services/InitializeAdsScript.h"
-#include "services/LocalAds.h"
+#include "standins/AdOverlay.h"
+#include "standins/LocalAds.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "services/GPGSManager.h"
-#include "services/LeaderboardScreen.h"
-#include "services/LocalGamesService.h"
+#include "standins/LeaderboardScreen.h"
+#include "standins/LocalGamesService.h"
 
 namespace {
 

@@ -86,7 +86,8 @@ fi
 # The header-only libraries come from Debian's -dev packages, each folder linked on its own so
 # that the compiler never sees the rest of this machine's /usr/include.
 mkdir -p "$prefix/include"
-for d in nlohmann spdlog fmt glm CLI stb; do
+for d in nlohmann spdlog fmt glm CLI stb utf8cpp; do
   ln -sfn "/usr/include/$d" "$prefix/include/$d"
 done
+ln -sfn /usr/include/xxhash.h "$prefix/include/xxhash.h"
 echo "web-deps: ready in $GF_WEB_DEPS"

@@ -3,10 +3,10 @@
 #include "collection/SetSelectButton.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/SceneObjects.h"
 #include "platform/log.h"
 #include "platform/saturating.h"
 #include "services/AdsService.h"
-#include "services/LocalAds.h"
 #include "skills/SkillManager.h"
 
 using gf::Log;
@@ -15,14 +15,9 @@ ADManager& ADManager::Instance() {
   return gf::Scene::Current().Instance<ADManager>("ADManager");
 }
 
-// A manager made by the accessor has no service set: it uses the scene's stand-in, or a
-// simulated one of its own.
+// The scene gives the manager its service; a scene that gives none is built wrong.
 AdsService& ADManager::Ads() {
-  if (!ads) {
-    LocalAds* local = scene().FindComponent<LocalAds>();
-    if (!local) local = scene().CreateObject("Ads Service")->AddComponent<LocalAds>();
-    ads = local;
-  }
+  if (!ads) FailConfiguration("ADManager", "ads");
   return *ads;
 }
 

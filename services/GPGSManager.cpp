@@ -120,21 +120,21 @@ void GPGSManager::CommitLarger(const std::string& dataToSave, int tries) {
         }
         service->ReadSavedGame(
             handle,
-            Guarded([this, dataToSave, tries, handle](SavedGameStatus status, games::Bytes stored) {
-              if (status != SavedGameStatus::Success) {
+            Guarded([this, dataToSave, tries, handle](SavedGameStatus read, games::Bytes stored) {
+              if (read != SavedGameStatus::Success) {
                 // Without the stored copy the larger score is unknown; the next save tries again.
-                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(status));
+                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(read));
                 isProcessing = false;
                 return;
               }
               const std::string text = LargerBestScoreText(BytesToString(stored), dataToSave);
               service->CommitSavedGame(
                   handle, {}, StringToBytes(text),
-                  Guarded([this, dataToSave, tries](SavedGameStatus status, SavedGameHandle) {
-                    if (status == SavedGameStatus::Conflict && tries > 1)
+                  Guarded([this, dataToSave, tries](SavedGameStatus committed, SavedGameHandle) {
+                    if (committed == SavedGameStatus::Conflict && tries > 1)
                       return CommitLarger(dataToSave, tries - 1);
-                    if (status != SavedGameStatus::Success)
-                      Log::Warning(std::string("Error Saving") + games::StatusName(status));
+                    if (committed != SavedGameStatus::Success)
+                      Log::Warning(std::string("Error Saving") + games::StatusName(committed));
                     isProcessing = false;
                   }));
             }));
@@ -161,12 +161,12 @@ gf::Task GPGSManager::LoadFromCloudRoutin(AfterLoad afterLoadAction) {
           return;
         }
         service->ReadSavedGame(
-            handle, Guarded([this](SavedGameStatus status, games::Bytes data) {
-              if (status == SavedGameStatus::Success) {
+            handle, Guarded([this](SavedGameStatus read, games::Bytes data) {
+              if (read == SavedGameStatus::Success) {
                 ProcessCloudData(data);
                 loadDelivered_ = true;
               } else {
-                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(status));
+                Log::Warning(std::string("Error reading Saved Game") + games::StatusName(read));
               }
               isProcessing = false;
             }));

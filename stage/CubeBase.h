@@ -20,7 +20,9 @@ class CubeBase : public gf::Behaviour {
  public:
   // Label font sizes are in points; a text mesh measures its line height in world units.
   static constexpr float kLabelUnitsPerPoint = 0.01f;
-  static constexpr float LabelHeight(int fontSize) { return fontSize * kLabelUnitsPerPoint; }
+  static constexpr float LabelHeight(int fontSize) {
+    return static_cast<float>(fontSize) * kLabelUnitsPerPoint;
+  }
 
   // ---- Settings (from the cube template) ----
   gf::Template ps;                 // explosion of a dying cube; also where a guided missile hits

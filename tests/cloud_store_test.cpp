@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "services/CloudStore.h"
+#include "standins/CloudStore.h"
 #include "test_game.h"
 
 namespace {

@@ -211,9 +211,9 @@ class LookScene : public ::testing::Test {
     ball->tag = "Ball";
     ball->SetPosition(at);
     ball->AddComponent<gf::TrailRenderer>();
-    gf::GameObject* look = scene().CreateObject("BallLook", ball);
-    look->SetLocalScale(glm::vec3(0.3f));
-    look->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, std::make_shared<gf::Material>("b"));
+    gf::GameObject* mesh = scene().CreateObject("BallLook", ball);
+    mesh->SetLocalScale(glm::vec3(0.3f));
+    mesh->AddComponent<gf::MeshRenderer>(gf::MeshKind::Sphere, std::make_shared<gf::Material>("b"));
     return ball;
   }
   // Side walls at x = +-3.8 (inner faces at +-3.7), the red line at z = 1.

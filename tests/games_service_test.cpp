@@ -18,10 +18,10 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "scene/ServicesScene.h"
-#include "services/CloudStore.h"
 #include "services/GPGSManager.h"
-#include "services/LocalGamesService.h"
 #include "shell_run.h"
+#include "standins/CloudStore.h"
+#include "standins/LocalGamesService.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -433,8 +433,8 @@ TEST_F(GamesServiceTest, CompletionsArriveOnALaterFrameNeverInsideTheCall) {
                         games::ConflictResolution::UseLongestPlaytime,
                         [&](games::SavedGameStatus s, games::SavedGameHandle h) {
                           steps.push_back(std::string("open ") + games::StatusName(s));
-                          service.ReadSavedGame(h, [&](games::SavedGameStatus s, games::Bytes b) {
-                            steps.push_back(std::string("read ") + games::StatusName(s) + " " +
+                          service.ReadSavedGame(h, [&](games::SavedGameStatus r, games::Bytes b) {
+                            steps.push_back(std::string("read ") + games::StatusName(r) + " " +
                                             std::to_string(b.size()));
                           });
                           EXPECT_EQ(steps.size(), 1u);

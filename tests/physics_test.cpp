@@ -1,4 +1,4 @@
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +154,8 @@ TEST_P(ClosedField, FastBallKeepsSpeedHeightAndFieldAndRaisesOneEventPerRebound)
   EXPECT_GT(stepsWithTwoRebounds, 0) << "the field never gave two rebounds in one step";
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ClosedField, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "Kinematic" : "Static");
+INSTANTIATE_TEST_SUITE_P(Boxes, ClosedField, ::testing::Bool(), [](const auto& test) {
+  return std::string(test.param ? "Kinematic" : "Static");
 });
 
 // ---------------------------------------------------------------------------------------------
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerCase{"NearTheFaceEdge", {1, -1}, -3, 170, 12, 0.015f},
                       CornerCase{"SteepOnTheOtherCorner", {-1, -1}, 200, 80, 25, 0.018f},
                       CornerCase{"FastFromAfar", {1, 1}, 30, 200, 400, 0.012f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A face hit and a pass over a box too low to reach: the vertical extents decide.
 struct HeightCase {
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, BoxHeight,
                                            HeightCase{"JustBelowTheBall", 0.79f, false},
                                            HeightCase{"GrazingTheBottom", 0.81f, true},
                                            HeightCase{"Full", 1.5f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Nothing tunnels: a thin wall stops a ball at any speed.
 class NoTunnelling : public ::testing::TestWithParam<float> {};
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MovingWallCase{"IntoABallAtRest", {0, 1}, {0, 3}, {0, 0}, {0, 6}},
                       MovingWallCase{"Oblique", {0, 1}, {0, 1}, {5, -15}, {5, 17}},
                       MovingWallCase{"SideFaceMovingAslant", {1, 0}, {2, 0.5f}, {-10, 3}, {14, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Triggers see balls, moving boxes and free bodies come in, once, and go out, once.
@@ -538,7 +538,7 @@ TEST(TriggerSphere, OrbitingProtectorSeesABallComeIn) {
   const BodyId ball = AddBall(world, {0, 1, -3}, {0, 0, -20});
   int enters = 0;
   for (int i = 0; i < 20; ++i) {
-    world.MoveTo(protector, {0.1f * i, 1, -5});
+    world.MoveTo(protector, {0.1f * static_cast<float>(i), 1, -5});
     world.Step(kDt);
     enters += CountTriggers(world, protector, ball, TriggerPhase::Enter);
   }
@@ -649,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"Left", {-2, 1, -5.1f}, {1, 0, 0}, {0.5f, 1, -5.1f}, {-1, 0, 0}},
         RayCase{"Top", {1, 5, -5}, {0, -1, 0}, {1, 2, -5}, {0, 1, 0}},
         RayCase{"Aslant", {-0.5f, 1, -5}, {1, 0, 0.1f}, {0.5f, 1, -4.9f}, {-1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Raycast, MaskTriggersBallsDistanceAndStartingInside) {
   PhysicsWorld world;
@@ -797,7 +797,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplosionCase{"Beyond", {-9, 0, 0}, 4, 0, 1, {0, 0, 0}},
                       ExplosionCase{"NoRadiusIsFullForce", {-9, 0, 0}, 0, 0, 1, {10, 0, 0}},
                       ExplosionCase{"AtTheCentreGoesUp", {0, 0, 0}, 4, 0, 1, {0, 10, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FreeBody, FallsUnderGravityAndTakesForces) {
   PhysicsWorld world;

@@ -15,9 +15,9 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "services/ADManager.h"
-#include "services/AdOverlay.h"
-#include "services/LocalAds.h"
 #include "skills/SkillManager.h"
+#include "standins/AdOverlay.h"
+#include "standins/LocalAds.h"
 #include "test_game.h"
 
 using nlohmann::json;

@@ -243,7 +243,7 @@ TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
   for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
                            "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
     leftovers.push_back(
-        data / ("." + std::string(name) + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+        data / (std::string(".") + name + ".tmp-2147483646-" + std::to_string(leftovers.size())));
     std::ofstream(leftovers.back()) << "cut short";
   }
   const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";

@@ -335,9 +335,9 @@ TEST_P(OnePickPerPanelTest, PressesWhileThePanelClosesGrantNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfPanel, OnePickPerPanelTest, ::testing::ValuesIn(kPanelKinds),
-                         [](const auto& info) {
+                         [](const auto& test) {
                            std::string name;
-                           for (const char c : std::string(info.param.name))
+                           for (const char c : std::string(test.param.name))
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            return name;
                          });

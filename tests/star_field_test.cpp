@@ -27,7 +27,7 @@ std::set<Cell> StarsByTryingEveryCell(int xFrom, int xTo) {
   for (int x = xFrom; x < xTo; ++x)
     for (int y = -extent; y < extent; ++y)
       for (int z = -extent; z < extent; ++z) {
-        const glm::vec3 centre(x + 0.5f, y + 0.5f, z + 0.5f);
+        const glm::vec3 centre(glm::vec3(x, y, z) + 0.5f);
         if (std::fabs(glm::length(centre) - kStarCellsPerRadius) >= kStarReach) continue;
         if (gf::desktop::StarHash(glm::vec3(x, y, z)) > kStarThreshold) cells.insert({x, y, z});
       }

@@ -216,7 +216,8 @@ TEST_F(WeaponTest, ProtectorCirclesItsPivotAt70DegreesASecondPerLevel) {
     const glm::vec3 from = ball->position() - pivot;
     Frames(6);  // 0.1 s
     const glm::vec3 to = ball->position() - pivot;
-    EXPECT_NEAR(std::abs(gf::SignedAngle(from, to, {0, 1, 0})), 7.0f * level, 1e-2)
+    EXPECT_NEAR(std::abs(gf::SignedAngle(from, to, {0, 1, 0})), 7.0f * static_cast<float>(level),
+                1e-2)
         << "level " << level;
     EXPECT_NEAR(glm::length(to), glm::length(from), 1e-4);
     EXPECT_FLOAT_EQ(ball->position().y, 1);

@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
     if (g->window)
       g->runner.SetScreenRects(
           [](const gf::GameObject& o) { return game->window->ScreenRectOf(o); });
-    if (g->window) g->window->Present(0);
+    // The first frames bring the picture in part by part; a script sees it whole from the start.
+    for (int i = 0; g->window && i < 10 && (i == 0 || !g->window->drawsEverything()); ++i)
+      g->window->Present(0);
     FirstFrameDrawn();
   } else {
     emscripten_request_animation_frame_loop(PlayFrame, nullptr);

@@ -1,8 +1,10 @@
 #include "platform/desktop/DriverCache.h"
 
 #include <epoxy/gl.h>
-// For XXH3_state_t, a streaming state on the stack.
+// For XXH3_state_t, a streaming state on the stack; inlined, so the browser build, which has
+// Debian's header but no library built for it, hashes alike.
 #define XXH_STATIC_LINKING_ONLY
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <cstring>

@@ -1,6 +1,8 @@
 #include "platform/desktop/Fonts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -33,6 +35,14 @@ float PixelsFor(glm::vec2 windowSize) {
                     128.0f);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page carries its two fonts at these places in its file system; there is no fontconfig.
+std::string FontFile(const char* pattern) {
+  return std::string_view(pattern) == kLatinFont
+             ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+             : "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
+}
+#else
 // The file fontconfig matches to `pattern`, or empty when it has none.
 std::string FontFile(const char* pattern) {
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -49,6 +59,7 @@ std::string FontFile(const char* pattern) {
   FcPatternDestroy(wanted);
   return file;
 }
+#endif
 
 struct FontFiles {
   std::string latin, hangul;

@@ -132,13 +132,17 @@ namespace {
 // The window systems the environment names, in SDL's own order. Left to itself SDL would go on
 // past them to drawing off screen: a game running in no window anybody sees.
 std::string NamedWindowSystems() {
+#ifdef __EMSCRIPTEN__
+  return "emscripten";  // a page's canvas
+#endif
   std::string drivers = EnvSet("DISPLAY") ? "x11" : "";
   if (EnvSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
 
 bool IsWindowSystem(const char* driver) {
-  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0 ||
+                    std::strcmp(driver, "emscripten") == 0);
 }
 
 std::string DisplayNamed() {
@@ -294,6 +298,9 @@ void Frontend::Impl::StartSound() {
 }
 
 void Frontend::Impl::SetIcon() {
+#ifdef __EMSCRIPTEN__
+  return;  // a page's icon is its favicon and manifest
+#endif
   if (settings.iconPng.empty()) return;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels =

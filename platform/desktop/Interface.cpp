@@ -32,14 +32,14 @@ constexpr const char* kShaderVersion = "#version 330 core";
 
 bool ClearText(const GameObject& o) {
   const auto* text = o.GetComponent<UiText>();
-  return !text || text->text.empty() || text->color.a <= kFadedOutOpacity;
+  return !text || text->text.empty() || text->color.a <= kInvisibleAlpha;
 }
 
 }  // namespace
 
 bool FadedOut(const GameObject& o) {
   const auto* image = o.GetComponent<UiImage>();
-  if (!image || image->color.a > kFadedOutOpacity || !ClearText(o)) return false;
+  if (!image || image->color.a > kInvisibleAlpha || !ClearText(o)) return false;
   return std::all_of(o.children().begin(), o.children().end(), [](const GameObject* child) {
     return !child->activeInHierarchy() || ClearText(*child);
   });
@@ -252,7 +252,7 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
                      Color({1, 1, 1, enabled ? 1.0f : 0.6f})},
                     icon);
     }
-  } else if (image && image->color.a > kFadedOutOpacity) {
+  } else if (image && image->color.a > kInvisibleAlpha) {
     if (image->fillAmount() < 0.999f) {
       const float w = b.x - a.x;
       DrawPanel(dl, a, b, Darker(image->color, 0.6f), s);

@@ -12,6 +12,7 @@
 #include "platform/desktop/LabelFit.h"
 #include "platform/desktop/LookTypes.h"
 #include "platform/desktop/SceneGl.h"
+#include "platform/desktop/Shaders.h"
 #include "platform/desktop/Sky.h"
 #include "platform/desktop/SolidBatches.h"
 #include "platform/log.h"
@@ -20,261 +21,6 @@
 namespace gf::desktop {
 
 namespace {
-
-// ---- Shaders ----
-
-constexpr const char* kSolidVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iParams;
-layout(location = 8) in vec4 iN0;
-layout(location = 9) in vec4 iN1;
-layout(location = 10) in vec4 iN2;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vLocal;
-// What is the same all over an instance is passed flat: nothing to interpolate per pixel.
-flat out vec3 vScale;
-flat out vec4 vColor;
-flat out vec4 vParams;
-flat out mat3 vNormalMatrix;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormalMatrix = mat3(iN0.xyz, iN1.xyz, iN2.xyz);
-  vNormal = vNormalMatrix * aNormal;
-  vLocal = aPos;
-  vScale = vec3(iN0.w, iN1.w, iN2.w);
-  vColor = iColor;
-  vParams = iParams;
-  gl_Position = uViewProj * w;
-}
-)";
-
-// Built once per style (STYLE is defined ahead of it) so that each program carries only its own
-// work, and once for any style with the dissolve (STYLE -1). Only that one discards pixels, so
-// the others let a software renderer test depth before it shades.
-constexpr const char* kSolidFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vLocal;
-flat in vec3 vScale;
-flat in vec4 vColor;
-flat in vec4 vParams;
-flat in mat3 vNormalMatrix;
-uniform vec3 uToLight;  // unit length
-uniform vec3 uLightColor;
-uniform vec3 uEye;
-uniform float uTime;
-out vec4 fragColor;
-
-// Powers by multiplying: a software renderer's pow is a logarithm and an exponential, costly on
-// every pixel.
-float Cube(float x) { return x * x * x; }
-float Pow40(float x) {
-  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
-  return x16 * x16 * x8;
-}
-
-// A play cube's face: a bevel along the edges, bent normals on it and a thin bright rim.
-vec3 BlockFace(vec3 n, inout vec3 base, inout float rim) {
-  vec3 q = abs(vLocal) * 2.0;
-  vec3 dist = (1.0 - q) * vScale * 0.5;
-  int face = q.x > q.y ? (q.x > q.z ? 0 : 2) : (q.y > q.z ? 1 : 2);
-  dist[face] = 1e3;
-  int edgeAxis = dist.x < dist.y ? (dist.x < dist.z ? 0 : 2) : (dist.y < dist.z ? 1 : 2);
-  float e = dist[edgeAxis];
-  float bevel = 0.09 * min(min(vScale.x, vScale.y), vScale.z) + 0.02;
-  float k = 1.0 - smoothstep(0.0, bevel, e);
-  vec3 outward = vec3(0.0);
-  outward[edgeAxis] = sign(vLocal[edgeAxis]);
-  rim = smoothstep(bevel * 0.55, bevel * 0.8, e) * (1.0 - smoothstep(bevel * 0.8, bevel * 1.15, e));
-  base *= 1.0 - 0.25 * k;
-  vec3 worldOut = normalize(vNormalMatrix * outward);
-  return normalize(n + worldOut * k * 0.9);
-}
-
-vec3 FloorTop(vec3 base, vec3 n) {
-  if (n.y < 0.5) return base;
-  float lane = abs(fract(vWorld.x) - 0.5);
-  float row = abs(fract(vWorld.z) - 0.5);
-  float wLane = fwidth(vWorld.x) * 1.5 + 0.015;
-  float wRow = fwidth(vWorld.z) * 1.5 + 0.01;
-  float laneLine = 1.0 - smoothstep(0.0, wLane, lane);
-  float rowLine = 1.0 - smoothstep(0.0, wRow, row);
-  float stripe = mod(floor(vWorld.x + 0.5), 2.0) * 0.025;
-  float sweep = exp(-pow((vWorld.z - (-26.0 + fract(uTime * 0.12) * 34.0)) * 0.6, 2.0));
-  vec3 c = base + vec3(stripe * 0.6, stripe * 0.8, stripe * 1.5);
-  c += vec3(0.15, 0.55, 0.9) * laneLine * 0.55;
-  c += vec3(0.2, 0.35, 0.8) * rowLine * 0.18;
-  c += vec3(0.1, 0.35, 0.7) * sweep * 0.35;
-  return c;
-}
-
-void main() {
-  float flash = vParams.x;
-  float dissolve = vParams.y;
-  float emission = vParams.z;
-#if STYLE < 0
-  int style = int(vParams.w + 0.5);
-#else
-  const int style = STYLE;
-#endif
-  vec3 base = vColor.rgb;
-  float burn = 0.0;
-#if STYLE < 0
-  if (dissolve > 0.001) {
-    float d = noise3(vLocal * 5.0 + 3.0) * 0.7 + noise3(vLocal * 13.0) * 0.3;
-    if (d < dissolve * 1.02) discard;
-    burn = 1.0 - smoothstep(0.0, 0.09, d - dissolve);
-  }
-#endif
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uEye - vWorld);
-  vec3 c;
-  if (style == 3) {
-    c = base * (0.75 + 0.35 * emission);
-  } else {
-    float rim = 0.0;
-    if (style == 1) n = BlockFace(n, base, rim);
-    if (style == 2) base = FloorTop(base, n);
-    vec3 l = uToLight;
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 ambient = mix(vec3(0.16, 0.15, 0.26), vec3(0.42, 0.45, 0.6), n.y * 0.5 + 0.5);
-    vec3 h = normalize(l + v);
-    float shine = Pow40(max(dot(n, h), 0.0)) * (style == 2 ? 0.15 : 0.45);
-    float fresnel = Cube(1.0 - max(dot(n, v), 0.0));
-    c = base * (ambient + diffuse * uLightColor * 0.8) + shine * uLightColor;
-    c += fresnel * 0.22 * mix(base, vec3(0.55, 0.75, 1.0), 0.6);
-    c += rim * mix(base, vec3(1.0), 0.55) * 0.6;
-    c += base * emission * 0.6;
-  }
-  c += burn * vec3(1.0, 0.55, 0.2) * 2.0;
-  c = mix(c, vec3(1.0), clamp(flash, 0.0, 1.0) * 0.85);
-  float fog = smoothstep(45.0, 160.0, length(uEye - vWorld));
-  c = mix(c, vec3(0.04, 0.03, 0.1), fog * 0.8);
-  fragColor = vec4(c, vColor.a);
-}
-)";
-
-constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec4 iPosSize;
-layout(location = 1) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vUv;
-out vec4 vColor;
-const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
-void main() {
-  vec2 c = corners[gl_VertexID];
-  vec3 w = iPosSize.xyz + (uRight * c.x + uUp * c.y) * iPosSize.w * 0.5;
-  vUv = c;
-  vColor = iColor;
-  gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-constexpr const char* kSpriteFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-  float r2 = dot(vUv, vUv);
-  if (r2 > 1.0) discard;
-  float a = exp(-r2 * 5.0) * (1.0 - r2) + 0.6 * exp(-r2 * 40.0);
-  fragColor = vColor * a;
-}
-)";
-
-constexpr const char* kRibbonVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aUvKind;
-uniform mat4 uViewProj;
-out vec4 vColor;
-out vec3 vUvKind;
-void main() {
-  vColor = aColor;
-  vUvKind = aUvKind;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-constexpr const char* kRibbonFragment = R"(
-in vec4 vColor;
-in vec3 vUvKind;
-uniform float uTime;
-out vec4 fragColor;
-void main() {
-  float across = 1.0 - abs(vUvKind.y);
-  float soft = smoothstep(0.0, 0.55, across);
-  int kind = int(vUvKind.z + 0.5);
-  if (kind == 0) {
-    float dash = smoothstep(0.25, 0.45, abs(fract(vUvKind.x * 1.6 - uTime * 2.5) - 0.5) * 2.0);
-    float core = smoothstep(0.45, 0.9, across);
-    fragColor = vColor * soft * (0.55 + 0.45 * dash) + vec4(vec3(core * 0.35 * vColor.a), 0.0);
-  } else {
-    fragColor = vColor * soft;
-  }
-}
-)";
-
-constexpr const char* kTextVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-constexpr const char* kTextFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-  vec2 texel = 1.0 / vec2(textureSize(uAtlas, 0));
-  float a = texture(uAtlas, vUv).a;
-  // The outline is two and a half of the atlas's texels wide, and never under a pixel and a
-  // quarter of the screen's: a small label far off keeps a dark rim to stand out on its face.
-  vec2 reach = max(texel * 2.5, fwidth(vUv) * 1.25);
-  float outline = 0.0;
-  for (int i = 0; i < 8; ++i) {
-    float ang = float(i) * 0.785398;
-    outline = max(outline, texture(uAtlas, vUv + vec2(cos(ang), sin(ang)) * reach).a);
-  }
-  vec3 rgb = mix(vec3(0.02, 0.02, 0.06), vColor.rgb, a);
-  float alpha = max(a, outline * 0.85) * vColor.a;
-  fragColor = vec4(rgb * alpha, alpha);
-}
-)";
-
-// Copies a picture over the whole target: texel for texel at the same size, else filtered.
-constexpr const char* kCopyFragment = R"(
-in vec2 vNdc;
-uniform sampler2D uPicture;
-uniform bool uExact;
-out vec4 fragColor;
-void main() {
-  fragColor = uExact ? texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0)
-                     : texture(uPicture, vNdc * 0.5 + 0.5);
-}
-)";
 
 // The backdrop's colour on the whole, shown before it is painted on a first start.
 constexpr glm::vec3 kBackdropMean(23 / 255.0f, 16 / 255.0f, 53 / 255.0f);
@@ -303,7 +49,7 @@ void InstanceAttributes(int first) {
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
   const int style = program == kDissolveProgram ? -1 : program;
   const std::string define = "#define STYLE " + std::to_string(style) + "\n";
-  return SceneProgram(cache, kSolidVertex, kSolidFragment, error, define.c_str());
+  return SceneProgram(cache, glsl::kSolidVertex, glsl::kSolidFragment, error, define.c_str());
 }
 
 struct MeshGpu {
@@ -427,10 +173,11 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   const int lit = SolidProgramFor(Style::Lit, false);
   if (!(g.solid[lit] = CompileSolidProgram(g.programs, lit, error))) return false;
   if (!g.sky.Init(g.programs, error)) return false;
-  g.sprite = SceneProgram(g.programs, kSpriteVertex, kSpriteFragment, error);
-  if (g.sprite) g.ribbon = SceneProgram(g.programs, kRibbonVertex, kRibbonFragment, error);
-  if (g.ribbon) g.text = SceneProgram(g.programs, kTextVertex, kTextFragment, error);
-  if (g.text) g.copy = SceneProgram(g.programs, kFullTargetVertex, kCopyFragment, error);
+  g.sprite = SceneProgram(g.programs, glsl::kSpriteVertex, glsl::kSpriteFragment, error);
+  if (g.sprite)
+    g.ribbon = SceneProgram(g.programs, glsl::kRibbonVertex, glsl::kRibbonFragment, error);
+  if (g.ribbon) g.text = SceneProgram(g.programs, glsl::kTextVertex, glsl::kTextFragment, error);
+  if (g.text) g.copy = SceneProgram(g.programs, kFullTargetVertex, glsl::kCopyFragment, error);
   if (!g.copy) return false;
 
   for (int i = 0; i < kSolidMeshCount; ++i) {

@@ -7,34 +7,13 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/GlShaders.h"
+#include "platform/desktop/Shaders.h"
 
 namespace gf::desktop {
 
-const char* const kNoise = R"(
-float hash3(vec3 p) {
-  p = fract(p * 0.3183099 + vec3(0.11, 0.17, 0.13));
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-float noise3(vec3 x) {
-  vec3 i = floor(x);
-  vec3 f = fract(x);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(hash3(i), hash3(i + vec3(1, 0, 0)), f.x),
-                 mix(hash3(i + vec3(0, 1, 0)), hash3(i + vec3(1, 1, 0)), f.x), f.y),
-             mix(mix(hash3(i + vec3(0, 0, 1)), hash3(i + vec3(1, 0, 1)), f.x),
-                 mix(hash3(i + vec3(0, 1, 1)), hash3(i + vec3(1, 1, 1)), f.x), f.y), f.z);
-}
-)";
+const char* const kNoise = glsl::kNoise;
 
-const char* const kFullTargetVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
+const char* const kFullTargetVertex = glsl::kFullTargetVertex;
 
 unsigned SceneProgram(ProgramCache& cache, const std::string& vertex, const std::string& fragment,
                       std::string* error, const std::string& shared) {

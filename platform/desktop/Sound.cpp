@@ -32,8 +32,8 @@ constexpr int kSynthesisNiceness = 10;
 // music last, so the window shows its first frames without waiting for them. A clip asked for
 // before it is ready starts as soon as it is.
 struct SoundPlayer::Mixer {
-  explicit Mixer(const std::vector<look::SoundRecipe>& recipes)
-      : recipes(recipes), pcm(recipes.size()), chunks(recipes.size()), ready(recipes.size()) {}
+  explicit Mixer(const std::vector<look::SoundRecipe>& clips)
+      : recipes(clips), pcm(clips.size()), chunks(clips.size()), ready(clips.size()) {}
 
   const std::vector<look::SoundRecipe>& recipes;
   bool open = false;

@@ -6,44 +6,11 @@
 #include <cstdint>
 
 #include "platform/desktop/GlShaders.h"
+#include "platform/desktop/Shaders.h"
 
 namespace gf::desktop {
 
 namespace {
-
-constexpr const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uProjection * vec4(aPos, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kTexturedFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor * texture(uTexture, vUv);
-}
-)";
-
-// The white pixel's colour is one: the same picture without reading it.
-constexpr const char* kFlatFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor;
-}
-)";
 
 // A triangle drawn in flat colour: all three corners at the font texture's white pixel.
 bool Flat(const ImDrawList& list, const ImDrawCmd& cmd, unsigned first, ImVec2 white) {
@@ -66,8 +33,8 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::Init(ProgramCache& programs, std::string* error) {
-  textured_ = CachedProgram(programs, kVertex, kTexturedFragment, error);
-  if (textured_) flat_ = CachedProgram(programs, kVertex, kFlatFragment, error);
+  textured_ = CachedProgram(programs, glsl::kUiVertex, glsl::kUiTexturedFragment, error);
+  if (textured_) flat_ = CachedProgram(programs, glsl::kUiVertex, glsl::kUiFlatFragment, error);
   if (!flat_) return false;
   texturedProjection_ = glGetUniformLocation(textured_, "uProjection");
   flatProjection_ = glGetUniformLocation(flat_, "uProjection");

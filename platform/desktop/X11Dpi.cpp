@@ -1,12 +1,18 @@
 #include "platform/desktop/X11Dpi.h"
 
 // Xlib's macros (None, Bool, ...) stay in this file.
+#ifndef __EMSCRIPTEN__
 #include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 
 namespace gf::desktop {
 
+#ifdef __EMSCRIPTEN__
+// A page has no X server: its scale is the browser's device pixel ratio.
+float X11Dpi() { return 0; }
+#else
 float X11Dpi() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 0;
@@ -20,5 +26,6 @@ float X11Dpi() {
   XCloseDisplay(display);
   return dpi;
 }
+#endif
 
 }  // namespace gf::desktop

@@ -75,7 +75,7 @@ Prim PrimOf(MeshKind kind) {
 
 void PushSolid(Prim prim, const glm::mat4& model, glm::vec4 color, glm::vec4 params,
                FrameView* view) {
-  if (color.a <= kFadedOutOpacity) return;
+  if (color.a <= kInvisibleAlpha) return;
   auto& batch = color.a < 0.99f ? view->translucent : view->opaque;
   batch[static_cast<int>(prim)].push_back({model, color, params});
 }
@@ -111,7 +111,8 @@ void AddGlowSprites(const GameObject& o, const Glow& glow, glm::vec4 color, Fram
   const glm::vec3 centre(m[3]);
   const glm::vec4 halo = Premultiplied(glm::vec4(glm::vec3(color), 0.55f), 0);
   for (int i = 0; i < glow.halos; ++i) {
-    const float t = glow.halos == 1 ? 0.0f : static_cast<float>(i) / (glow.halos - 1) - 0.5f;
+    const float t =
+        glow.halos == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(glow.halos - 1) - 0.5f;
     view->sprites.push_back({centre + axes[longest] * t, glow.haloScale * width, halo});
   }
 }
@@ -262,7 +263,7 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
   }
 
   if (const auto* line = o.GetComponent<LineRenderer>();
-      line && line->enabled && line->color.a > kFadedOutOpacity) {
+      line && line->enabled && line->color.a > kInvisibleAlpha) {
     if (IsAimLine(o))
       aimLines_.push_back(line);
     else

@@ -1,5 +1,5 @@
 // What every part of the physics world shares: the play plane, planar bounds and the tolerances.
-// Internal to the physics world; game code includes platform/physics.h only.
+// Internal to the physics world; game code includes platform/physics/physics.h only.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace gf::physics_internal {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics.h"
 #include "platform/physics/body.h"
 #include "platform/physics/grid.h"
+#include "platform/physics/physics.h"
 
 namespace gf {
 

@@ -71,6 +71,15 @@ async function playOneGame(page) {
 // desktop's makes a -0 (the same direction, printed "0.0" or "-0.0").
 const withoutZeroSigns = (value) => JSON.parse(JSON.stringify(value, (k, v) => (v === 0 ? 0 : v)));
 
+// A page's answer as the headless runner gives it: without what only a drawing front end adds,
+// the controls' rectangles on the screen and the front end's own log lines (its renderer, its
+// sound), as a desktop window run by a script adds them too.
+const asHeadless = (answer) => withoutZeroSigns(JSON.parse(JSON.stringify(answer, (k, v) => {
+  if (k === "screen") return undefined;
+  if (k === "log" && Array.isArray(v)) return v.filter((l) => !/^(front end|sound): /.test(l.text));
+  return v;
+})));
+
 describe("a scripted game in the page", () => {
   let page;
   let messages;
@@ -92,7 +101,7 @@ describe("a scripted game in the page", () => {
     const native = await runNative(nativeBinary, game.lines, 7);
     assert.equal(native.length, game.answers.length);
     for (let i = 0; i < native.length; ++i)
-      assert.deepEqual(withoutZeroSigns(game.answers[i]), withoutZeroSigns(native[i]),
+      assert.deepEqual(asHeadless(game.answers[i]), withoutZeroSigns(native[i]),
         `answer ${i} to ${game.lines[i]}`);
   });
 
@@ -197,8 +206,8 @@ describe("the tab's lifecycle", () => {
     const native = await runNative(nativeBinary, [...before, { do: "app", event: "pause" },
       { do: "frames", n: 2 }, { do: "state" }, { do: "app", event: "resume" }, { do: "frames", n: 2 },
       { do: "state" }].map((c) => JSON.stringify(c)), 7);
-    assert.deepEqual(withoutZeroSigns(hidden), withoutZeroSigns(native[4].state));
-    assert.deepEqual(withoutZeroSigns(back), withoutZeroSigns(native[7].state));
+    assert.deepEqual(asHeadless(hidden), withoutZeroSigns(native[4].state));
+    assert.deepEqual(asHeadless(back), withoutZeroSigns(native[7].state));
     await context.close();
   });
 });

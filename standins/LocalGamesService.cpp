@@ -1,12 +1,12 @@
-#include "services/LocalGamesService.h"
+#include "standins/LocalGamesService.h"
 
 #include <chrono>
 #include <utility>
 
 #include "platform/log.h"
 #include "platform/storage.h"
-#include "services/LeaderboardScreen.h"
-#include "services/SavedGameRules.h"
+#include "standins/LeaderboardScreen.h"
+#include "standins/SavedGameRules.h"
 
 using games::Bytes;
 using games::SavedCopy;
@@ -94,12 +94,12 @@ games::CloudStore::LockWait LocalGamesService::LockWaitNotice() {
 
 // The cache is this device's own copy of what the shared database holds: a damaged one is kept
 // aside, as a damaged save is, with its log beside it, and made anew.
-std::unique_ptr<games::CloudStore> LocalGamesService::OpenCache(int busyTimeoutMs, Outcome& out,
+std::unique_ptr<games::CloudStore> LocalGamesService::OpenCache(int timeoutMs, Outcome& out,
                                                                 std::string* error) {
   const std::filesystem::path file = db_.deviceFolder / kCacheFile;
   const auto onLockWait = LockWaitNotice();
   bool damaged = false;
-  auto cache = games::CloudStore::Open(file, error, busyTimeoutMs, onLockWait, &damaged);
+  auto cache = games::CloudStore::Open(file, error, timeoutMs, onLockWait, &damaged);
   if (cache || !damaged) return cache;
   std::string keepError;
   const auto kept = gf::KeepAside(file, &keepError);
@@ -115,10 +115,10 @@ std::unique_ptr<games::CloudStore> LocalGamesService::OpenCache(int busyTimeoutM
   std::filesystem::remove(file.string() + "-shm", ec);
   out.warnings.push_back("the device cache " + file.string() + " is damaged (" + *error +
                          "); kept as " + kept->string() + " and made anew");
-  return games::CloudStore::Open(file, error, busyTimeoutMs, onLockWait);
+  return games::CloudStore::Open(file, error, timeoutMs, onLockWait);
 }
 
-bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player, Outcome& out,
+bool LocalGamesService::OpenStores(int timeoutMs, const std::string& player, Outcome& out,
                                    std::string* error) {
   if (db_.shared && db_.cache) return true;
   if (db_.cloudFolder.empty() || db_.deviceFolder.empty()) {
@@ -129,14 +129,13 @@ bool LocalGamesService::OpenStores(int busyTimeoutMs, const std::string& player,
     return false;
   const std::filesystem::path sharedFile = db_.cloudFolder / kSharedFile;
   bool damaged = false;
-  auto shared =
-      games::CloudStore::Open(sharedFile, error, busyTimeoutMs, LockWaitNotice(), &damaged);
+  auto shared = games::CloudStore::Open(sharedFile, error, timeoutMs, LockWaitNotice(), &damaged);
   // The shared database is the account's, on every device: it is left as it is, out of reach.
   if (!shared && damaged)
     out.warnings.push_back("the cloud database " + sharedFile.string() + " is damaged (" + *error +
                            "); the cloud is out of reach until it is repaired or removed");
   if (!shared) return false;
-  auto cache = OpenCache(busyTimeoutMs, out, error);
+  auto cache = OpenCache(timeoutMs, out, error);
   if (!cache) return false;
   const auto account = shared->EnsureAccount(player, error);
   if (!account || !cache->EnsureAccount(player, error)) return false;
@@ -366,7 +365,7 @@ void LocalGamesService::CommitSavedGame(
   Ask(std::move(work), [this, status, handle, done = std::move(done)](Outcome& out) {
     const SavedGameStatus answer = status == SavedGameStatus::Success ? out.status : status;
     if (answer == SavedGameStatus::Success)
-      if (OpenGame* game = Find(handle)) game->copy = std::move(out.copy);
+      if (OpenGame* open = Find(handle)) open->copy = std::move(out.copy);
     done(answer, handle);
   });
 }

@@ -1,8 +1,8 @@
 // How the local games service settles two differing copies of one saved game.
 #pragma once
 
-#include "services/CloudStore.h"
 #include "services/GamesService.h"
+#include "standins/CloudStore.h"
 
 namespace games {
 

@@ -1,4 +1,4 @@
-#include "services/SavedGameRules.h"
+#include "standins/SavedGameRules.h"
 
 namespace games {
 

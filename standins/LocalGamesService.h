@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "services/CloudStore.h"
 #include "services/GamesService.h"
-#include "services/ServiceWorker.h"
+#include "standins/CloudStore.h"
+#include "standins/ServiceWorker.h"
 
 class LeaderboardScreen;
 

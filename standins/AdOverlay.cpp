@@ -1,13 +1,13 @@
-#include "services/AdOverlay.h"
+#include "standins/AdOverlay.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "game/SceneObjects.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/journal.h"
+#include "platform/ui.h"
 
 void AdOverlay::Open(std::function<void(AdShowResult)> onClosed) {
   onClosed_ = std::move(onClosed);
@@ -42,10 +42,10 @@ void AdOverlay::Update() {
 
 void AdOverlay::ShowCountdown() {
   if (secondsLeft_ <= 0) {
-    SetText(Countdown, "Reward earned");
+    gf::SetText(Countdown, "Reward earned");
     return;
   }
-  SetText(Countdown, "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))));
+  gf::SetText(Countdown, "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft_))));
 }
 
 void AdOverlay::Close(AdShowResult result) {

@@ -1,4 +1,4 @@
-#include "services/LeaderboardScreen.h"
+#include "standins/LeaderboardScreen.h"
 
 #include <ctime>
 

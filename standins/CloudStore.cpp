@@ -1,4 +1,4 @@
-#include "services/CloudStore.h"
+#include "standins/CloudStore.h"
 
 #include <sqlite3.h>
 

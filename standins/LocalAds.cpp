@@ -1,9 +1,9 @@
-#include "services/LocalAds.h"
+#include "standins/LocalAds.h"
 
 #include <utility>
 
 #include "platform/ui.h"
-#include "services/AdOverlay.h"
+#include "standins/AdOverlay.h"
 
 void LocalAds::Simulate(bool ready, AdShowResult result) {
   useOverlay = false;

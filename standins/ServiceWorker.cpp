@@ -1,6 +1,20 @@
-#include "services/ServiceWorker.h"
+#include "standins/ServiceWorker.h"
 
 #include <utility>
+
+#ifdef __EMSCRIPTEN__
+
+// A page has no threads: each job runs as it is asked for, in order, and so is done before the
+// frame goes on, as the desktop's frame waits for it.
+ServiceWorker::ServiceWorker() = default;
+ServiceWorker::~ServiceWorker() = default;
+void ServiceWorker::Run(std::function<void()> job) {
+  job();
+}
+void ServiceWorker::NoteLockWait() {}
+void ServiceWorker::WaitUntilIdleOrLocked() {}
+
+#else
 
 ServiceWorker::ServiceWorker() : thread_([this] { Loop(); }) {}
 
@@ -52,3 +66,5 @@ void ServiceWorker::Loop() {
     progress_.notify_all();
   }
 }
+
+#endif

@@ -1,6 +1,6 @@
 // The public face of the physics world and its bookkeeping: bodies made, named, changed and
 // destroyed. The step itself lives in platform/physics/.
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>

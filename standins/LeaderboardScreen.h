@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "services/CloudStore.h"
+#include "standins/CloudStore.h"
 
 class LeaderboardScreen : public gf::Behaviour {
  public:
