@@ -80,12 +80,18 @@ class ScratchDir {
 };
 
 // Runs a shell command, keeping its standard output. Virtual displays started side by side by
-// parallel tests can collide on a display number; such a run is tried again.
+// parallel tests can collide on a display number: the second server fails to start, or its
+// client finds the first one's server and is refused by it. Such a run is tried again.
+bool DisplaysCollided(const std::string& out) {
+  return out.find("Xvfb failed to start") != std::string::npos ||
+         out.find("Authorization required") != std::string::npos;
+}
+
 ShellRun Shell(const std::string& command) {
   ShellRun run;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
     run = ShellOnce(command);
-    if (run.out.find("Xvfb failed to start") == std::string::npos) break;
+    if (!DisplaysCollided(run.out)) break;
   }
   return run;
 }
