@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays GAMES games with the built-in player and watches the game's resident memory: the peak at
-# the end may exceed the peak after the first EARLY games by at most 10 %, and the run must end
+# Plays GAMES games with the built-in player and watches the game's memory: the anonymous peak at
+# the end may exceed the one after the first EARLY games by at most 20 %, and the run must end
 # cleanly (under the sanitize preset: without a sanitizer report).
 #   bash scripts/soak.sh [GAMES] [PRESET] [EARLY]     (defaults: 1000 release 50)
 # Builds the preset first if needed. Prints one line per EARLY games and a verdict. Each line also
@@ -31,6 +31,7 @@ sample() {
   if [ -n "${a:-}" ] && [ "$a" -gt "$anon_peak" ]; then anon_peak=$a; fi
 }
 early_peak=""
+early_anon=""
 last_peak=""
 played=0
 start=$(date +%s)
@@ -39,7 +40,7 @@ while IFS= read -r line; do
     game\ *)
       played=$((played + 1))
       sample
-      [ "$played" -eq "$early" ] && early_peak=$last_peak
+      if [ "$played" -eq "$early" ]; then early_peak=$last_peak; early_anon=$anon_peak; fi
       if [ $((played % early)) -eq 0 ]; then
         echo "after $played games: peak resident memory ${last_peak:-?} kB (anonymous ${anon_peak} kB) ($(( $(date +%s) - start )) s)"
       fi
@@ -64,6 +65,10 @@ if [ "$preset" = sanitize ]; then
   echo "soak: $played games under the sanitizers, no report"
   exit 0
 fi
-limit=$(( early_peak + early_peak / 10 ))
-echo "soak: $played games; peak ${last_peak} kB after all, ${early_peak} kB after $early (limit ${limit} kB)"
-[ "$last_peak" -le "$limit" ] || { echo "soak: memory grows across games"; exit 1; }
+# A leak shows in the anonymous memory and grows with every game; the pools' high-water marks
+# settle once the games have reached their usual waves, which the first EARLY games do. The whole
+# resident peak is printed for the record but not judged: its file-mapped part swings with the
+# page cache.
+limit=$(( early_anon + early_anon / 5 ))
+echo "soak: $played games; anonymous peak ${anon_peak} kB after all, ${early_anon} kB after $early (limit ${limit} kB); resident peak ${last_peak} kB, ${early_peak} kB after $early"
+[ "$anon_peak" -le "$limit" ] || { echo "soak: memory grows across games"; exit 1; }

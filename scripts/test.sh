@@ -22,7 +22,7 @@ bash scripts/package-check.sh build/release
 echo "== fuzzing (${GF_FUZZ_SECONDS:-60} s a target)"
 bash scripts/fuzz.sh "${GF_FUZZ_SECONDS:-60}"
 echo "== soak"
-bash scripts/soak.sh 40 release 20
+bash scripts/soak.sh 60 release 30
 bash scripts/soak.sh 3 sanitize 1
 echo "== web build"
 bash scripts/web-deps.sh
