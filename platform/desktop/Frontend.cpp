@@ -180,7 +180,6 @@ struct Frontend::Impl {
   int framesShown = 0;
   StartParts parts;  // those the last frame drew
   bool remainingMade = false;
-  bool warmed = false;  // every solid program drawn once in each pass's state
   bool soundStarted = false;
 
   Impl(Scene& s, WindowSettings w, const look::LookBook& b)
@@ -570,9 +569,6 @@ void Frontend::Present(double frameSeconds) {
     m.remainingMade = true;
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
-  } else if (m.remainingMade && !m.warmed) {
-    // One a frame, so that no frame waits for all of them.
-    m.warmed = !m.renderer->WarmNextProgram();
   }
   m.sound.Update(m.scene);
   m.hasFrame = true;

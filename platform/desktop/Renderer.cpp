@@ -304,9 +304,16 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
   glDisable(GL_BLEND);
   if (parts.backdrop) drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
 
-  SolidPassState(false);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  // Meshes are wound with their edge cross product pointing out; in this left-handed view
+  // that is clockwise on screen.
+  glFrontFace(GL_CW);
   if (parts.opaqueSolids) DrawSolids(view, viewProj, false);
-  SolidPassState(true);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
   if (parts.effects) {
     DrawSolids(view, viewProj, true);
     glDisable(GL_CULL_FACE);
@@ -322,50 +329,6 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
   glBindVertexArray(0);
 
   ResolveScene();
-}
-
-void Renderer::SolidPassState(bool translucent) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  // Meshes are wound with their edge cross product pointing out; in this left-handed view
-  // that is clockwise on screen.
-  glFrontFace(GL_CW);
-  glDepthMask(translucent ? GL_FALSE : GL_TRUE);
-  if (translucent) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glDisable(GL_BLEND);
-  }
-}
-
-bool Renderer::WarmNextProgram() {
-  if (!gpu_ || warmed_ >= 2 * kSolidProgramCount) return false;
-  Gpu& g = *gpu_;
-  const int index = warmed_ % kSolidProgramCount;
-  const bool translucent = warmed_ >= kSolidProgramCount;
-  ++warmed_;
-  const GLuint program = SolidProgram(index);
-  if (!program) return true;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
-  glViewport(0, 0, width_, height_);
-  SolidPassState(translucent);
-  glUseProgram(program);
-  // One instance of the meshes' layout scaled to nothing: it touches no pixel, yet the draw is
-  // made with the vertices' layout and in the pass's state, as those of play will be.
-  const MeshGpu& m = g.meshes[kImpostorMesh];
-  const SolidInstanceData nothing{glm::mat4(0), glm::vec4(0), glm::vec4(0), {}};
-  glBindVertexArray(m.vao);
-  Stream(GL_ARRAY_BUFFER, m.instances, &nothing, sizeof nothing);
-  InstanceAttributes(0);
-  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  return true;
 }
 
 void Renderer::ResolveScene() {

@@ -57,12 +57,6 @@ class Renderer {
   // first needed when a boss comes, in the middle of play), from the cache where it holds them,
   // so that no later frame waits for one and the next start finds them all there.
   void MakeRemainingPrograms();
-  // After the frame is shown, one of the solids' programs drawn once, without a pixel, in the
-  // state of the opaque or the translucent pass: a software renderer compiles a program's
-  // machine code for each state it is first drawn in, tens of milliseconds on a machine's
-  // first start, and would otherwise do it in the middle of play (the first ball, the first
-  // boss's dissolve). False once each has been.
-  bool WarmNextProgram();
   // Whether no program came from the cache file: a first start, whose first frames come in a
   // part at a time (StartParts.h).
   bool firstStart() const;
@@ -87,7 +81,6 @@ class Renderer {
  private:
   struct Gpu;
   void DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool translucent);
-  static void SolidPassState(bool translucent);
   // The solids' program `index` (see SolidBatches.h), made on first use; 0 if it cannot be.
   unsigned SolidProgram(int index);
   void DrawRibbons(const FrameView& view, const glm::mat4& viewProj);
@@ -99,7 +92,6 @@ class Renderer {
   std::unique_ptr<Gpu> gpu_;
   int width_ = 0, height_ = 0;
   int drawCalls_ = 0;
-  int warmed_ = 0;  // the solids' programs drawn once so far, opaque then translucent
   bool firstStart_ = true;
   std::vector<float> scratch_;
   std::vector<GlyphQuad> glyphScratch_;
