@@ -460,8 +460,12 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
   glUniform1i(Uniform(g.text, "uAtlas"), 0);
   glBindVertexArray(g.textVao);
   Stream(GL_ARRAY_BUFFER, g.textBuffer, scratch_.data(), scratch_.size() * sizeof(float));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
-  ++drawCalls_;
+  // Every rim first, then every letter: no letter loses a part under a rim drawn after it.
+  for (const int pass : {0, 1}) {
+    glUniform1i(Uniform(g.text, "uPass"), pass);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
+    ++drawCalls_;
+  }
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {

@@ -19,6 +19,7 @@ constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play 
 // A cube's number: its line height and its widest, as parts of the cube's size.
 constexpr float kLabelHeight = 0.9f;
 constexpr float kLabelWidth = 0.7f;
+constexpr float kLabelClearance = 0.02f;  // between a number and its cube's nearest corner
 constexpr float kBurstPickup = 0.8f;    // how near a burst must go off to a cube to take its colour
 constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
 constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
@@ -30,6 +31,30 @@ constexpr float kShipScale = 2.2f;  // the hangar view is wide: a life-size ship
 
 bool IsWhite(glm::vec4 c) {
   return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
+}
+
+// Relative luminance of a colour in sRGB, 0 black to 1 white.
+float Luminance(glm::vec3 c) {
+  auto linear = [](float v) {
+    return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float Contrast(glm::vec3 a, glm::vec3 b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// A label's colour on `face`: the one asked for while it reads there as body text should,
+// otherwise white or dark ink, whichever stands further apart (pale late-game cubes take dark
+// numbers). The renderer rims a label in the opposite of its fill.
+glm::vec4 ReadableOn(glm::vec4 face, glm::vec4 asked) {
+  constexpr float kLeastContrast = 4.5f;
+  constexpr glm::vec3 kInk{0.03f, 0.03f, 0.08f};
+  if (Contrast(glm::vec3(asked), glm::vec3(face)) >= kLeastContrast) return asked;
+  const bool ink = Contrast(kInk, glm::vec3(face)) > Contrast(glm::vec3(1), glm::vec3(face));
+  return {ink ? kInk : glm::vec3(1), asked.a};
 }
 
 glm::vec4 Premultiplied(glm::vec4 c, float coverage) {
@@ -294,13 +319,22 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     const GameObject& holder = solid->gameObject();
     const float size = MaxScale(holder);
     const glm::vec3 centre = holder.position();
-    const glm::vec3 toEye = view->camera.position - centre;
-    // Lifted towards the eye the label looks larger than the face it stands for: shrunk by as
-    // much, it covers on screen what it would on the face.
+    // The label faces the camera, so all of it lies at one depth: just nearer than its solid's
+    // nearest corner, none of its own solid cuts into it, while a solid in front of that one
+    // still hides it (a number lifted further shows through the cube before it).
+    const glm::vec3 eye = view->camera.position, ahead = view->camera.forward();
+    const glm::mat4 m = holder.localToWorld();
+    const float centreDepth = glm::dot(centre - eye, ahead);
+    const float reach = 0.5f * (std::fabs(glm::dot(glm::vec3(m[0]), ahead)) +
+                                std::fabs(glm::dot(glm::vec3(m[1]), ahead)) +
+                                std::fabs(glm::dot(glm::vec3(m[2]), ahead)));
+    const float depth = centreDepth - reach - kLabelClearance * size;
+    // Brought nearer along the line of sight the label looks larger than the face it stands
+    // for: shrunk by as much, it covers on screen what it would on the face.
     float nearer = 1;
-    if (const float eye = glm::length(toEye); eye > size) {
-      t.position = centre + toEye / eye * size * 0.9f;
-      nearer = (eye - size * 0.9f) / eye;
+    if (depth > view->camera.nearClip && centreDepth > 0) {
+      nearer = depth / centreDepth;
+      t.position = eye + (centre - eye) * nearer;
     }
     // Numbers are the point of a cube: as large as the face allows, whatever the label asks,
     // and narrow enough to leave a margin to the next cube however many digits they have.
@@ -312,7 +346,7 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
       t.position -= view->camera.up() * (0.3f * size);
     }
   }
-  t.color = text.color;
+  t.color = solid ? ReadableOn(ShownColor(solid->gameObject(), *solid), text.color) : text.color;
   t.text = text.text;
   view->texts.push_back(std::move(t));
 }

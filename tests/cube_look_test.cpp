@@ -1,0 +1,158 @@
+// How cubes read in the window: their numbers against their faces, in front of their own cube and
+// behind the cubes in front of them, as the front end gathers them from the real scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "field_fixture.h"
+#include "look/GameLook.h"
+#include "platform/desktop/LookTypes.h"
+#include "platform/render.h"
+#include "scene/StageScene.h"
+#include "stage/CubeBase.h"
+
+namespace {
+
+using gf::desktop::FrameView;
+using gf::desktop::WorldText;
+
+float Channel(float c) {
+  return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float Luminance(glm::vec3 c) {
+  return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b);
+}
+// The contrast ratio of two colours, 1 (the same) to 21 (black on white).
+float Contrast(glm::vec3 a, glm::vec3 b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Where the ray from `eye` through `to` (t = 1 at `to`) enters the box, or infinity.
+float Enters(glm::vec3 eye, glm::vec3 to, glm::vec3 centre, float half) {
+  const glm::vec3 d = to - eye;
+  float t0 = 0, t1 = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    const float lo = centre[i] - half - eye[i], hi = centre[i] + half - eye[i];
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (lo > 0 || hi < 0) return std::numeric_limits<float>::infinity();
+      continue;
+    }
+    float a = lo / d[i], b = hi / d[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+  }
+  return t0 <= t1 ? t0 : std::numeric_limits<float>::infinity();
+}
+
+class CubeLookTest : public FieldTest {
+ protected:
+  FrameView Gather() {
+    FrameView view;
+    look_.Gather(scene(), 1.0 / 60, &view);
+    return view;
+  }
+  // The colour of the block drawn at `at`.
+  static glm::vec3 FaceAt(const FrameView& view, glm::vec3 at) {
+    for (const auto& s : view.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
+      if (glm::length(glm::vec3(s.model[3]) - at) < 1e-3f) return glm::vec3(s.color);
+    ADD_FAILURE() << "no block at " << at.x << " " << at.z;
+    return glm::vec3(0);
+  }
+  // Points spread over a label as drawn: its fitted width and its height, about its place.
+  static std::vector<glm::vec3> Samples(const WorldText& t) {
+    const float width = t.maxWidth > 0 ? t.maxWidth : t.height;
+    const glm::vec3 right = t.rotation * glm::vec3(1, 0, 0), up = t.rotation * glm::vec3(0, 1, 0);
+    std::vector<glm::vec3> points;
+    for (float u = -0.5f; u <= 0.5f; u += 0.125f)
+      for (float v = -0.5f; v <= 0.5f; v += 0.125f)
+        points.push_back(t.position + right * (u * width) + up * (v * t.height));
+    return points;
+  }
+  static const WorldText* TextNear(const FrameView& view, glm::vec3 cube) {
+    const WorldText* nearest = nullptr;
+    for (const WorldText& t : view.texts)
+      if (!nearest || glm::length(t.position - cube) < glm::length(nearest->position - cube))
+        nearest = &t;
+    return nearest;
+  }
+  // Puts the camera where play shows the field from.
+  void ViewFrom(const SceneValues::CameraPose& pose) {
+    gf::GameObject* camera = scene().FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    camera->SetPosition(pose.position);
+    camera->SetEulerAngles(pose.euler);
+    camera->GetComponent<gf::CameraComponent>()->fieldOfView = pose.fov;
+  }
+  gf::desktop::SceneLook look_{GameLook()};
+};
+
+// Every view play offers.
+const SceneValues::CameraPose kPlayViews[] = {SceneValues::playCamera, SceneValues::playCamera1,
+                                              SceneValues::playCamera2, SceneValues::playCamera3,
+                                              SceneValues::playCamera4};
+
+TEST_F(CubeLookTest, NumbersStandOutOnEveryCubeColour) {
+  std::vector<const gf::Template*> templates;
+  for (const seriesOfCubes& series : producer().stageCubes)
+    for (const gf::Template& t : series.stageCubeSeries) templates.push_back(&t);
+  for (const gf::Template& t : producer().seriesOfKingMobCubes) templates.push_back(&t);
+  templates.push_back(&producer().TimeStopCube);
+  templates.push_back(&producer().BombCube);
+  const glm::vec3 at{0, 1, -8};
+  for (const gf::Template* t : templates)
+    // The number chooses the colour of a cube its game leaves white.
+    for (const int hp : {1, 9, 379, 5000, 90000}) {
+      gf::GameObject* cube = SpawnCube(*t, at);
+      cube->GetComponentInChildren<gf::TextMesh>()->ShowNumber(hp);
+      const FrameView view = Gather();
+      ASSERT_EQ(view.texts.size(), 1u) << t->name;
+      const glm::vec3 face = FaceAt(view, at);
+      EXPECT_GE(Contrast(glm::vec3(view.texts[0].color), face), 4.5f)
+          << t->name << " showing " << hp << ": face " << face.r << " " << face.g << " " << face.b;
+      scene().pool().Despawn(*cube);
+    }
+}
+
+TEST_F(CubeLookTest, ANumberLiesWhollyBeforeItsOwnCubeInEveryLaneAndRow) {
+  const float half = StageValues::kCubeSize * 0.5f;
+  for (const SceneValues::CameraPose& pose : kPlayViews)
+    for (const float x : {-3.0f, 0.0f, 3.0f})
+      for (const float z : {-19.0f, -9.0f, -1.0f}) {
+        ViewFrom(pose);
+        gf::GameObject* cube = SpawnCube(OrdinaryCube(), {x, 1, z});
+        cube->GetComponentInChildren<gf::TextMesh>()->ShowNumber(379);
+        const FrameView view = Gather();
+        const WorldText* label = TextNear(view, cube->position());
+        ASSERT_NE(label, nullptr);
+        for (const glm::vec3& p : Samples(*label))
+          EXPECT_GT(Enters(view.camera.position, p, cube->position(), half), 1.0f)
+              << "the cube at " << x << " " << z << " cuts into its number";
+        scene().pool().Despawn(*cube);
+      }
+}
+
+TEST_F(CubeLookTest, TheBossNumberHidesBehindACubeInFrontOfTheBoss) {
+  ViewFrom(SceneValues::playCamera);
+  const glm::vec3 boss{0.5f, 1, -12};
+  const glm::vec3 ahead{0, 1,
+                        boss.z + 0.5f * (StageValues::kKingMobCubeSize + StageValues::kCubeSize)};
+  SpawnCube(producer().seriesOfKingMobCubes[0], boss);
+  SpawnCube(OrdinaryCube(), ahead);
+  const FrameView view = Gather();
+  const WorldText* label = TextNear(view, boss);
+  ASSERT_NE(label, nullptr);
+  int behind = 0;
+  for (const glm::vec3& p : Samples(*label)) {
+    const float t = Enters(view.camera.position, p, ahead, StageValues::kCubeSize * 0.5f);
+    if (std::isinf(t)) continue;
+    ++behind;
+    EXPECT_LT(t, 1.0f) << "the boss's number shows over the cube in front";
+  }
+  EXPECT_GT(behind, 0) << "the cube in front covers part of the boss's number on screen";
+}
+
+}  // namespace
