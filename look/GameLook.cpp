@@ -124,7 +124,7 @@ LookBook Build() {
                 .dangerLine = "Wall",
                 .turret = "StartCube"};
   book.materials = {MaterialProperties::kHitFlash, MaterialProperties::kDissolve,
-                    MaterialProperties::kGlow};
+                    MaterialProperties::kGlow, MaterialProperties::kLossMark};
   book.controls = {.joystick = "Joystick",
                    .ballPicture = "ball_look",
                    .adOverlay = "AdOverlay",

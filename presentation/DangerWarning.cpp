@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "stage/CubeBase.h"
 
 namespace {
 constexpr float kPulsesPerSecond = 2.0f;
@@ -16,8 +17,10 @@ constexpr float kTau = 6.2831853f;
 bool DangerWarning::CubeNearTheLine() const {
   if (!cubes) return false;
   const float warnAt = startZ + share * (lineZ - startZ);
+  // Only the cubes that end a game at the line: a special cube that gets there is just gone.
   for (const gf::GameObject* cube : cubes->children())
-    if (cube->activeInHierarchy() && cube->position().z >= warnAt) return true;
+    if (cube->activeInHierarchy() && cube->position().z >= warnAt && cube->GetComponent<CubeBase>())
+      return true;
   return false;
 }
 

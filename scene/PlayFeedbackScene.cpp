@@ -1,9 +1,11 @@
 #include "scene/PlayFeedbackScene.h"
 
 #include "camera/CameraController.h"
+#include "game/GameManager.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "presentation/DangerWarning.h"
+#include "presentation/LossMarker.h"
 #include "scene/GameScene.h"
 #include "scene/SceneUi.h"
 #include "stage/CubeProducer.h"
@@ -13,12 +15,10 @@ namespace {
 using gf::GameObject;
 
 constexpr glm::vec4 kDangerRed{1.0f, 0.12f, 0.18f, 0.6f};
+constexpr glm::vec4 kMarkRed{1.0f, 0.25f, 0.3f, 1.0f};
 constexpr float kEdgeWidth = 28;  // reference pixels: seen at the edge of the eye, not over play
 
-}  // namespace
-
-void BuildPlayFeedback(gf::Scene& scene) {
-  GameObject* canvas = SceneUi::Require(scene, "play feedback", "Canvas");
+void BuildDangerWarning(gf::Scene& scene, GameObject* canvas) {
   auto* warning = scene.CreateObject("DangerWarning")->AddComponent<DangerWarning>();
   warning->cubes = CubeProducer::Instance().CubeCotroller;
   warning->startZ = SceneValues::kRowStartZ;
@@ -35,4 +35,24 @@ void BuildPlayFeedback(gf::Scene& scene) {
     image->raycastTarget = false;  // taps at the edge still aim
     warning->edges.push_back(image);
   }
+}
+
+// Made after the game-over panel, so drawn over it.
+void BuildLossMarker(gf::Scene& scene, GameObject* canvas) {
+  auto* marker = scene.CreateObject("LossMarker")->AddComponent<LossMarker>();
+  marker->panel = GameManager::Instance().GameOverPannel;
+  marker->cubes = CubeProducer::Instance().CubeCotroller;
+  marker->camera = scene.FindWithTag("MainCamera");
+  marker->arrow = SceneUi::Label(scene, "LossMarkerArrow", canvas, {0, 0}, {0, 0}, {60, 60},
+                                 "\xE2\x96\xBC", 48);
+  marker->arrow->GetComponent<gf::UiText>()->color = kMarkRed;
+  marker->arrow->SetActive(false);
+}
+
+}  // namespace
+
+void BuildPlayFeedback(gf::Scene& scene) {
+  GameObject* canvas = SceneUi::Require(scene, "play feedback", "Canvas");
+  BuildDangerWarning(scene, canvas);
+  BuildLossMarker(scene, canvas);
 }

@@ -72,6 +72,8 @@ void CubeBase::Start() {
 
 void CubeBase::OnEnable() {
   isPlayed = false;
+  // A pooled cube's new life starts unmarked, whatever it ended last time.
+  SetLossMark(gameObject(), meshRenderer, false);
   const GameData& data = Data();
   if (gameObject().tag == kCubeTag) {
     hp = gf::SatMul(data.currentWave, data.cubeHPfactor);
@@ -106,6 +108,8 @@ void CubeBase::FixedUpdate() {
 void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   Log::Info("부딪힘: " + other.tag);
   if (other.tag == "Wall") {
+    // The first of a row to get there is the one the player is shown.
+    if (!GameManager::Instance().isGameOver) SetLossMark(gameObject(), meshRenderer, true);
     ExplodeGameover(gameObject().position());
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();

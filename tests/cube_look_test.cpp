@@ -155,4 +155,61 @@ TEST_F(CubeLookTest, TheBossNumberHidesBehindACubeInFrontOfTheBoss) {
   EXPECT_GT(behind, 0) << "the cube in front covers part of the boss's number on screen";
 }
 
+// The block drawn for the cube at `at`, and whatever else is drawn around it.
+struct Drawn {
+  glm::vec3 scale{0};
+  int glowsAround = 0;
+};
+Drawn DrawnAt(const FrameView& view, glm::vec3 at) {
+  Drawn d;
+  for (const auto* batch : {&view.opaque, &view.translucent})
+    for (const auto& s : (*batch)[static_cast<int>(gf::desktop::Prim::Cube)]) {
+      if (glm::length(glm::vec3(s.model[3]) - at) > 0.2f) continue;
+      const glm::vec3 scale(glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
+                            glm::length(glm::vec3(s.model[2])));
+      if (static_cast<int>(s.params.w) == static_cast<int>(gf::desktop::Style::Glow))
+        ++d.glowsAround;
+      else if (static_cast<int>(s.params.w) == static_cast<int>(gf::desktop::Style::Block))
+        d.scale = scale;
+    }
+  return d;
+}
+
+TEST_F(CubeLookTest, AHitSquashesItsCubeWhileItFlashesAndTheBaseStaysOnTheFloor) {
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -8});
+  cube->GetComponent<CubeBase>()->TriggerEffect();
+  const FrameView hit = Gather();
+  gf::desktop::SolidInstance block{};
+  for (const auto& s : hit.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
+    if (static_cast<int>(s.params.w) == static_cast<int>(gf::desktop::Style::Block)) block = s;
+  const Drawn squashed = DrawnAt(hit, glm::vec3(block.model[3]));
+  EXPECT_GT(squashed.scale.x, StageValues::kCubeSize * 1.05f) << "wider";
+  EXPECT_LT(squashed.scale.y, StageValues::kCubeSize * 0.9f) << "lower";
+  const float base = block.model[3].y - 0.5f * squashed.scale.y;
+  EXPECT_NEAR(base, 1 - 0.5f * StageValues::kCubeSize, 1e-4f) << "on the floor still";
+  Advance(0.2);
+  const Drawn after = DrawnAt(Gather(), cube->position());
+  EXPECT_FLOAT_EQ(after.scale.x, StageValues::kCubeSize);
+  EXPECT_FLOAT_EQ(after.scale.y, StageValues::kCubeSize);
+  EXPECT_FLOAT_EQ(cube->position().y, 1) << "the cube itself never moved for it";
+}
+
+TEST_F(CubeLookTest, TheCubeThatEndedTheGameIsMarkedUntilItsNextLife) {
+  gf::GameObject* loser = SpawnCube(OrdinaryCube(), {0, 1, 0.9f});
+  gf::GameObject* other = SpawnCube(OrdinaryCube(), {2, 1, 0.9f});
+  gm().CubeVelocity = 0;
+  loser->GetComponent<CubeBase>()->OnTriggerEnter(Toucher("Wall"));
+  ASSERT_TRUE(gm().isGameOver);
+  other->GetComponent<CubeBase>()->OnTriggerEnter(Toucher("Wall"));  // the same row, a step late
+  FrameView view = Gather();
+  EXPECT_EQ(DrawnAt(view, loser->position()).glowsAround, 1);
+  EXPECT_EQ(DrawnAt(view, other->position()).glowsAround, 0);
+
+  scene().pool().Despawn(*loser);
+  scene().pool().Despawn(*other);
+  gf::GameObject* again = SpawnCube(OrdinaryCube(), {0, 1, -8});
+  ASSERT_EQ(again, loser) << "the pool gives the same cube a new life";
+  EXPECT_EQ(DrawnAt(Gather(), again->position()).glowsAround, 0);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// What play shows and sounds so the player feels it: the warning as a cube nears the red line.
+// What play shows and sounds so the player feels it: the warning as a cube nears the red line and
+// the arrow over the cube that ended a game.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,7 @@
 #include "field_fixture.h"
 #include "platform/ui.h"
 #include "presentation/DangerWarning.h"
+#include "stage/CubeBase.h"
 
 namespace {
 
@@ -80,6 +82,30 @@ TEST_F(DangerWarningTest, NothingWarnsWhileTheGameIsHeldOrOverAndTheSwitchSilenc
   Advance(1);
   EXPECT_FALSE(EdgesShown()) << "the game has ended";
   EXPECT_EQ(CountSounds("danger_tick"), 0);
+}
+
+class LossMarkerTest : public FieldTest {};
+
+TEST_F(LossMarkerTest, TheGameOverScreenPointsAtTheCubeThatEndedTheGame) {
+  gf::GameObject* arrow = scene().FindAny("LossMarkerArrow");
+  ASSERT_NE(arrow, nullptr);
+  gm().CubeVelocity = 0;
+  // Seen from play's camera, world -x is the screen's right.
+  for (const float x : {-3.0f, 3.0f}) {
+    gf::GameObject* cube = SpawnCube(OrdinaryCube(), {x, 1, -1});
+    gm().GameOverPannel->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(arrow->activeSelf()) << "no cube got through";
+    gm().isGameOver = false;
+    cube->GetComponent<CubeBase>()->OnTriggerEnter(Toucher("Wall"));
+    Frames(1);
+    ASSERT_TRUE(arrow->activeSelf());
+    const float arrowX = arrow->GetComponent<gf::UiRect>()->offset.x;
+    EXPECT_EQ(arrowX > gf::kUiReferenceWidth / 2, x < 0) << "over the cube at " << x;
+    scene().pool().Despawn(*cube);
+    Frames(1);
+    EXPECT_FALSE(arrow->activeSelf()) << "the cube has left the field";
+  }
 }
 
 }  // namespace

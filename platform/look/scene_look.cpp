@@ -122,6 +122,27 @@ void PushSegment(glm::vec3 a, glm::vec3 b, float halfWidthA, float halfWidthB, g
   view->ribbons.insert(view->ribbons.end(), {v0, v1, v2, v0, v2, v3});
 }
 
+// A block squashed by `amount` (0 none, 1 a hit's full squash): wider and lower, its base kept on
+// the floor.
+glm::mat4 Squashed(const glm::mat4& world, float amount) {
+  if (amount <= 0) return world;
+  constexpr float kWider = 0.14f, kLower = 0.2f;
+  const float lower = kLower * amount, wider = 1 + kWider * amount;
+  return world * glm::translate(glm::mat4(1), {0, -0.5f * lower, 0}) *
+         glm::scale(glm::mat4(1), {wider, 1 - lower, wider});
+}
+
+// The cube that ended the game: a red glow around it and a halo, seen through the game-over panel.
+void AddLossMark(const glm::mat4& world, FrameView* view) {
+  constexpr glm::vec4 kMarkRed{1.0f, 0.15f, 0.2f, 0.7f};
+  PushSolid(Prim::Cube, world * glm::scale(glm::mat4(1), glm::vec3(1.3f)), kMarkRed,
+            {0, 0, 3, static_cast<float>(Style::Glow)}, view);
+  const float size = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                               glm::length(glm::vec3(world[2]))});
+  view->sprites.push_back(
+      {glm::vec3(world[3]), 4.5f * size, Premultiplied({1, 0.2f, 0.25f, 1}, 0)});
+}
+
 // Halos along the object's longest local axis (a beam's length), centred on it.
 void AddGlowSprites(const GameObject& o, const Glow& glow, glm::vec4 color, FrameView* view) {
   if (glow.halos <= 0) return;
@@ -488,10 +509,16 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
                          ? std::max(0.0f, r.material->GetFloat(glowProperty))
                          : 0.8f;
   const float emission = radiant ? glow : kind ? kind->emission : 0.0f;
-  PushSolid(PrimOf(r.mesh), world, color, Params(r, emission, style), view);
+  const glm::vec4 params = Params(r, emission, style);
+  const bool target = cube && kind && kind->target;
+  // A target squashes while its hit flashes: the hit lands on it.
+  const glm::mat4 shown = target ? Squashed(world, params.x) : world;
+  PushSolid(PrimOf(r.mesh), shown, color, params, view);
   if (cube && kind && !kind->decoration.empty())
     if (const Shape* decoration = book_.FindShape(kind->decoration))
-      AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
+      AddShape(*decoration, shown, color, Params(r, 0, Style::Lit), view);
+  if (target && r.material && r.material->GetFloat(book_.materials.lossMark) > 0)
+    AddLossMark(world, view);
   if (radiant)
     view->sprites.push_back({o.position(), 2.2f * (0.6f + 0.5f * glow) * MaxScale(o),
                              Premultiplied(color * std::min(0.9f, 0.45f * glow / 0.8f), 0)});
