@@ -212,4 +212,27 @@ TEST_F(CubeLookTest, TheCubeThatEndedTheGameIsMarkedUntilItsNextLife) {
   EXPECT_EQ(DrawnAt(Gather(), again->position()).glowsAround, 0);
 }
 
+TEST_F(CubeLookTest, ADeathBurstsTheHarderTheMoreHitPointsTheCubeHad) {
+  std::vector<size_t> particles;
+  for (const int hitPoints : {3, 300, 30000}) {
+    gf::desktop::SceneLook look{GameLook()};
+    FrameView view;
+    gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -8});
+    auto* behaviour = cube->GetComponent<CubeBase>();
+    behaviour->hp = behaviour->startHp = hitPoints;
+    look.Gather(scene(), 1.0 / 60, &view);
+    behaviour->SetHP(hitPoints);
+    for (int i = 0; i < 9; ++i) {
+      Frames(1);
+      look.Gather(scene(), 1.0 / 60, &view);
+    }
+    particles.push_back(look.particleCount());
+    Advance(1.5);  // the burst back in the pool
+  }
+  EXPECT_LT(particles[0], particles[1]);
+  EXPECT_LT(particles[1], particles[2]);
+  EXPECT_EQ(DeathBurstFor(1000000).count, DeathBurstFor(10000).count) << "up to a limit";
+  EXPECT_EQ(DeathBurstFor(0).count, DeathBurstFor(1).count) << "and from a least one";
+}
+
 }  // namespace
