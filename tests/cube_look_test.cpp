@@ -11,6 +11,7 @@
 #include "platform/desktop/LookTypes.h"
 #include "platform/render.h"
 #include "scene/StageScene.h"
+#include "stage/BossHealthBar.h"
 #include "stage/CubeBase.h"
 
 namespace {
@@ -131,6 +132,9 @@ TEST_F(CubeLookTest, ANumberLiesWhollyBeforeItsOwnCubeInEveryLaneAndRow) {
         for (const glm::vec3& p : Samples(*label))
           EXPECT_GT(Enters(view.camera.position, p, cube->position(), half), 1.0f)
               << "the cube at " << x << " " << z << " cuts into its number";
+        // The renderer hides the label where something stands before this box.
+        EXPECT_EQ(label->boxCentre, cube->position());
+        EXPECT_NEAR(label->boxHalf.y, half, 1e-5f);
         scene().pool().Despawn(*cube);
       }
 }
@@ -233,6 +237,35 @@ TEST_F(CubeLookTest, ADeathBurstsTheHarderTheMoreHitPointsTheCubeHad) {
   EXPECT_LT(particles[1], particles[2]);
   EXPECT_EQ(DeathBurstFor(1000000).count, DeathBurstFor(10000).count) << "up to a limit";
   EXPECT_EQ(DeathBurstFor(0).count, DeathBurstFor(1).count) << "and from a least one";
+}
+
+TEST_F(CubeLookTest, TheBossBarEmptiesWithTheBossesHitPointsAndGoesWithIt) {
+  data().currentWave = 11;
+  gf::GameObject* boss = SpawnCube(producer().seriesOfKingMobCubes[1], {0.5f, 1, -12});
+  gm().CubeVelocity = 0;
+  auto* cube = boss->GetComponent<CubeBase>();
+  auto* bar = boss->GetComponent<BossHealthBar>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(cube->startHp, 4);
+  gf::GameObject* fill = bar->fill;
+  Frames(1);
+  const float full = fill->localScale().x;
+  EXPECT_FLOAT_EQ(bar->shown(), 1);
+  EXPECT_TRUE(bar->bar->activeInHierarchy());
+  const glm::vec4 fullColour = fill->GetComponent<gf::MeshRenderer>()->material->color;
+
+  cube->SetHP(cube->startHp / 4);
+  Frames(1);
+  const float share = static_cast<float>(cube->hp) / static_cast<float>(cube->startHp);
+  EXPECT_NEAR(fill->localScale().x, full * share, 1e-4f);
+  EXPECT_GT(fill->localPosition().x, 0) << "it keeps to the screen's left, world +x";
+  EXPECT_NE(fill->GetComponent<gf::MeshRenderer>()->material->color, fullColour);
+  EXPECT_EQ(Count("BossBar"), 1) << "the fill is no cube of play";
+  EXPECT_EQ(Count("KingMobCube"), 1);
+
+  cube->SetHP(cube->hp);
+  Frames(1);
+  EXPECT_FALSE(bar->bar->activeInHierarchy()) << "an empty bar goes";
 }
 
 }  // namespace

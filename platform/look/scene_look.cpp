@@ -350,6 +350,10 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
                                 std::fabs(glm::dot(glm::vec3(m[1]), ahead)) +
                                 std::fabs(glm::dot(glm::vec3(m[2]), ahead)));
     const float depth = centreDepth - reach - kLabelClearance * size;
+    t.boxCentre = centre;
+    for (int axis = 0; axis < 3; ++axis)
+      t.boxHalf[axis] =
+          0.5f * (std::fabs(m[0][axis]) + std::fabs(m[1][axis]) + std::fabs(m[2][axis]));
     // Brought nearer along the line of sight the label looks larger than the face it stands
     // for: shrunk by as much, it covers on screen what it would on the face.
     float nearer = 1;
