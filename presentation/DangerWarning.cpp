@@ -27,10 +27,10 @@ bool DangerWarning::CubeNearTheLine() const {
 void DangerWarning::ShowEdges(bool on, float time) {
   const float pulse = 0.5f + 0.5f * std::sin(time * kTau * kPulsesPerSecond);
   const float alpha = steady && steady() ? kSteady : kDimmest + (kBrightest - kDimmest) * pulse;
-  for (gf::UiImage* edge : edges) {
-    if (!edge) continue;
-    edge->gameObject().SetActive(on);
-    edge->color.a = alpha;
+  for (const Edge& edge : edges) {
+    if (!edge.image) continue;
+    edge.image->gameObject().SetActive(on);
+    edge.image->color.a = alpha * edge.weight;
   }
 }
 

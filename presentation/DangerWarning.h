@@ -16,8 +16,13 @@ class UiImage;
 class DangerWarning : public gf::Behaviour {
  public:
   // ---- Set by the scene ----
-  gf::GameObject* cubes = nullptr;        // the container the cubes in play hang under
-  std::vector<gf::UiImage*> edges;        // shown and pulsed while in danger
+  gf::GameObject* cubes = nullptr;  // the container the cubes in play hang under
+  // Shown and pulsed while in danger, each as bright as its weight says (layered into a glow).
+  struct Edge {
+    gf::UiImage* image;
+    float weight;
+  };
+  std::vector<Edge> edges;
   gf::AudioSource* tickSource = nullptr;  // its own source: the effects' one would cut a hit off
   std::string tickClip;
   float startZ = 0;    // where rows come in

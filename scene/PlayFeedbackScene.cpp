@@ -1,5 +1,9 @@
 #include "scene/PlayFeedbackScene.h"
 
+#include <array>
+#include <string>
+#include <utility>
+
 #include "camera/CameraController.h"
 #include "game/GameManager.h"
 #include "platform/audio.h"
@@ -16,7 +20,6 @@ using gf::GameObject;
 
 constexpr glm::vec4 kDangerRed{1.0f, 0.12f, 0.18f, 0.6f};
 constexpr glm::vec4 kMarkRed{1.0f, 0.25f, 0.3f, 1.0f};
-constexpr float kEdgeWidth = 28;  // reference pixels: seen at the edge of the eye, not over play
 
 void BuildDangerWarning(gf::Scene& scene, GameObject* canvas) {
   auto* warning = scene.CreateObject("DangerWarning")->AddComponent<DangerWarning>();
@@ -26,15 +29,20 @@ void BuildDangerWarning(gf::Scene& scene, GameObject* canvas) {
   warning->tickSource = warning->gameObject().AddComponent<gf::AudioSource>("efx");
   warning->tickClip = "danger_tick";
   warning->steady = [] { return CameraController::Instance().reducedMotion; };
-  for (const float side : {0.0f, 1.0f}) {
-    GameObject* edge =
-        SceneUi::Object(scene, side < 0.5f ? "DangerEdgeLeft" : "DangerEdgeRight", canvas,
-                        {side, 0.5f}, {(0.5f - side) * kEdgeWidth, 0}, {kEdgeWidth, 1280}, false);
-    auto* image = edge->AddComponent<gf::UiImage>();
-    image->color = kDangerRed;
-    image->raycastTarget = false;  // taps at the edge still aim
-    warning->edges.push_back(image);
-  }
+  // Each side a glow of three layers, brightest at the very edge.
+  constexpr std::array<std::pair<float, float>, 3> kLayers{{{36, 0.35f}, {20, 0.6f}, {8, 1.0f}}};
+  for (const float side : {0.0f, 1.0f})
+    for (size_t layer = 0; layer < kLayers.size(); ++layer) {
+      const auto [width, weight] = kLayers[layer];
+      const std::string name =
+          (side < 0.5f ? "DangerEdgeLeft" : "DangerEdgeRight") + std::to_string(layer);
+      GameObject* edge = SceneUi::Object(scene, name, canvas, {side, 0.5f},
+                                         {(0.5f - side) * width, 0}, {width, 1280}, false);
+      auto* image = edge->AddComponent<gf::UiImage>();
+      image->color = kDangerRed;
+      image->raycastTarget = false;  // taps at the edge still aim
+      warning->edges.push_back({image, weight});
+    }
 }
 
 // Made after the game-over panel, so drawn over it.

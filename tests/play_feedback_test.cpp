@@ -17,14 +17,14 @@ class DangerWarningTest : public FieldTest {
   void SetUp() override {
     FieldTest::SetUp();
     warning_ = scene().FindAny("DangerWarning")->GetComponent<DangerWarning>();
-    edge_ = scene().FindAny("DangerEdgeLeft");
+    edge_ = scene().FindAny("DangerEdgeLeft0");
   }
   void TearDown() override {
     CameraController::Instance().reducedMotion = false;
     FieldTest::TearDown();
   }
   bool EdgesShown() {
-    return edge_->activeSelf() && scene().FindAny("DangerEdgeRight")->activeSelf();
+    return edge_->activeSelf() && scene().FindAny("DangerEdgeRight0")->activeSelf();
   }
   float EdgeAlpha() { return edge_->GetComponent<gf::UiImage>()->color.a; }
   // The edge's opacities over a second.
