@@ -62,11 +62,10 @@ struct SceneNames {
   std::string shipHomeFlag;
   std::string shipShape;              // the shape the ship is drawn with
   std::string warp;                   // while active, the warp streaks come in
-  std::vector<std::string> aimLines;  // lines clipped to the floor and hidden when play holds
+  std::vector<std::string> aimLines;  // lines clipped to the floor
   std::string leftWall, rightWall;    // the floor lies between them
   std::string frame;                  // without walls, the floor shows while this is active
   std::string dangerLine;             // where a target ends the game
-  std::string turret;                 // the aim lines show only while it stands
 };
 
 // The material properties the look reads.
