@@ -1,10 +1,14 @@
 #include "platform/desktop/Renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/desktop/DriverCache.h"
@@ -64,7 +68,25 @@ constexpr int kSamples = 4;
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
 // pass: there the frame is drawn without multisampling, straight into the window's buffer.
+#ifdef __EMSCRIPTEN__
+// A browser names its WebGL "WebKit WebGL" whatever draws it; the driver's own name is asked for
+// apart, where the browser tells it.
+EM_JS(char*, UnmaskedRendererName, (), {
+  const gl = Module.ctx;
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+  return name ? stringToNewUTF8(String(name)) : 0;
+});
+#endif
+
 std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+  if (char* unmasked = UnmaskedRendererName()) {
+    std::string name = unmasked;
+    std::free(unmasked);
+    return name;
+  }
+#endif
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
 }
