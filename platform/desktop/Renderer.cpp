@@ -66,8 +66,6 @@ constexpr int kTextFloats = 9;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
 
-// Software renderers pay for every sample of a multisampled target and for every full-frame
-// pass: there the frame is drawn without multisampling, straight into the window's buffer.
 #ifdef __EMSCRIPTEN__
 // A browser names its WebGL "WebKit WebGL" whatever draws it; the driver's own name is asked for
 // apart, where the browser tells it.
@@ -79,6 +77,8 @@ EM_JS(char*, UnmaskedRendererName, (), {
 });
 #endif
 
+// Software renderers pay for every sample of a multisampled target and for every full-frame
+// pass: there the frame is drawn without multisampling, straight into the window's buffer.
 std::string RendererName() {
 #ifdef __EMSCRIPTEN__
   if (char* unmasked = UnmaskedRendererName()) {

@@ -105,6 +105,14 @@ describe("a scripted game in the page", () => {
         `answer ${i} to ${game.lines[i]}`);
   });
 
+  // The browser calls every WebGL "WebKit WebGL": the driver's own name must still tell a
+  // software renderer, which pays for every multisampled pixel.
+  test("draws without multisampling on the browser's software renderer", () => {
+    const lines = game.answers.flatMap((a) => a.state?.log ?? []).map((l) => l.text);
+    assert.ok(lines.some((t) => /SwiftShader.*a software renderer: drawing without multisampling/.test(t)),
+      lines.filter((t) => t.startsWith("front end:")).join("\n"));
+  });
+
   test("writes no console error or warning", () => {
     assert.deepEqual(consoleTrouble(messages), []);
   });
