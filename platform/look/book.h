@@ -85,9 +85,16 @@ struct ControlNames {
 
 // A clip the front end synthesizes at start: samples within [-1, 1], mono. The music is a loop;
 // when `stop` turns true a long clip may end early (the front end is closing).
+// The same clip made a step at a time: each call does a little, and once it returns true `out`
+// holds the samples `make` makes. For a front end without threads, which must keep its frames on
+// time: it takes as many steps a frame as its time allows.
+using ClipStep = std::function<bool(std::vector<float>* out)>;
+
 struct SoundRecipe {
   std::string clip;
   std::function<std::vector<float>(int sampleRate, const std::atomic<bool>* stop)> make;
+  // For a long clip: its steps, begun at a sample rate; empty where `make` is quick enough.
+  std::function<ClipStep(int sampleRate)> steps;
 };
 
 struct LookBook {
