@@ -565,6 +565,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"laser_beam", Cue::Laser},
                         {"missile_launch", Cue::MissileLaunch},
                         {"head_shot", Cue::HeadShot},
+                        {"danger_tick", Cue::DangerTick},
                         {"music_play", Cue::PlayStart},
                         {"music_main", Cue::Music}};
   const auto& sounds = GameLook().sounds;

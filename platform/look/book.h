@@ -73,6 +73,7 @@ struct MaterialNames {
   std::string hitFlash;  // 0..1: the flash of a hit
   std::string dissolve;  // 1 whole, 0 gone: how far a solid has materialised
   std::string glow;      // how brightly a radiant object shines
+  std::string lossMark;  // above 0: the target that ended the game, marked for the player
 };
 
 // Controls of the interface a front end treats apart, by name.
