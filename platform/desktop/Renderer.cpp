@@ -51,8 +51,10 @@ void InstanceAttributes(int first) {
 }
 
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
-  const int style = program == kDissolveProgram ? -1 : program;
-  const std::string define = "#define STYLE " + std::to_string(style) + "\n";
+  const std::string define = program == kImpostorProgram ? "#define STYLE 0\n#define IMPOSTOR\n"
+                             : program == kDissolveProgram
+                                 ? "#define STYLE -1\n"
+                                 : "#define STYLE " + std::to_string(program) + "\n";
   return SceneProgram(cache, glsl::kSolidVertex, glsl::kSolidFragment, error, define.c_str());
 }
 
