@@ -122,8 +122,7 @@ LookBook Build() {
                 .leftWall = "SideWallLeft",
                 .rightWall = "SideWallRight",
                 .frame = "Frame",
-                .dangerLine = "Wall",
-                .turret = "StartCube"};
+                .dangerLine = "Wall"};
   book.materials = {MaterialProperties::kHitFlash, MaterialProperties::kDissolve,
                     MaterialProperties::kGlow, MaterialProperties::kLossMark};
   book.controls = {.joystick = "Joystick",

@@ -245,8 +245,7 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
   });
   const FieldBounds field = AddField(scene, view);
-  if (AimLinesShown(scene))
-    for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
+  for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
   const float shipStep = shipHome_ ? -realDt / kShipReturnSeconds : realDt / kShipLeaveSeconds;
   shipAway_ = std::clamp(shipAway_ + shipStep, 0.0f, 1.0f);
   warp_ = std::clamp(warp_ + (warpActive_ ? realDt * 2 : -realDt * 3), 0.0f, 1.0f);
@@ -422,15 +421,6 @@ SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) 
               {0, 0, danger ? 2.5f + 2 * pulse : 1.5f, static_cast<float>(Style::Glow)}, view);
   }
   return bounds;
-}
-
-// The game leaves the lines as they last were when it stops aiming (the turret hidden at game
-// over, time held by the pause menu, a skill panel or an advertisement). A stale aim over a panel
-// or an ended game only misleads, so the lines show while the turret stands and time runs.
-bool SceneLook::AimLinesShown(const Scene& scene) const {
-  if (scene.clock().timeScale <= 0) return false;
-  const GameObject* turret = scene.FindAny(book_.scene.turret);
-  return !turret || turret->activeInHierarchy();
 }
 
 namespace {

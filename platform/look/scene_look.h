@@ -143,8 +143,6 @@ class SceneLook {
     float xMin = 0, xMax = 0, zFar = 0, zLine = 0;
   };
   FieldBounds AddField(const Scene& scene, FrameView* view) const;
-  // Whether the aim lines belong on screen: only while the turret stands and game time runs.
-  bool AimLinesShown(const Scene& scene) const;
   glm::vec4 DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const;
   void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view);
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,
