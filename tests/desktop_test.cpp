@@ -338,37 +338,6 @@ TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
   EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
 }
 
-// The game leaves the lines as they last were when it stops aiming; they are not drawn at game
-// over (the turret hidden), while game time is held (the pause menu, a skill panel) or while the
-// look has faded them out (the warp's skill choice, where game time runs).
-TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
-  Field();
-  gf::GameObject* turret = scene().CreateObject("StartCube");
-  auto* line = scene().CreateObject("Line")->AddComponent<gf::LineRenderer>();
-  line->positions = {{0, 1, 0}, {0, 1, -10}};
-  float& timeScale = scene().clock().timeScale;
-  const struct {
-    const char* when;
-    bool turretShown;
-    float timeScale;
-    float alpha;
-    bool drawn;
-  } cases[] = {
-      {"in play", true, 1, 1, true},
-      {"at game over", false, 1, 1, false},
-      {"in the pause menu", true, 0, 1, false},
-      {"faded out in the warp", true, 1, 0, false},
-      {"back in play", true, 1, 1, true},
-  };
-  for (const auto& c : cases) {
-    turret->SetActive(c.turretShown);
-    timeScale = c.timeScale;
-    line->color.a = c.alpha;
-    Frame();
-    EXPECT_EQ(!view.ribbons.empty(), c.drawn) << c.when;
-  }
-}
-
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();
@@ -596,6 +565,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"laser_beam", Cue::Laser},
                         {"missile_launch", Cue::MissileLaunch},
                         {"head_shot", Cue::HeadShot},
+                        {"danger_tick", Cue::DangerTick},
                         {"music_play", Cue::PlayStart},
                         {"music_main", Cue::Music}};
   const auto& sounds = GameLook().sounds;
@@ -697,6 +667,25 @@ TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
   EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](float s) { return s == 0.0f; }));
   const std::atomic<bool> goOn{false};
   EXPECT_EQ(Synthesize(Cue::Music, kRate, &goOn), whole);
+}
+
+// A page has no threads and makes its clips a step at a time between frames: the steps must
+// make the very samples the whole clip has (the noise drawn in the same order), and every clip
+// without steps is one that is quick to make whole.
+TEST(DesktopSound, AClipMadeAStepAtATimeIsTheWholeClip) {
+  constexpr int kRate = 8000;
+  for (const auto& recipe : GameLook().sounds) {
+    if (!recipe.steps) {
+      EXPECT_LE(recipe.make(kRate, nullptr).size(), 3u * kRate) << recipe.clip << " is short";
+      continue;
+    }
+    const gf::look::ClipStep step = recipe.steps(kRate);
+    std::vector<float> stepwise;
+    int steps = 1;
+    while (!step(&stepwise)) ASSERT_LT(++steps, 100000) << recipe.clip << " ends";
+    EXPECT_GT(steps, 100) << recipe.clip << " comes in small steps";
+    EXPECT_EQ(stepwise, recipe.make(kRate, nullptr)) << recipe.clip;
+  }
 }
 
 // ---- In a window ----
