@@ -175,6 +175,12 @@ std::vector<float> Effect(Cue cue, int rate) {
       Rumble(out, rate, 0, 0.025f, 0.95f, 0.7f, 120, 0.35f, noise);
       return out;
     }
+    case Cue::DangerTick: {
+      // Two low square beeps, urgent but under the play's own sounds: a cube is close.
+      auto out = Buffer(0.34f, rate);
+      for (float at : {0.0f, 0.17f}) Tone(out, rate, at, 0.12f, 440, 440, 16, 0.45f, 0.9f);
+      return out;
+    }
     case Cue::MissileLaunch: {
       auto out = Buffer(0.9f, rate);
       Rumble(out, rate, 0, 0.9f, 0.05f, 0.45f, 2.2f, 1.0f, noise);
@@ -355,6 +361,7 @@ std::vector<gf::look::SoundRecipe> GameSounds() {
       {"missile_launch", Cue::MissileLaunch},
       {"music_play", Cue::PlayStart},
       {"head_shot", Cue::HeadShot},
+      {"danger_tick", Cue::DangerTick},
       {"music_main", Cue::Music},
   };
   std::vector<gf::look::SoundRecipe> recipes;

@@ -51,8 +51,10 @@ void InstanceAttributes(int first) {
 }
 
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
-  const int style = program == kDissolveProgram ? -1 : program;
-  const std::string define = "#define STYLE " + std::to_string(style) + "\n";
+  const std::string define = program == kImpostorProgram ? "#define STYLE 0\n#define IMPOSTOR\n"
+                             : program == kDissolveProgram
+                                 ? "#define STYLE -1\n"
+                                 : "#define STYLE " + std::to_string(program) + "\n";
   return SceneProgram(cache, glsl::kSolidVertex, glsl::kSolidFragment, error, define.c_str());
 }
 
@@ -62,7 +64,7 @@ struct MeshGpu {
 };
 
 constexpr int kRibbonFloats = 10;
-constexpr int kTextFloats = 9;
+constexpr int kTextFloats = 15;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
 
@@ -250,6 +252,8 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(0, 3, kTextFloats, 0, false);
   FloatAttribute(1, 2, kTextFloats, 3, false);
   FloatAttribute(2, 4, kTextFloats, 5, false);
+  FloatAttribute(3, 3, kTextFloats, 9, false);
+  FloatAttribute(4, 3, kTextFloats, 12, false);
   glBindVertexArray(0);
   firstStart_ = ProgramsMadeSoFar().fromCache == 0;
   return true;
@@ -486,8 +490,9 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
       const glm::vec2 lo = origin + (q.min - back) * scale, hi = origin + (q.max - back) * scale;
       auto corner = [&](float x, float y, float u, float v) {
         const glm::vec3 p = t.position + right * x + up * y;
-        scratch_.insert(scratch_.end(),
-                        {p.x, p.y, p.z, u, v, t.color.r, t.color.g, t.color.b, t.color.a});
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, u, v, t.color.r, t.color.g, t.color.b,
+                                         t.color.a, t.boxCentre.x, t.boxCentre.y, t.boxCentre.z,
+                                         t.boxHalf.x, t.boxHalf.y, t.boxHalf.z});
       };
       const glm::vec2 uv0 = q.uvTopLeft, uv1 = q.uvBottomRight;
       corner(lo.x, hi.y, uv0.x, uv0.y);
@@ -501,13 +506,18 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
   if (scratch_.empty()) return;
   glUseProgram(g.text);
   SetMat4(g.text, "uViewProj", viewProj);
+  SetVec3(g.text, "uEye", view.camera.position);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyphs->texture());
   glUniform1i(Uniform(g.text, "uAtlas"), 0);
   glBindVertexArray(g.textVao);
   Stream(GL_ARRAY_BUFFER, g.textBuffer, scratch_.data(), scratch_.size() * sizeof(float));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
-  ++drawCalls_;
+  // Every rim first, then every letter: no letter loses a part under a rim drawn after it.
+  for (const int pass : {0, 1}) {
+    glUniform1i(Uniform(g.text, "uPass"), pass);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
+    ++drawCalls_;
+  }
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {

@@ -62,11 +62,10 @@ struct SceneNames {
   std::string shipHomeFlag;
   std::string shipShape;              // the shape the ship is drawn with
   std::string warp;                   // while active, the warp streaks come in
-  std::vector<std::string> aimLines;  // lines clipped to the floor and hidden when play holds
+  std::vector<std::string> aimLines;  // lines clipped to the floor
   std::string leftWall, rightWall;    // the floor lies between them
   std::string frame;                  // without walls, the floor shows while this is active
   std::string dangerLine;             // where a target ends the game
-  std::string turret;                 // the aim lines show only while it stands
 };
 
 // The material properties the look reads.
@@ -74,6 +73,7 @@ struct MaterialNames {
   std::string hitFlash;  // 0..1: the flash of a hit
   std::string dissolve;  // 1 whole, 0 gone: how far a solid has materialised
   std::string glow;      // how brightly a radiant object shines
+  std::string lossMark;  // above 0: the target that ended the game, marked for the player
 };
 
 // Controls of the interface a front end treats apart, by name.
