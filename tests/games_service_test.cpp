@@ -407,7 +407,7 @@ TEST_F(GamesServiceTest, AGameOverAtTheBestScoreReportsAndSavesItAndBelowItNothi
     phone.game().Press("PlayButton");
     phone.game().Advance(3);
     phone.game().Press("SkillCard0");
-    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+    phone.game().SetGame("CubeVelocity", 0.5);
     phone.game().Advance(3);
     phone.Settle();
     const json state = phone.State();
@@ -549,7 +549,7 @@ TEST_F(GamesServiceTest, NoFrameWaitsWhileAnotherProcessHoldsTheDatabase) {
   phone.game().Press("PlayButton");
   phone.game().Advance(3);
   phone.game().Press("SkillCard0");
-  phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+  phone.game().SetGame("CubeVelocity", 0.5);
   phone.game().Advance(3);
   json state = phone.State();
   ASSERT_TRUE(state["game"]["isGameOver"]);
@@ -595,7 +595,7 @@ TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
   phone.Settle();
   GPGSManager::Instance().ReportBestScore(3);  // a run of its own
   auto playToTheWall = [&] {
-    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
+    phone.game().SetGame("CubeVelocity", 0.5);
     phone.game().Advance(3);
     ASSERT_TRUE(phone.State()["game"]["isGameOver"]);
   };
@@ -607,8 +607,8 @@ TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
   GameManager::Instance().StartTask(GameManager::Instance().ContinueGame(0.2f));
   phone.game().Advance(3);
   if (phone.game().Visible(phone.State(), "SkillCard0")) phone.game().Press("SkillCard0");
-  phone.game().Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
-  phone.game().Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 5}});
+  phone.game().SetRecord("currentWave", 5);
+  phone.game().SetRecord("BestScore", 5);
   playToTheWall();
   phone.Settle();
   GPGSManager::Instance().ShowLeaderboardUI();
@@ -623,7 +623,7 @@ TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
 // checked; the close control hides it and clears the mark, so a later run offers it again.
 TEST_F(GamesServiceTest, TheReviewPromptOpensTheStorePageAndIsOfferedAgainAfterClosing) {
   auto gameOver = [](Device& d) {
-    d.game().Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    d.game().SetGame("isGameOver", true);
     d.game().Frames(2);
   };
   {

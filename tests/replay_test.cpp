@@ -117,8 +117,7 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
 // nor a damaged file, and said so, with a status of its own.
 TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
   ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
-  TempDir replayData;
-  TestGame game(replayData.path());
+  TestGame game;
   ReplayHost host;
   int shown = 0;
   // As a window does once the player has closed it.

@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const json before = game.State();
   std::vector<std::string> bad = {
       "not json",
@@ -73,11 +72,10 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
 }
 
 TEST(ScenarioRunnerTest, SetChangesRecordAndControllerValues) {
-  TempDir dir;
-  TestGame game(dir.path());
-  game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 17}});
-  game.Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 2.5}});
-  game.Do({{"do", "set"}, {"path", "game.direction"}, {"value", {0.6, 0, -0.8}}});
+  TestGame game;
+  game.SetRecord("BestScore", 17);
+  game.SetGame("CubeVelocity", 2.5);
+  game.SetGame("direction", {0.6, 0, -0.8});
   const json state = game.State();
   EXPECT_EQ(state["record"]["BestScore"], 17);
   EXPECT_EQ(state["game"]["CubeVelocity"], 2.5);
@@ -85,8 +83,7 @@ TEST(ScenarioRunnerTest, SetChangesRecordAndControllerValues) {
 }
 
 TEST(ScenarioRunnerTest, StateReportsLogAndSoundsOnce) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.State();
   game.Press("PlayButton");
   json state = game.State();
@@ -98,8 +95,7 @@ TEST(ScenarioRunnerTest, StateReportsLogAndSoundsOnce) {
 }
 
 TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const json state0 = game.State();
   // The first click hides the home panel, so the second one of the same frame misses it.
   const json answer = game.Do({{"do", "press"}, {"control", "PlayButton"}, {"times", 2}});
@@ -112,8 +108,7 @@ TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
 // The window passes over a control whose look has faded out; the runner answers for what is
 // shown, as before: the pause button at game over is faded, shown, and pressed.
 TEST(ScenarioRunnerTest, AShownControlIsPressedEvenWhenTheWindowWouldPassOverIt) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   game.Press("SkillCard0");
