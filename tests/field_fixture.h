@@ -28,6 +28,7 @@ class FieldTest : public ::testing::Test {
   void SetUp() override {
     gf::Log::SetCapture(true);
     gf::Log::SetEchoEnabled(false);
+    gf::Log::TakeCaptured();  // what earlier tests logged is not this one's
     engine_ = std::make_unique<gf::Engine>();
     engine_->persistentDataPath = dir_.path();
     BuildGameScene(engine_->scene());
