@@ -109,6 +109,10 @@ void Interface::PadMove(const Scene& scene, glm::vec2 direction) {
   focus_.Move(direction, pointer_.Reachable(scene));
 }
 
+bool Interface::joystickShown() const {
+  return pointer_.joystickShown();
+}
+
 void Interface::PadPress(Scene& scene) {
   focus_.Show(true);
   const std::vector<FocusTarget> targets = pointer_.Reachable(scene);

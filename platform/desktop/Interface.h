@@ -69,6 +69,8 @@ class Interface : public GlyphSource {
   void PadMove(const Scene& scene, glm::vec2 direction);
   void PadPress(Scene& scene);
   void HidePadFocus() { focus_.Show(false); }
+  // Whether the joystick is on screen: a controller's stick aims then, and steps the focus else.
+  bool joystickShown() const;
   // The control in focus, 0 for none (the ring hidden or nothing to press).
   uint32_t padFocus(const Scene& scene);
 
