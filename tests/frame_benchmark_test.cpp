@@ -17,10 +17,9 @@ TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
   TempDir dir;
   std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":5}\n"
                                             << "{\"do\":\"press\",\"control\":\"Nothing\"}\n";
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             (HaveDisplay() ? "" : kXvfb);
-  const ShellRun run = Shell(prefix + GF_BINARY +
-                             " --script scene.jsonl --bench-frames 4 --data-dir data 2>/dev/null");
+  const ShellRun run = RunInWindow(
+      std::string(GF_BINARY) + " --script scene.jsonl --bench-frames 4 --data-dir data 2>/dev/null",
+      {.dir = dir.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   // Only the report reaches standard output: the set-up's answers are not printed.
   const nlohmann::json report = nlohmann::json::parse(run.out);
@@ -44,9 +43,9 @@ TEST(DesktopWindow, FrameBenchmarkReportsTheSizeDrawnAndTheMachine) {
     SCOPED_TRACE(c.screen);
     TempDir dir;
     std::ofstream(dir.path() / "scene.jsonl") << "{\"do\":\"frames\",\"n\":2}\n";
-    const ShellRun run = Shell(std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                               "xvfb-run -a -s \"-screen 0 " + c.screen + "x24\" " + GF_BINARY +
-                               " --script scene.jsonl --bench-frames 2 --data-dir data 2>err");
+    const ShellRun run = RunInWindow(
+        std::string(GF_BINARY) + " --script scene.jsonl --bench-frames 2 --data-dir data 2>err",
+        {.dir = dir.path(), .screen = std::string(c.screen) + "x24", .virtualScreen = true});
     ASSERT_EQ(run.status, 0) << run.out;
     const nlohmann::json report = nlohmann::json::parse(run.out);
     const std::string err = ReadFile(dir.path() / "err");

@@ -81,14 +81,14 @@ TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
 TEST(DesktopWindow, ScriptedRunShowsHomeAndPlayScreens) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             (HaveDisplay() ? "" : kXvfb);
-  const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
-                             "/window_home_play.jsonl --data-dir data --record play.rep 2>&1");
+  const ShellRun run =
+      RunInWindow(std::string(GF_BINARY) + " --script " + GF_SCRIPTS_DIR +
+                      "/window_home_play.jsonl --data-dir data --record play.rep 2>&1",
+                  {.dir = dir.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   // A run recorded in a window plays back the same without one.
-  const ShellRun replay = Shell(std::string("cd '") + dir.path().string() + "' && " + GF_BINARY +
-                                " --headless --replay play.rep 2>&1");
+  const ShellRun replay = ShellOnce(std::string("cd '") + dir.path().string() + "' && " +
+                                    GF_BINARY + " --headless --replay play.rep 2>&1");
   EXPECT_EQ(replay.status, 0) << replay.out;
   std::vector<std::string> answers;
   std::istringstream lines(run.out);
@@ -179,10 +179,9 @@ TEST(DesktopWindow, MaskedImagesCutTheirHoleAndTapsGoThroughOverlays) {
 TEST(DesktopWindow, FramesRunWritesTheLastFrame) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             (HaveDisplay() ? "" : kXvfb);
   const ShellRun run =
-      Shell(prefix + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+      RunInWindow(std::string(GF_BINARY) + " --frames 3 --screenshot shot.png --data-dir data 2>&1",
+                  {.dir = dir.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Image::Load(dir.path() / "shot.png").width, 720);
 }
@@ -198,9 +197,9 @@ TEST(DesktopWindow, TheWindowIsSizedByTheDisplaysScale) {
   } cases[] = {{"2160x3840x24 -dpi 192", 1440, 2560}, {"2160x3840x24 -dpi 96", 720, 1280}};
   for (const auto& c : cases) {
     const std::string shot = (dir.path() / "shot.png").string();
-    const ShellRun run = Shell(std::string(kQuietEnv) + "xvfb-run -a -s \"-screen 0 " + c.screen +
-                               "\" " + GF_BINARY + " --frames 2 --screenshot " + shot +
-                               " --data-dir " + (dir.path() / "data").string() + " 2>&1");
+    const ShellRun run = RunInWindow(std::string(GF_BINARY) + " --frames 2 --screenshot " + shot +
+                                         " --data-dir " + (dir.path() / "data").string() + " 2>&1",
+                                     {.screen = c.screen, .virtualScreen = true});
     ASSERT_EQ(run.status, 0) << run.out;
     const Image image = Image::Load(shot);
     EXPECT_EQ(image.width, c.width) << c.screen;
@@ -214,13 +213,14 @@ TEST(DesktopWindow, TheWindowIsSizedByTheDisplaysScale) {
 TEST(DesktopWindow, ASkinIsUnlockedThroughTheAdvertisementScreen) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             (HaveDisplay() ? "" : kXvfb);
-  const ShellRun run = Shell(prefix + GF_BINARY + " --script " + GF_SCRIPTS_DIR +
-                             "/window_skins_ad.jsonl --data-dir data --record ad.rep 2>&1");
+  const ShellRun run =
+      RunInWindow(std::string(GF_BINARY) + " --script " + GF_SCRIPTS_DIR +
+                      "/window_skins_ad.jsonl --data-dir data --record ad.rep 2>&1",
+                  {.dir = dir.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   // Played back, the advertisement opens on its screen again and is closed there as recorded.
-  const ShellRun replay = Shell(prefix + GF_BINARY + " --replay ad.rep 2>&1");
+  const ShellRun replay =
+      RunInWindow(std::string(GF_BINARY) + " --replay ad.rep 2>&1", {.dir = dir.path()});
   EXPECT_EQ(replay.status, 0) << replay.out;
   EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
 

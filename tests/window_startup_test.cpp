@@ -22,9 +22,8 @@ namespace {
 TEST(DesktopWindow, WithoutASoundDeviceThePlayerIsWarnedItPlaysSilently) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             "SDL_AUDIODRIVER=no-such-driver " + (HaveDisplay() ? "" : kXvfb);
-  const ShellRun run = Shell(prefix + GF_BINARY + " --frames 3 --data-dir data 2>&1");
+  const ShellRun run = RunInWindow(std::string(GF_BINARY) + " --frames 3 --data-dir data 2>&1",
+                                   {.dir = dir.path(), .env = "SDL_AUDIODRIVER=no-such-driver "});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("[warning] sound: no audio device"), std::string::npos) << run.out;
 }
@@ -52,16 +51,15 @@ TEST(DesktopWindow, TheGamePlayedInTheWindowIsKeptAsTheLastGameAndReplays) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
   const std::string data = (dir.path() / "data").string();
-  const ShellRun played =
-      Shell(std::string(kQuietEnv) + (HaveDisplay() ? "" : kXvfb) + "timeout --preserve-status " +
-            "-s INT 4 " + GF_BINARY + " --seed 5 --data-dir " + data + " 2>&1");
+  const ShellRun played = RunInWindow(std::string("timeout --preserve-status -s INT 4 ") +
+                                      GF_BINARY + " --seed 5 --data-dir " + data + " 2>&1");
   ASSERT_EQ(played.status, 0) << played.out;
   const std::string recording = ReadFile(dir.path() / "data" / "last-game.jsonl");
   ASSERT_NE(recording.find("\"end\":true"), std::string::npos) << recording.substr(0, 400);
   EXPECT_EQ(recording.find("\"log\":true"), std::string::npos) << "nobody read the log";
   const ShellRun replayed =
-      Shell("cd '" + dir.path().string() + "' && " + GF_BINARY +
-            " --headless --replay last-game.jsonl --data-dir " + data + " 2>&1");
+      ShellOnce("cd '" + dir.path().string() + "' && " + GF_BINARY +
+                " --headless --replay last-game.jsonl --data-dir " + data + " 2>&1");
   EXPECT_EQ(replayed.status, 0) << replayed.out;
   EXPECT_NE(replayed.out.find("ran as recorded"), std::string::npos) << replayed.out;
   const std::string log = ReadFile(dir.path() / "data" / "glimmerfort.log");
@@ -75,11 +73,10 @@ TEST(DesktopWindow, TheGamePlayedInTheWindowIsKeptAsTheLastGameAndReplays) {
 TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMadeAnew) {
   if (!HaveDisplay() && !HaveXvfb()) GTEST_FAIL() << "no display and no xvfb-run";
   TempDir dir;
-  const std::string prefix = std::string("cd '") + dir.path().string() + "' && " + kQuietEnv +
-                             "GLIMMERFORT_STARTUP_TRACE=1 " + (HaveDisplay() ? "" : kXvfb);
   auto run = [&](const std::string& data, const std::string& shot) {
-    return Shell(prefix + GF_BINARY + " --seed 3 --frames 6 --screenshot " + shot + " --data-dir " +
-                 data + " 2>&1");
+    return RunInWindow(std::string(GF_BINARY) + " --seed 3 --frames 6 --screenshot " + shot +
+                           " --data-dir " + data + " 2>&1",
+                       {.dir = dir.path(), .env = "GLIMMERFORT_STARTUP_TRACE=1 "});
   };
   const auto cache = [&](const std::string& data) {
     return dir.path() / data / "driver-cache.bin";
@@ -149,8 +146,8 @@ TEST(DesktopWindow, WhatTheDriverMadeIsKeptDrawsTheSameFrameAndADamagedCacheIsMa
 
 TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
   TempDir dir;
-  const ShellRun run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GF_BINARY) +
-                             " --data-dir '" + dir.path().string() + "' 2>&1");
+  const ShellRun run = ShellOnce("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GF_BINARY) +
+                                 " --data-dir '" + dir.path().string() + "' 2>&1");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("xvfb-run -a -s \"-screen 0 720x1280x24\" glimmerfort"), std::string::npos)
       << run.out;
@@ -161,15 +158,14 @@ TEST(DesktopWindow, WithoutADisplayItSaysWhatToRunInstead) {
 // A DISPLAY that names no running X server is no display either: the game must not go on
 // without a window (SDL would fall back to drawing off screen) and report a scripted run done.
 TEST(DesktopWindow, ADisplayNamingNoServerIsNoDisplay) {
-  int free = 950;
-  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
-         std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock"))
-    ++free;
+  // Held for the run: no window test starts a server on it meanwhile.
+  const DisplayClaim free;
+  ASSERT_GE(free.number(), 0);
   TempDir dir;
   const ShellRun run =
-      Shell("cd '" + dir.path().string() +
-            "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free) + " " + kQuietEnv +
-            GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
+      ShellOnce("cd '" + dir.path().string() +
+                "' && env -u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(free.number()) + " " +
+                kQuietEnv + GF_BINARY + " --frames 3 --screenshot shot.png --data-dir data 2>&1");
   EXPECT_EQ(run.status, 2) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   EXPECT_NE(run.out.find("xvfb-run"), std::string::npos) << run.out;

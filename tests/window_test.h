@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,58 +17,57 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "platform/desktop/Desktop.h"
 #include "shell_run.h"
 
-// Runs a shell command, keeping its standard output. Virtual displays started side by side by
-// parallel tests can collide on a display number: the second server fails to start, or its
-// client finds the first one's server and is refused by it. Such a run is tried again.
-inline bool DisplaysCollided(const std::string& out) {
-  return out.find("Xvfb failed to start") != std::string::npos ||
-         out.find("Authorization required") != std::string::npos;
-}
-
-inline ShellRun Shell(const std::string& command) {
-  ShellRun run;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    run = ShellOnce(command);
-    if (!DisplaysCollided(run.out)) break;
-  }
-  return run;
-}
-
-inline bool HaveDisplay() {
-  return gf::desktop::DisplayAvailable(nullptr);
-}
-inline bool HaveXvfb() {
-  return Shell("command -v xvfb-run >/dev/null 2>&1").status == 0;
-}
+bool HaveDisplay();
+bool HaveXvfb();
 
 // Software GL and no sound card: the same on a developer's machine and in CI. The GL driver and
 // the X and D-Bus libraries keep allocations until the process ends, which the sanitizer build's
 // leak checker would report as ours; the headless tests check the game for leaks.
-inline const char* const kQuietEnv =
+inline constexpr const char* kQuietEnv =
     "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
-inline const char* const kChildFlag = "GF_WINDOW_TEST_CHILD";
-inline const char* const kXvfb = "xvfb-run -a -s \"-screen 0 720x1280x24\" ";
 
-// A window test opens its window in a child run of this test binary (in a virtual display when
-// there is no real one), so the window's libraries live and die with that child. Returns true in
-// the child, where the test goes on.
-inline bool InWindowChild() {
-  if (std::getenv(kChildFlag)) return true;
-  if (!HaveDisplay() && !HaveXvfb()) {
-    ADD_FAILURE() << "no display and no xvfb-run: install xvfb (scripts/deps.sh does)";
-    return false;
-  }
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
-  const ShellRun run =
-      Shell(std::string(kQuietEnv) + kChildFlag + "=1 " + (HaveDisplay() ? "" : kXvfb) + "/proc/" +
-            std::to_string(getpid()) + "/exe --gtest_filter=" + filter + " 2>&1");
-  EXPECT_EQ(run.status, 0) << run.out;
-  return false;
-}
+// A display number for one virtual screen, held while this lives: no other claim on the machine
+// (whichever test process, whichever checkout made it) holds the same number, and no X server
+// runs on it. Numbers picked by looking for a free one alone (`xvfb-run -a`) race: two runs side
+// by side take the same one, the second server fails and its client meets the first server,
+// which refuses it. A claim is an flock on a file of its own, so a run killed midway frees its
+// number at once. `root` holds the claims and the X servers' own locks (/tmp, as X keeps them).
+class DisplayClaim {
+ public:
+  explicit DisplayClaim(const std::filesystem::path& root = "/tmp");
+  ~DisplayClaim();
+  DisplayClaim(const DisplayClaim&) = delete;
+  DisplayClaim& operator=(const DisplayClaim&) = delete;
+
+  int number() const { return number_; }  // -1 when every number was taken
+  static std::string FileName(int number);
+
+ private:
+  int fd_ = -1;
+  int number_ = -1;
+};
+
+// Where an X server on display `number` keeps its lock and its socket, below `root`.
+std::filesystem::path XServerLock(const std::filesystem::path& root, int number);
+std::filesystem::path XServerSocket(const std::filesystem::path& root, int number);
+
+// How a command is run in a window.
+struct WindowRun {
+  std::filesystem::path dir{};         // where it runs; empty: where the tests run
+  std::string env{};                   // more variables for it: "NAME=value "
+  std::string screen = "720x1280x24";  // the virtual screen: size, depth and more server options
+  bool virtualScreen = false;          // on a virtual screen even where there is a real display
+};
+
+// Runs `command` (software GL, no sound card) in a window: on the real display when there is
+// one, else on a virtual screen with a display number of its own for this run alone.
+ShellRun RunInWindow(const std::string& command, const WindowRun& how = {});
+
+// A window test opens its window in a child run of this test binary, so the window's libraries
+// live and die with that child. Returns true in the child, where the test goes on.
+bool InWindowChild();
 
 struct Image {
   int width = 0, height = 0;
