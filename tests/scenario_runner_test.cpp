@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/Program.h"
@@ -234,14 +236,20 @@ TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
   TempDir dir;
   const fs::path data = dir.path() / "data";
   fs::create_directories(data);
+  // The temporary a write of `file` leaves, by a process id no process has. Appended piece by
+  // piece: GCC 12 takes a string put before a temporary one for a copy that may overlap itself
+  // (a false -Wrestrict).
+  const auto temporaryOf = [&data](std::string_view file, size_t n) {
+    return data /
+           std::string(".").append(file).append(".tmp-2147483646-").append(std::to_string(n));
+  };
   std::vector<fs::path> leftovers;
   for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
                            "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
-    leftovers.push_back(
-        data / (std::string(".") + name + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+    leftovers.push_back(temporaryOf(name, leftovers.size()));
     std::ofstream(leftovers.back()) << "cut short";
   }
-  const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";
+  const fs::path foreign = temporaryOf("notes.txt", 0);
   std::ofstream(foreign) << "not the game's";
   const ProgramRun r = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
                                 "--cloud", (dir.path() / "cloud").string()});
