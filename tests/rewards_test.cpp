@@ -299,6 +299,17 @@ void AskForOneMoreSkill(TestGame& game) {
   ASSERT_TRUE(game.Visible(game.State(), "OneMoreSkillButton"));
 }
 
+// Picks the first of the extra skill's cards: one skill more taken, and play goes on.
+void PickTheExtraSkill(TestGame& game, size_t skillsBefore) {
+  game.Press("SkillCard0");
+  game.Advance(3);
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), skillsBefore + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
 TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
   TestGame game;
   AskForOneMoreSkill(game);
@@ -336,13 +347,7 @@ TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
     EXPECT_FALSE(game.Visible(state, "OneMoreSkillButton")) << "frame " << frame;
     if (HasFailure()) break;
   }
-  game.Press("SkillCard0");
-  game.Advance(3);
-  const json state = game.State();
-  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
-  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
-  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
-  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+  PickTheExtraSkill(game, before);
 }
 
 // A second choice asked for at the top level while the extra skill's cards are up (the boss
@@ -357,16 +362,10 @@ TEST(OneMoreSkillTest, AChoiceAskedForWhileTheExtraCardsAreUpLeavesThemToTheirPi
   ASSERT_TRUE(game.Visible(game.State(), "SkillCard0"));
   SkillManager::Instance().TempShow3Skills();
   game.Advance(2);
-  json state = game.State();
+  const json state = game.State();
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
   ASSERT_TRUE(game.Visible(state, "SkillCard0"));
-  game.Press("SkillCard0");
-  game.Advance(3);
-  state = game.State();
-  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
-  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
-  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
-  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+  PickTheExtraSkill(game, before);
 }
 
 // A trip to the background while the question is up brings back the question, not the cards

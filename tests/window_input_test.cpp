@@ -22,20 +22,18 @@
 #include "platform/ui.h"
 #include "scene/GameScene.h"
 #include "temp_dir.h"
+#include "test_game.h"
 #include "window_test.h"
 
 namespace {
 
 // The whole game in a window over a fresh data directory, on its home screen.
 struct GameWindow {
-  TempDir dir;
-  gf::Engine engine;
+  TestGame game;
+  gf::Engine& engine = game.engine();
   std::unique_ptr<gf::desktop::Frontend> window;
   std::string error;
   explicit GameWindow(const std::function<void()>& beforeWindow = {}) {
-    engine.persistentDataPath = dir.path();
-    BuildGameScene(engine.scene());
-    engine.StartScene();
     if (beforeWindow) beforeWindow();
     window = gf::desktop::Frontend::Open(engine.scene(), {}, GameLook(), &error);
   }
