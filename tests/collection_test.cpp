@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GamesSetup.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -215,10 +214,7 @@ TEST(TurretPanelTest, TheTurretButtonHidesUnderTheScreensThatCoverHome) {
   for (const auto& [open, close] : covers) {
     SCOPED_TRACE(open);
     TempDir dir;
-    TestGame game(dir.path(), [&dir](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, dir.path() / "cloud", dir.path(), {}, &error)) << error;
-    });
+    TestGame game(dir.path(), WithGamesService(dir.path() / "cloud", dir.path()));
     game.Advance(0.5);  // the games service signs in first
     game.Press(open);
     game.Advance(0.5);

@@ -46,8 +46,7 @@ class Device {
          const std::function<void(LocalGamesService&)>& setUp = {}) {
     std::filesystem::create_directories(dataDir);
     game_ = std::make_unique<TestGame>(dataDir, [&](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+      WithGamesService(cloud, dataDir, faults)(scene);
       if (setUp) setUp(*scene.FindComponent<LocalGamesService>());
     });
   }

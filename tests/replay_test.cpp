@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GamesSetup.h"
 #include "app/Replay.h"
 #include "platform/random.h"
 #include "shell_run.h"
@@ -189,10 +188,7 @@ TEST_F(ReplayTest, ARecordingCutAtItsSizeLimitPlaysBackUpToTheCut) {
   {
     gf::Rng().Seed(kSeed);
     // Set up as a run of the program is: the games service starts empty.
-    TestGame game(At("data"), [&](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, At("data") / "cloud", At("data"), {}, &error)) << error;
-    });
+    TestGame game(At("data"), WithGamesService(At("data") / "cloud", At("data")));
     std::string error;
     auto recorder = ReplayRecorder::Start(At("cut.jsonl").string(), game.engine(), kSeed,
                                           std::nullopt, true, false, &error);

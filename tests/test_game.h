@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/GamesSetup.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +22,7 @@
 
 class TestGame {
  public:
+  // What a run sets up between building the scene and starting it.
   using BeforeStart = std::function<void(gf::Scene&)>;
 
   // A game on a fresh data directory of its own, removed with the game.
@@ -76,7 +79,6 @@ class TestGame {
     engine_ = std::make_unique<gf::Engine>();
     engine_->persistentDataPath = dataDir;
     BuildGameScene(engine_->scene());
-    // What a run sets up between building the scene and starting it (the games service).
     if (beforeStart) beforeStart(engine_->scene());
     engine_->StartScene();
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
@@ -86,3 +88,14 @@ class TestGame {
   std::unique_ptr<gf::Engine> engine_;
   std::unique_ptr<ScenarioRunner> runner_;
 };
+
+// The games service set up as a run of the program sets it up: `cloud` the account's shared
+// folder, `dataDir` this device's, `faults` the requests that fail from the start.
+inline TestGame::BeforeStart WithGamesService(const std::filesystem::path& cloud,
+                                              const std::filesystem::path& dataDir,
+                                              const std::vector<std::string>& faults = {}) {
+  return [=](gf::Scene& scene) {
+    std::string error;
+    ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+  };
+}
