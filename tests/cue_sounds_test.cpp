@@ -33,6 +33,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"laser_beam", Cue::Laser},
                         {"missile_launch", Cue::MissileLaunch},
                         {"head_shot", Cue::HeadShot},
+                        {"danger_tick", Cue::DangerTick},
                         {"music_play", Cue::PlayStart},
                         {"music_main", Cue::Music}};
   const auto& sounds = GameLook().sounds;
@@ -134,6 +135,25 @@ TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
   EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](float s) { return s == 0.0f; }));
   const std::atomic<bool> goOn{false};
   EXPECT_EQ(Synthesize(Cue::Music, kRate, &goOn), whole);
+}
+
+// A page has no threads and makes its clips a step at a time between frames: the steps must
+// make the very samples the whole clip has (the noise drawn in the same order), and every clip
+// without steps is one that is quick to make whole.
+TEST(DesktopSound, AClipMadeAStepAtATimeIsTheWholeClip) {
+  constexpr int kRate = 8000;
+  for (const auto& recipe : GameLook().sounds) {
+    if (!recipe.steps) {
+      EXPECT_LE(recipe.make(kRate, nullptr).size(), 3u * kRate) << recipe.clip << " is short";
+      continue;
+    }
+    const gf::look::ClipStep step = recipe.steps(kRate);
+    std::vector<float> stepwise;
+    int steps = 1;
+    while (!step(&stepwise)) ASSERT_LT(++steps, 100000) << recipe.clip << " ends";
+    EXPECT_GT(steps, 100) << recipe.clip << " comes in small steps";
+    EXPECT_EQ(stepwise, recipe.make(kRate, nullptr)) << recipe.clip;
+  }
 }
 
 }  // namespace

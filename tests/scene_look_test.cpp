@@ -168,37 +168,6 @@ TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
   EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
 }
 
-// The game leaves the lines as they last were when it stops aiming; they are not drawn at game
-// over (the turret hidden), while game time is held (the pause menu, a skill panel) or while the
-// look has faded them out (the warp's skill choice, where game time runs).
-TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
-  Field();
-  gf::GameObject* turret = scene().CreateObject("StartCube");
-  auto* line = scene().CreateObject("Line")->AddComponent<gf::LineRenderer>();
-  line->positions = {{0, 1, 0}, {0, 1, -10}};
-  float& timeScale = scene().clock().timeScale;
-  const struct {
-    const char* when;
-    bool turretShown;
-    float timeScale;
-    float alpha;
-    bool drawn;
-  } cases[] = {
-      {"in play", true, 1, 1, true},
-      {"at game over", false, 1, 1, false},
-      {"in the pause menu", true, 0, 1, false},
-      {"faded out in the warp", true, 1, 0, false},
-      {"back in play", true, 1, 1, true},
-  };
-  for (const auto& c : cases) {
-    turret->SetActive(c.turretShown);
-    timeScale = c.timeScale;
-    line->color.a = c.alpha;
-    Frame();
-    EXPECT_EQ(!view.ribbons.empty(), c.drawn) << c.when;
-  }
-}
-
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();

@@ -551,6 +551,12 @@ void Frontend::Present(double frameSeconds) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(m.window, &width, &height);
   const bool first = !m.hasFrame;
+  if (m.settings.scenePixelsPerPoint > 0) {
+    int points = 0;
+    SDL_GetWindowSize(m.window, &points, nullptr);
+    const float density = static_cast<float>(width) / static_cast<float>(std::max(points, 1));
+    m.renderer->SetSceneScale(std::max(1.0f, m.settings.scenePixelsPerPoint) / density);
+  }
   m.renderer->Resize(width, height);
   m.ui->BeginFrame(m.scene);
   m.look.Gather(m.scene, frameSeconds, &m.view);
