@@ -21,14 +21,20 @@
 
 namespace {
 
-TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
-  if (!InWindowChild()) return;
-  gf::Engine engine;
-  gf::Scene& scene = engine.scene();
+// The camera as play places it, looking down the field from behind the turret.
+gf::GameObject* AddPlayCamera(gf::Scene& scene) {
   gf::GameObject* camera = scene.CreateObject("Main Camera");
   camera->SetPosition({0, 20, 6});
   camera->SetEulerAngles({60, 180, 0});
   camera->AddComponent<gf::CameraComponent>()->rendering = true;
+  return camera;
+}
+
+TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
+  if (!InWindowChild()) return;
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  AddPlayCamera(scene);
   for (int i = 0; i < 21; ++i) {
     gf::GameObject* cube = scene.CreateObject("Cube");
     cube->tag = "Cube";
@@ -85,10 +91,7 @@ TEST(DesktopWindow, SmallBallsShowRoundAtTheirOwnDepth) {
   if (!InWindowChild()) return;
   gf::Engine engine;
   gf::Scene& scene = engine.scene();
-  gf::GameObject* camera = scene.CreateObject("Main Camera");
-  camera->SetPosition({0, 20, 6});
-  camera->SetEulerAngles({60, 180, 0});
-  camera->AddComponent<gf::CameraComponent>()->rendering = true;
+  gf::GameObject* camera = AddPlayCamera(scene);
   auto solid = [&](gf::MeshKind kind, glm::vec3 at, glm::vec3 size, glm::vec4 color) {
     gf::GameObject* o = scene.CreateObject("Solid");
     o->SetPosition(at);
