@@ -83,6 +83,8 @@ struct Physics::Impl {
   PhysicsWorld world;
   std::vector<Binding> bindings;
   std::vector<uint32_t> bindingOf;  // by object id - 1: the index in `bindings`, or kUnbound
+  std::vector<ContactEvent> deliveredContacts;
+  std::vector<TriggerEvent> deliveredTriggers;
 
   void Bind(GameObject& o);
   void Unbind(GameObject& o);
@@ -205,9 +207,12 @@ void Physics::Step(float dt) {
 }
 
 void Physics::DeliverContacts() {
-  // Copy: a handler may despawn objects, which changes the world but not these events.
-  const std::vector<ContactEvent> contacts = impl_->world.Contacts();
-  const std::vector<TriggerEvent> triggers = impl_->world.Triggers();
+  // Copied, into buffers kept from step to step: a handler may despawn objects, which changes
+  // the world but not these events.
+  std::vector<ContactEvent>& contacts = impl_->deliveredContacts;
+  std::vector<TriggerEvent>& triggers = impl_->deliveredTriggers;
+  contacts.assign(impl_->world.Contacts().begin(), impl_->world.Contacts().end());
+  triggers.assign(impl_->world.Triggers().begin(), impl_->world.Triggers().end());
   auto live = [](GameObject* o) { return o && o->activeInHierarchy(); };
   for (const ContactEvent& e : contacts) {
     GameObject* a = impl_->ObjectOf(e.a);
