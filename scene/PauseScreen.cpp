@@ -32,7 +32,11 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
   GameObject* o = b.ToggleControl("ReducedMotionToggle", panel, {kTop, {-204, 700}, {196, 76}},
                                   TextKey::ReducedMotion);
   auto* toggle = o->GetComponent<gf::UiToggle>();
-  toggle->AddListener([](bool on) { CameraController::Instance().SetReducedMotion(on); });
+  toggle->AddListener([](bool on) {
+    CameraController::Instance().SetReducedMotion(on);
+    UpdateSettings(gf::Engine::Current().settingsDirectory(),
+                   [on](Settings& s) { s.reducedMotion = on; });
+  });
   return toggle;
 }
 

@@ -24,6 +24,7 @@
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
+#include "scene/PlayFeedbackScene.h"
 #include "scene/SceneUi.h"
 #include "scene/Screens.h"
 
@@ -148,8 +149,10 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
-  // Under a panel that holds play the joystick has nothing to aim and the aim lines, still drawn
-  // by the turret while game time runs in the warp, point at nothing: they wait for play.
+  // Under a panel that holds play the joystick has nothing to aim, and the aim lines only
+  // mislead: the game leaves them as they last were when it stops aiming (the pause menu, a
+  // skill choice, game over) and the turret still draws them while game time runs in the warp.
+  // They wait for play; the window draws them as they are left here.
   for (GameObject* aim : {gm.Joystick, gm.Line, gm.Line2})
     aim->AddComponent<PlayOnlyLook>()->screens = {gm.SkillPanel, gm.AskOneMoreSkillPanel,
                                                   gm.PausePanel, gm.GameOverPannel};
@@ -196,4 +199,5 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   BuildPlayProps(scene);
   BuildSpotlight(scene, gm);
   BuildFrameCheck(scene);
+  BuildPlayFeedback(scene);
 }
