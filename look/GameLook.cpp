@@ -61,6 +61,7 @@ std::vector<KindLook> Kinds() {
       {.tag = "GuidedMissile", .glows = true, .glow = {1.2f, Style::Lit, 1, 4.0f}},
       {.tag = "BombFlash", .glows = true, .glow = {3.0f, Style::Glow, 0, 0}},
       {.tag = "Barrier", .glows = true, .glow = {1.6f, Style::Glow, 6, 3.0f}},
+      {.tag = "BossBar", .glows = true, .glow = {1.4f, Style::Glow, 0, 0}},
   };
 }
 
@@ -123,7 +124,7 @@ LookBook Build() {
                 .frame = "Frame",
                 .dangerLine = "Wall"};
   book.materials = {MaterialProperties::kHitFlash, MaterialProperties::kDissolve,
-                    MaterialProperties::kGlow};
+                    MaterialProperties::kGlow, MaterialProperties::kLossMark};
   book.controls = {.joystick = "Joystick",
                    .ballPicture = "ball_look",
                    .adOverlay = "AdOverlay",

@@ -24,6 +24,7 @@
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
 #include "presentation/Transplantation.h"
+#include "scene/PlayFeedbackScene.h"
 #include "scene/SceneUi.h"
 #include "scene/Screens.h"
 
@@ -198,4 +199,5 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   BuildPlayProps(scene);
   BuildSpotlight(scene, gm);
   BuildFrameCheck(scene);
+  BuildPlayFeedback(scene);
 }

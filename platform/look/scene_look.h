@@ -57,6 +57,10 @@ struct WorldText {
   float maxWidth = 0;  // shrinks a long text to this width; 0 lets it run
   glm::vec4 color{1};
   std::string text;
+  // The box of the solid the label is on (its centre and half extents along the world's axes);
+  // a zero size for none. The label is seen where that solid's face would be, and no more.
+  glm::vec3 boxCentre{0};
+  glm::vec3 boxHalf{0};
 };
 
 struct CameraView {
