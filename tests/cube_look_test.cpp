@@ -51,13 +51,8 @@ float Enters(glm::vec3 eye, glm::vec3 to, glm::vec3 centre, float half) {
   return t0 <= t1 ? t0 : std::numeric_limits<float>::infinity();
 }
 
-class CubeLookTest : public FieldTest {
+class CubeLookTest : public FieldLookTest {
  protected:
-  FrameView Gather() {
-    FrameView view;
-    look_.Gather(scene(), 1.0 / 60, &view);
-    return view;
-  }
   // The colour of the block drawn at `at`.
   static glm::vec3 FaceAt(const FrameView& view, glm::vec3 at) {
     for (const auto& s : view.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
@@ -90,7 +85,6 @@ class CubeLookTest : public FieldTest {
     camera->SetEulerAngles(pose.euler);
     camera->GetComponent<gf::CameraComponent>()->fieldOfView = pose.fov;
   }
-  gf::desktop::SceneLook look_{GameLook()};
 };
 
 // Every view play offers.
