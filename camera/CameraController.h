@@ -39,8 +39,10 @@ class CameraController : public gf::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void FixedUpdate() override;
 
  private:
   gf::Sky* sky_ = nullptr;
+  float skyTurn_ = 0;  // degrees: held where it is while motion is reduced
 };
