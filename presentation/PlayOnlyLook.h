@@ -22,6 +22,9 @@ class PlayOnlyLook : public gf::Behaviour {
   std::vector<gf::GameObject*> screens;  // while any of these is shown the object is not drawn
   // When set, the object is drawn only while this one is shown too (a hint beside its control).
   gf::GameObject* companion = nullptr;
+  // How strongly it is drawn when it is not covered, from 0 to 1 (set by others: a hint fades
+  // for a player who no longer needs it).
+  float fade = 1;
 
   void Start() override;
   void Update() override;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -15,6 +16,7 @@
 #include "presentation/BounceEffect.h"
 #include "presentation/FrameCheck.h"
 #include "presentation/GameOverSummary.h"
+#include "presentation/HintFade.h"
 #include "presentation/InvertedMask.h"
 #include "presentation/PassingNotes.h"
 #include "presentation/PlaceWithScreen.h"
@@ -140,11 +142,15 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   // The aiming hints tell of the joystick: while the game has it hidden (the glides into and
   // out of the warp, game over) they go with it.
+  auto* fade = scene.CreateObject("HintFade")->AddComponent<HintFade>();
+  fade->joystick = gm.Joystick;
+  fade->record = &DataManager::Instance();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3}) {
     auto* look = hint->AddComponent<PlayOnlyLook>();
     look->screens = {gm.HomePanel,      gm.AskLoadGamePanel, gm.PausePanel,
                      gm.GameOverPannel, gm.SkillPanel,       gm.AskOneMoreSkillPanel};
     look->companion = gm.Joystick;
+    fade->hints.push_back(look);
   }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};

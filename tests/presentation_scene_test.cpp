@@ -221,6 +221,55 @@ TEST(PresentationSceneTest, TheAimingHintsAreDrawnOnlyWithTheJoystick) {
   EXPECT_TRUE(hintsDrawn()) << "back in play";
 }
 
+// The hints are still shown at every panel close, as the game has it; what changes is their look:
+// faded out after the player's first drag, and faded from the start for a player whose best is
+// above 5.
+TEST(PresentationSceneTest, TheAimingHintsFadeAfterTheFirstDragAndForAPlayerPastFive) {
+  struct Case {
+    int best;
+    bool drawnAtFirst;
+  };
+  for (const Case c : {Case{0, true}, Case{5, true}, Case{6, false}, Case{120, false}}) {
+    TempDir dir;
+    TestGame game(dir.path());
+    GameManager& gm = GameManager::Instance();
+    const std::string context = "best " + std::to_string(c.best);
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", c.best}});
+    auto strength = [&] {
+      EXPECT_TRUE(gm.Arrow1->activeInHierarchy() && gm.Arrow2->activeInHierarchy()) << context;
+      return gm.Arrow2->GetComponent<gf::UiText>()->color.a;
+    };
+    game.Press("PlayButton");
+    game.Advance(2.3);
+    game.Press("SkillCard0");
+    game.Advance(1);
+    EXPECT_EQ(strength() > 0.5f, c.drawnAtFirst) << context;
+    if (!c.drawnAtFirst) continue;
+    // A touch under the pause menu aims nothing: the hints stay.
+    game.Press("PauseButton");
+    game.Do({{"do", "joystick"}, {"x", 0.6}});
+    game.Frames(1);
+    game.Do({{"do", "release"}});
+    game.Press("ResumeButton");
+    game.Advance(0.3);
+    EXPECT_GT(strength(), 0.5f) << context;
+    game.Do({{"do", "joystick"}, {"x", -0.6}});
+    game.Frames(2);
+    game.Do({{"do", "release"}});
+    game.Advance(1);
+    EXPECT_EQ(strength(), 0) << context << ": faded after the drag";
+    // The next pick's close shows them again, still faded.
+    game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game.Frames(2);
+    game.Press("ContinueButton");
+    game.Advance(3);
+    game.Press("SkillCard0");
+    game.Advance(3);
+    ASSERT_TRUE(gm.Joystick->activeInHierarchy()) << context;
+    EXPECT_EQ(strength(), 0) << context << ": back in play";
+  }
+}
+
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {
   TempDir dir;
   TestGame game(dir.path());
