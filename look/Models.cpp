@@ -98,6 +98,18 @@ Shape CriticalRing() {
   return {Part(Prim::Torus, Place({}, {}, {2.1f, 1.4f, 2.1f}), {1, 1, 1, 1}, Style::Glow, 2)};
 }
 
+// A lamp on a post beside the field: a slim mast, a glowing ring that spins with it and a
+// bright bulb, in the field's own cyan rather than any cube's colour.
+Shape BeaconShape() {
+  return {
+      Part(Prim::Cylinder, Place({0, -0.3f, 0}, {}, {0.18f, 0.45f, 0.18f}), kGunmetal),
+      Part(Prim::Torus, Place({0, 0.25f, 0}, {0, 0, 20}, {0.9f, 1.0f, 0.9f}), kCyanGlow,
+           Style::Glow, 1.5f),
+      Part(Prim::Sphere, Place({0, 0.25f, 0}, {}, {0.32f, 0.32f, 0.32f}), {0.85f, 0.97f, 1, 1},
+           Style::Glow, 2.5f),
+  };
+}
+
 Shape BossCubeShape() {
   Shape boss{Tinted(Part(Prim::Cube, glm::mat4(1), glm::vec4(1), Style::Block))};
   for (float x : {-0.2f, 0.2f})
@@ -185,6 +197,7 @@ std::vector<gf::look::NamedShape> GameModels() {
       {"safe_timestop", TimeStopOutline()},
       {"safe_bomb", BombHazard()},
       {"safe_critical", CriticalRing()},
+      {"beacon", BeaconShape()},
   };
   for (gf::look::NamedShape& turret : TurretModels()) shapes.push_back(std::move(turret));
   return shapes;

@@ -21,7 +21,8 @@ void PlayOnlyLook::Update() {
   const bool covered =
       std::any_of(screens.begin(), screens.end(),
                   [](const gf::GameObject* s) { return s && s->activeInHierarchy(); }) ||
-      (companion && !companion->activeInHierarchy());
+      std::any_of(companions.begin(), companions.end(),
+                  [](const gf::GameObject* c) { return c && !c->activeInHierarchy(); });
   const float strength = covered ? 0.0f : fade;
   for (auto& [text, shown] : texts_) text->color.a = shown * strength;
   for (auto& [image, shown] : images_) image->color.a = shown * strength;

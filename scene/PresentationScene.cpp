@@ -90,11 +90,14 @@ void BuildHomeProps(gf::Scene& scene, GameManager& gm) {
   body->AddComponent<RotateCube>()->rotateSpeed = kSatelliteTumble;
 }
 
+// A beacon is a lamp on a post, not a block: nothing that stands outside the walls may read as a
+// cube coming down a lane.
 void BuildPlayProps(gf::Scene& scene) {
   for (float side : {-1.0f, 1.0f}) {
-    GameObject* beacon = Prop(scene, side < 0 ? "BeaconLeft" : "BeaconRight", gf::MeshKind::Cube,
-                              {1.0f, 0.55f, 0.2f, 1},
-                              {side * kBeaconAt.x, kBeaconAt.y, kBeaconAt.z}, glm::vec3(0.7f));
+    GameObject* beacon =
+        Prop(scene, side < 0 ? "BeaconLeft" : "BeaconRight", gf::MeshKind::Custom, {1, 1, 1, 1},
+             {side * kBeaconAt.x, kBeaconAt.y, kBeaconAt.z}, glm::vec3(0.7f));
+    beacon->GetComponent<gf::MeshRenderer>()->shape = "beacon";
     beacon->AddComponent<RotateCube>()->rotateSpeed = static_cast<int>(side) * kBeaconSpin;
   }
 }
@@ -147,18 +150,19 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   fade->record = &DataManager::Instance();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3}) {
     auto* look = hint->AddComponent<PlayOnlyLook>();
-    look->screens = {gm.HomePanel,      gm.AskLoadGamePanel, gm.PausePanel,
-                     gm.GameOverPannel, gm.SkillPanel,       gm.AskOneMoreSkillPanel};
-    look->companion = gm.Joystick;
+    look->screens = {gm.HomePanel,  gm.AskLoadGamePanel,     gm.PausePanel, gm.GameOverPannel,
+                     gm.SkillPanel, gm.AskOneMoreSkillPanel, gm.Warp};
+    look->companions = {gm.Joystick};
     fade->hints.push_back(look);
   }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
   // Under a panel that holds play the joystick has nothing to aim and the aim lines, still drawn
-  // by the turret while game time runs in the warp, point at nothing: they wait for play.
+  // by the turret while game time runs in the warp, point at nothing: they wait for play. So
+  // they do in the warp's view before its panel opens, where nothing of the field is in sight.
   for (GameObject* aim : {gm.Joystick, gm.Line, gm.Line2})
     aim->AddComponent<PlayOnlyLook>()->screens = {gm.SkillPanel, gm.AskOneMoreSkillPanel,
-                                                  gm.PausePanel, gm.GameOverPannel};
+                                                  gm.PausePanel, gm.GameOverPannel, gm.Warp};
   // The UI model measures y up, the layout's places are y down.
   for (auto [alert, playY, homeY] :
        {std::tuple{gm.AlertPanel, SceneBuild::kPlayAlertY, SceneBuild::kHomeAlertY},

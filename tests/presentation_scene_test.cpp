@@ -173,6 +173,10 @@ TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldP
   for (const auto& c : choices) {
     data.currentWave = c.wave;
     SkillManager::Instance().SkillPanelShow();
+    // In the warp's view, before its panel opens (the skill choice's comes 0.8 s later), there is
+    // no field to aim at.
+    advanceUntil(gm.Warp, true);
+    expectInPlay(false, "the warp before its panel");
     advanceUntil(c.panel, true);
     EXPECT_GT(game.engine().scene().clock().timeScale, 0) << "game time runs in the warp";
     expectInPlay(false, c.what);
