@@ -2,7 +2,9 @@
 // on the 720 x 1280 reference layout (a 540 x 960 window is the same layout scaled).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -84,6 +86,22 @@ TEST(ScreenLayoutTest, HomeKeepsItsControlsClearOfTheNewSkinAlerts) {
   home.push_back(Place(gm.AlertPanel));
   home.push_back(Place(gm.AlertPanel2));
   ExpectApart(home);
+}
+
+// The score to beat stands on home, in the player's language, and follows a new best.
+TEST(ScreenLayoutTest, HomeShowsTheBestInThePlayersLanguage) {
+  for (const auto& [language, words] : {std::pair{"en", "BEST "}, std::pair{"ko", "최고 "}}) {
+    TempDir dir;
+    std::ofstream(dir.path() / "m_Glimmerfort_settings.json")
+        << "{\"language\":\"" << language << "\"}";
+    TestGame game(dir.path());
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 37}});
+    game.Frames(1);
+    EXPECT_EQ(game.State()["ui"]["HomeBest"]["text"], std::string(words) + "37") << language;
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 38}});
+    game.Frames(1);
+    EXPECT_EQ(game.State()["ui"]["HomeBest"]["text"], std::string(words) + "38") << language;
+  }
 }
 
 // A window of another shape than the phone's gives the extra room to the edges, but SKINS and
