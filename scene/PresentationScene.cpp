@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/render.h"
@@ -25,9 +26,11 @@
 #include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
+#include "presentation/SkinCelebration.h"
 #include "presentation/Transplantation.h"
 #include "scene/SceneUi.h"
 #include "scene/Screens.h"
+#include "scene/ShootingScene.h"
 
 namespace {
 
@@ -139,8 +142,35 @@ void BuildWaveBanner(gf::Scene& scene, GameManager& gm) {
   watch->covers = {gm.SkillPanel, gm.PausePanel, gm.GameOverPannel, gm.AskOneMoreSkillPanel};
 }
 
+// Over the new-ball alert, on its left the ball won and beside it its name. Not the alert's
+// children: the alert's own look would take theirs over.
+void BuildSkinCelebration(gf::Scene& scene, GameManager& gm) {
+  const gf::UiRect& alert = *gm.AlertPanel->GetComponent<gf::UiRect>();
+  const glm::vec2 above = alert.offset + glm::vec2(0, alert.size.y * 0.5f + 56);
+  GameObject* ball = SceneUi::Object(scene, "NewSkinBall", gm.AlertPanel->parent(), alert.anchor,
+                                     above + glm::vec2(-170, 0), {96, 96});
+  auto* image = ball->AddComponent<gf::UiImage>("ball_look");
+  image->raycastTarget = false;
+  GameObject* name =
+      SceneUi::Label(scene, "NewSkinName", gm.AlertPanel->parent(), alert.anchor,
+                     above + glm::vec2(80, 0), {360, 60}, "", 40, gf::TextAlign::Left);
+  auto* watch = scene.CreateObject("SkinCelebration")->AddComponent<SkinCelebration>();
+  watch->alert = gm.AlertPanel;
+  watch->ball = image;
+  watch->name = name->GetComponent<gf::UiText>();
+  watch->record = &DataManager::Instance();
+  watch->colourOf = BallSkinColour;
+  watch->nameOf = Collection::SkinName;
+  for (GameObject* part : {ball, name}) {
+    auto* look = part->AddComponent<PlayOnlyLook>();
+    look->screens = {gm.PausePanel, gm.GameOverPannel, gm.SkillPanel};
+    watch->looks.push_back(look);
+  }
+}
+
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   BuildWaveBanner(scene, gm);
+  BuildSkinCelebration(scene, gm);
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   // The aiming hints tell of the joystick: while the game has it hidden (the glides into and

@@ -274,6 +274,40 @@ TEST(PresentationSceneTest, TheAimingHintsFadeAfterTheFirstDragAndForAPlayerPast
   }
 }
 
+// A skin won in play is shown large on its alert, with its name, for as long as the alert is up
+// and drawn; a skin that arrives without its alert (a record changed under the game) is not.
+TEST(PresentationSceneTest, ASkinWonInPlayIsCelebratedOnItsAlert) {
+  TempDir dir;
+  TestGame game(dir.path());
+  gf::Scene& scene = game.engine().scene();
+  const auto* ball = scene.FindAny("NewSkinBall")->GetComponent<gf::UiImage>();
+  const auto* name = scene.FindAny("NewSkinName")->GetComponent<gf::UiText>();
+  game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 19}});
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  game.Do({{"do", "set"}, {"path", "record.haveBalls"}, {"value", {0, 15, 16, 17, 2}}});
+  game.Frames(2);
+  EXPECT_EQ(ball->color.a, 0) << "no alert, no celebration";
+
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 20}});
+  game.Frames(3);
+  ASSERT_TRUE(GameManager::Instance().AlertPanel->activeInHierarchy());
+  EXPECT_EQ(ball->color.a, 1);
+  EXPECT_EQ(name->text, "Big Boy");
+  EXPECT_GT(ball->color.r, 0.9f) << "in the won skin's own orange";
+  game.Press("PauseButton");
+  game.Frames(1);
+  EXPECT_EQ(ball->color.a, 0) << "under the pause menu";
+  game.Press("ResumeButton");
+  game.Frames(1);
+  EXPECT_EQ(ball->color.a, 1);
+  game.Advance(4);
+  EXPECT_FALSE(GameManager::Instance().AlertPanel->activeInHierarchy());
+  EXPECT_EQ(ball->color.a, 0) << "gone with its alert";
+}
+
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {
   TempDir dir;
   TestGame game(dir.path());
