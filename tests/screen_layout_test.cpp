@@ -182,6 +182,26 @@ void ExpectPanelHoldsItsParts(gf::GameObject* panel, std::vector<gf::GameObject*
         << part.name << " hangs out of " << panel->name;
 }
 
+// Every row of the turret panel, its name and its button, whole on the panel, whose foot is the
+// screen's; the chosen turret's larger button too.
+TEST(ScreenLayoutTest, TheTurretPanelHoldsItsSevenRowsWhole) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Frames(10);
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  GameManager& gm = GameManager::Instance();
+  ASSERT_TRUE(gm.TurretPanel->activeInHierarchy());
+  const gf::UiBox panel = gm.TurretPanel->GetComponent<gf::UiRect>()->Box();
+  for (int t = 0; t < 7; ++t)
+    for (const std::string& name :
+         {"TurretToggle" + std::to_string(t), "TurretSelect" + std::to_string(t)}) {
+      const gf::UiBox box = Find(name)->GetComponent<gf::UiRect>()->Box();
+      EXPECT_TRUE(panel.Contains(box.min) && panel.Contains(box.max)) << name;
+      EXPECT_GE(box.min.y, 0) << name << " reaches past the screen's foot";
+    }
+}
+
 TEST(ScreenLayoutTest, ThePauseAndGameOverPanelsHoldTheirPartsApart) {
   TempDir dir;
   TestGame game(dir.path());
