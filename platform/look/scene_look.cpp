@@ -274,8 +274,12 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
       AddLine(line->positions, line->width, line->color, view);
   }
   if (const auto* trail = o.GetComponent<TrailRenderer>()) {
-    AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
-             view);
+    // A colour-safe thing leaves its own colour behind, not the one the game tinted it.
+    glm::vec4 colour = trail->color;
+    if (const KindLook* kind = book_.Kind(o.tag);
+        kind && kind->safePalette && CurrentComfort().colourSafe)
+      colour = glm::vec4(glm::vec3(kind->safePalette(0)), colour.a);
+    AddTrail(o, trail->time, trail->width, colour, trail->clearCount(), trail->emitting, view);
   } else if (const KindLook* kind = book_.Kind(o.tag); kind && kind->streaks) {
     // Such things always streak, even when the game gave them no trail of their own.
     AddTrail(o, 0.18f, 0.9f * MaxScale(o), glm::vec4(1), 0, true, view);
