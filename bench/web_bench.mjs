@@ -1,7 +1,8 @@
 // The page's speed in Debian's headless chromium on SwiftShader at a phone's size (390x844, ratio
 // 3): the time from navigation to the first frame, the frame times at home and in play (the
 // page's own animation frames), and what the page downloads, compressed.
-//   node bench/web_bench.mjs        (after cmake --build --preset web)
+//   node bench/web_bench.mjs [DENSITY]   (after cmake --build --preset web)
+// DENSITY is the 3D scene's pixels per CSS pixel (the page's ?density), the page's own if left out.
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
@@ -12,7 +13,8 @@ const chromium = await launch();
 const context = await chromium.browser.createBrowserContext();
 const page = await context.newPage();
 await page.setViewport(phone);
-await page.goto(server.url + "?seed=1");
+const density = process.argv[2];
+await page.goto(server.url + "?seed=1" + (density ? "&density=" + density : ""));
 await page.waitForFunction(() => window.glimmerfort);
 const firstFrameMs = await page.evaluate(() => window.glimmerfort.ready.then(() => performance.now()));
 
@@ -40,7 +42,9 @@ const home = await frameTimes(4000);
 const cdp = await page.createCDPSession();
 await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 195, y: 606 }] });
 await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-await new Promise((r) => setTimeout(r, 8000));
+// The first seconds after the tap: the sound starts, its clips are made, the game begins.
+const afterTap = await frameTimes(3000);
+await new Promise((r) => setTimeout(r, 5000));
 const play = await frameTimes(4000);
 
 let compressed = 0;
@@ -49,6 +53,7 @@ for (const file of readdirSync(webDir))
 
 console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
 console.log(`home: ${summary(home)}`);
+console.log(`the 3 s after the tap on PLAY: ${summary(afterTap)}, longest ${Math.max(...afterTap).toFixed(1)} ms`);
 console.log(`play: ${summary(play)}`);
 console.log(`download: ${(compressed / 1e6).toFixed(2)} MB compressed (gzip -9, all of build/web)`);
 await chromium.close();

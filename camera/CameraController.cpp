@@ -1,7 +1,5 @@
 #include "camera/CameraController.h"
 
-#include "game/Settings.h"
-#include "platform/engine.h"
 #include "platform/look/book.h"
 #include "platform/random.h"
 #include "platform/render.h"
@@ -15,10 +13,6 @@ constexpr float kStandardShakeDuration = 0.5f;
 
 CameraController& CameraController::Instance() {
   return gf::Scene::Current().Instance<CameraController>("Camera");
-}
-
-void CameraController::Awake() {
-  reducedMotion = LoadSettings(gf::Engine::Current().settingsDirectory()).reducedMotion;
 }
 
 void CameraController::Start() {
@@ -69,7 +63,4 @@ void CameraController::CameraOrigin() {
 void CameraController::SetReducedMotion(bool on) {
   reducedMotion = on;
   if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(on);
-  Settings settings = LoadSettings(gf::Engine::Current().settingsDirectory());
-  settings.reducedMotion = on;
-  SaveSettings(gf::Engine::Current().settingsDirectory(), settings);
 }

@@ -24,7 +24,8 @@ class CameraController : public gf::Behaviour {
   // ---- State ----
   glm::vec3 originPos{0};  // where the camera rests between shakes
   bool isShake = false;    // a standard shake is wanted at the next physics step
-  // The player's comfort setting: shakes keep their timing but no longer move the camera.
+  // The player's comfort setting, which the scene reads from the settings file: shakes keep their
+  // timing but no longer move the camera.
   bool reducedMotion = false;
 
   // Displaces the camera within `_amount` units in the x-y plane every frame for `_duration`
@@ -34,10 +35,10 @@ class CameraController : public gf::Behaviour {
   void StartShake(float amount, float duration) { StartTask(Shake(amount, duration)); }
   // Back at rest, at once.
   void CameraOrigin();
-  // Changes the comfort setting and keeps it in the settings file.
+  // Changes the comfort setting, the pause menu's switch with it (the switch keeps it in the
+  // settings file).
   void SetReducedMotion(bool on);
 
-  void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

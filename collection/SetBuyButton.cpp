@@ -6,10 +6,10 @@
 #include "game/TextCatalogue.h"
 
 #include "collection/CollectionButtons.h"
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
+#include "game/SkinCatalogue.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "collection/CollectionButtons.h"
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/SkinCatalogue.h"
 #include "platform/log.h"
 #include "services/ADManager.h"
 

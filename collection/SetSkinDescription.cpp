@@ -1,8 +1,8 @@
 #include "collection/SetSkinDescription.h"
 
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/SceneObjects.h"
+#include "game/SkinCatalogue.h"
 #include "game/TextCatalogue.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "camera/CameraGlide.h"
 #include "platform/scene.h"
 
 namespace gf {
@@ -209,7 +210,7 @@ class GameManager : public gf::Behaviour {
   // A between-wave choice with nothing to offer: play goes on at once, with no warp view.
   void GoOnWithoutSkillChoice();
 
-  // ---- Skins and turrets (collection/CollectionControls.cpp) ----
+  // ---- Skins and turrets (game/SkinsAndTurrets.cpp) ----
   void SelectBallSkin(int index);
   void SelectTurret(int index);
   void SetTurret();
@@ -218,16 +219,27 @@ class GameManager : public gf::Behaviour {
   void CloseSkinAndTurretPanel();
   void ToggleTurretUI(bool onOff);
 
-  // ---- Camera moves (camera/CameraMoves.cpp) ----
+  // ---- Camera moves: each glides the camera to another screen and then switches it on ----
+  // Home to play for a new game while isHome is set, else play back to home
+  // (game/HomeAndPlayMoves.cpp).
   gf::Task RotateCamera();
+  // Home to play for the saved game in progress (game/HomeAndPlayMoves.cpp).
   gf::Task RotateCamera2();
+  // Home to the turret selection while isHome is set, else back home (game/SkinsAndTurrets.cpp).
   gf::Task RotateCamera3();
+  // Play to the skill choice between waves (game/SkillChoiceMoves.cpp).
   gf::Task RotateCamera4();
+  // The skill choice between waves back to play (game/SkillChoiceMoves.cpp).
   gf::Task RotateCamera5();
+  // At the top level: play to the warp view, where one more skill may be asked for, and back
+  // to play (game/SkillChoiceMoves.cpp).
   gf::Task RotateCamera6();
+  // Leaving home (false): the play camera at its place (game/ScreenMoves.cpp).
   void ToggleCamera(bool home);
+  // Shows or hides the pause button around the glides into and out of the skill view.
+  void ToggleWarpUI(bool onOff);
 
-  // ---- Play views (camera/Views.cpp): controls of the pause menu ----
+  // ---- Play views (game/PlayViews.cpp): controls of the pause menu ----
   void changeView0() {
     StartTask(ChangeViewCamera0());
   }
@@ -258,8 +270,6 @@ class GameManager : public gf::Behaviour {
   gf::Task ChangeViewCamera4() {
     return ChangeViewCamera(playCamera4);
   }
-  // Shows or hides the pause button around the glides into and out of the skill view.
-  void ToggleWarpUI(bool onOff);
 
   // ---- Engine callbacks ----
   void Awake() override;
@@ -270,26 +280,12 @@ class GameManager : public gf::Behaviour {
   void OnApplicationQuit() override;
 
  private:
-  enum class Curve { Logarithmic, RootOf2t, RootOf3t };
-  // One camera move of `mainCamera` between two reference poses; ends with the camera exactly
-  // at the `to` pose. A field of view below zero means "the camera's own".
-  gf::Task MoveCamera(unsigned move, gf::GameObject* from, gf::GameObject* to, float fromFov,
-                      float toFov, Curve curve);
-  // Each camera move takes a new number as it starts; a move whose number is no longer the
-  // latest has been overtaken by a newer one and ends at its next step.
-  unsigned BeginCameraMove() {
-    return ++cameraMoveRun_;
-  }
-  bool IsOvertaken(unsigned move) const {
-    return move != cameraMoveRun_;
-  }
-  // A move that has reached its screen says so; until then the camera is between screens.
-  void EndCameraMove(unsigned move) {
-    cameraMoveDone_ = move;
-  }
-  bool CameraBetweenScreens() const {
-    return cameraMoveDone_ != cameraMoveRun_;
-  }
+  using Curve = CameraGlide::Curve;
+  // One glide of `mainCamera` between two reference poses on `timeCount`, ending with the camera
+  // exactly at the `to` pose. A field of view below zero means "the camera's own". Run only in a
+  // move that ends when overtaken.
+  gf::Task MoveCamera(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
+                      Curve curve);
   // Ends any glide and the skill view, and puts the camera and the play controls in place.
   void ArriveInPlayView();
   // What every way back to play from a skill choice does before play is in view.
@@ -299,9 +295,6 @@ class GameManager : public gf::Behaviour {
   // Hides every panel, tip and marker of play that is not part of the game-over or pause screens.
   void HidePlayScreens();
   void HideBossAlert();
-  // One frame of a glide: the camera at progress p between two reference poses.
-  void PoseCameraBetween(gf::GameObject* from, gf::GameObject* to, float fromFov, float toFov,
-                         float p);
   gf::Task ChangeViewCamera(gf::GameObject* view);
   void ShowPlayObjects();
   void ApplyTurretStartingSkills(int turret);
@@ -310,8 +303,8 @@ class GameManager : public gf::Behaviour {
   void SetTimeScale(float scale);
 
   gf::AudioSource* sound_ = nullptr;
-  unsigned cameraMoveRun_ = 0;
-  unsigned cameraMoveDone_ = 0;
+  // Which camera move holds the camera, and whether it has reached its screen.
+  CameraGlide cameraGlide_;
   // The alert panel shows the top level's "Max Level", which is of play and goes at home; the
   // new-skin alerts on the same panel belong to home too.
   bool maxLevelAlertUp_ = false;

@@ -110,6 +110,28 @@
   X(SkillKingSlayer, "King Slayer", "킹슬레이어")                                               \
   X(SkillMissile, "Missile", "유도탄")                                                          \
   X(SkillMissilePower, "Missile Power", "유도탄 파워")                                          \
+  X(SkillShootSpeedEffect, "Fires volleys more often", "더 자주 발사")                          \
+  X(SkillDoubleShotEffect, "One more ball every volley", "발사마다 공 하나 더")                 \
+  X(SkillMultiShotEffect, "Extra balls fly diagonally", "대각선으로 공 추가")                   \
+  X(SkillMultiShotPowerEffect, "Diagonal balls hit harder", "대각 공의 파워 증가")              \
+  X(SkillBallPowerEffect, "Every ball hits harder", "모든 공의 파워 증가")                      \
+  X(SkillBombCubeEffect, "Broken cubes shatter", "부서진 큐브가 파편을 날림")                   \
+  X(SkillBombPowerEffect, "Shards hit harder", "파편의 파워 증가")                              \
+  X(SkillBallSpeedEffect, "Balls fly faster", "공이 더 빨리 날아감")                            \
+  X(SkillGuardianPowerEffect, "The guardian hits harder", "프로텍터의 파워 증가")               \
+  X(SkillGuardianSpeedEffect, "The guardian circles faster", "프로텍터가 더 빨리 돔")           \
+  X(SkillGuardianEffect, "A ball circles the turret", "공이 터렛 주위를 돎")                    \
+  X(SkillBallHpEffect, "Balls bounce longer", "공이 더 오래 튕김")                              \
+  X(SkillIgnoreBarrierEffect, "Balls go through barriers", "공이 배리어를 통과")                \
+  X(SkillLaserEffect, "A laser sweeps the lanes", "레이저가 줄을 쓸어감")                       \
+  X(SkillMoreLaserEffect, "Lasers come more often", "레이저가 더 자주 나옴")                    \
+  X(SkillCriticalShotEffect, "Every fourth volley is critical", "네 번째 발사마다 치명타")      \
+  X(SkillCriticalPowerEffect, "Critical balls hit harder", "치명타 공의 파워 증가")             \
+  X(SkillKingSlayerEffect, "More damage to bosses", "보스에게 더 큰 피해")                      \
+  X(SkillMissileEffect, "Fires homing missiles", "유도탄 발사")                                 \
+  X(SkillMissilePowerEffect, "Missiles hit harder", "유도탄의 파워 증가")                       \
+  X(SkillLevelStep, "Lv {} \xE2\x86\x92 {}", "Lv {} \xE2\x86\x92 {}")                           \
+  X(SkillNew, "NEW", "신규")                                                                    \
   X(Unknown, "Unknown", "알 수 없음")                                                           \
   X(AdBanner, "AD  \xC2\xB7  advertisement space", "광고  \xC2\xB7  광고 자리")                 \
   X(Advertisement, "ADVERTISEMENT", "광고")                                                     \

@@ -1,9 +1,9 @@
 // The wave, the best score and the ball skins granted at best-score milestones.
 #include <algorithm>
 
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/SkinCatalogue.h"
 #include "game/TextCatalogue.h"
 #include "platform/saturating.h"
 #include "services/ADManager.h"

@@ -77,6 +77,7 @@ std::vector<KindLook> Kinds() {
       {.tag = "GuidedMissile", .glows = true, .glow = {1.2f, Style::Lit, 1, 4.0f}},
       {.tag = "BombFlash", .glows = true, .glow = {3.0f, Style::Glow, 0, 0}},
       {.tag = "Barrier", .glows = true, .glow = {1.6f, Style::Glow, 6, 3.0f}},
+      {.tag = "BossBar", .glows = true, .glow = {1.4f, Style::Glow, 0, 0}},
   };
 }
 
@@ -137,10 +138,9 @@ LookBook Build() {
                 .leftWall = "SideWallLeft",
                 .rightWall = "SideWallRight",
                 .frame = "Frame",
-                .dangerLine = "Wall",
-                .turret = "StartCube"};
+                .dangerLine = "Wall"};
   book.materials = {MaterialProperties::kHitFlash, MaterialProperties::kDissolve,
-                    MaterialProperties::kGlow};
+                    MaterialProperties::kGlow, MaterialProperties::kLossMark};
   book.controls = {.joystick = "Joystick",
                    .ballPicture = "ball_look",
                    .adOverlay = "AdOverlay",

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -22,6 +24,12 @@ class Noise {
   uint32_t state_ = 22222u;
 };
 
+// A clip being written, with the noise its notes draw from.
+struct Clip {
+  std::vector<float> out;
+  Noise noise;
+};
+
 float Midi(float note) {
   return 440.0f * std::pow(2.0f, (note - 69) / 12);
 }
@@ -29,6 +37,14 @@ float Midi(float note) {
 std::vector<float> Buffer(float seconds, int rate) {
   return std::vector<float>(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate))),
                             0.0f);
+}
+
+// Kept below full scale, where the notes added up past it.
+void Normalise(std::vector<float>& out) {
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::fabs(s));
+  const float gain = peak > 0.95f ? 0.95f / peak : 1.0f;
+  for (float& s : out) s *= gain;
 }
 
 // A sweep from f0 to f1 under an exponential decay; `shape` mixes sine (0) towards square (1).
@@ -159,6 +175,12 @@ std::vector<float> Effect(Cue cue, int rate) {
       Rumble(out, rate, 0, 0.025f, 0.95f, 0.7f, 120, 0.35f, noise);
       return out;
     }
+    case Cue::DangerTick: {
+      // Two low square beeps, urgent but under the play's own sounds: a cube is close.
+      auto out = Buffer(0.34f, rate);
+      for (float at : {0.0f, 0.17f}) Tone(out, rate, at, 0.12f, 440, 440, 16, 0.45f, 0.9f);
+      return out;
+    }
     case Cue::MissileLaunch: {
       auto out = Buffer(0.9f, rate);
       Rumble(out, rate, 0, 0.9f, 0.05f, 0.45f, 2.2f, 1.0f, noise);
@@ -218,68 +240,107 @@ const std::array<Section, 4>& Sections() {
   return sections;
 }
 
-void MusicBar(std::vector<float>& out, int rate, float t0, const Section& sec, int bar, bool fill,
-              Noise& noise) {
+// One bar, each of its notes handed to `add` as a call that writes it into the clip: the whole
+// clip calls them at once, a clip made a step at a time keeps them for later steps. Either way
+// they run in this order, which is the order the noise is drawn in.
+template <class Add>
+void MusicBar(Add&& add, int rate, float t0, const Section& sec, int bar, bool fill) {
   constexpr float kBeat = 0.5f;
   constexpr float kBar = 4 * kBeat;
   const auto& chord = sec.chords[bar];
   for (float note : chord) {
-    Tone(out, rate, t0, kBar, Midi(note), Midi(note), 0.6f, 0.045f, 0.4f);
-    Tone(out, rate, t0, kBar, Midi(note) * 1.003f, Midi(note) * 1.003f, 0.6f, 0.035f, 0.4f);
+    add([=](Clip& c) { Tone(c.out, rate, t0, kBar, Midi(note), Midi(note), 0.6f, 0.045f, 0.4f); });
+    add([=](Clip& c) {
+      Tone(c.out, rate, t0, kBar, Midi(note) * 1.003f, Midi(note) * 1.003f, 0.6f, 0.035f, 0.4f);
+    });
   }
   for (int eighth = 0; eighth < 8; ++eighth) {
     const float at = t0 + static_cast<float>(eighth) * kBeat / 2;
     if (const int b = sec.bass[eighth]; b >= 0) {
       const float f = Midi(sec.roots[bar] + 12.0f * static_cast<float>(b));
-      Tone(out, rate, at, kBeat / 2, f, f, 6, 0.26f, 0.5f);
+      add([=](Clip& c) { Tone(c.out, rate, at, kBeat / 2, f, f, 6, 0.26f, 0.5f); });
     }
     if (const int l = sec.lead[eighth]; l >= 0) {
       // A chord tone an octave up (index 3: the root two octaves up), a little vibrato-free square.
       const float note = l == 3 ? chord[0] + 24 : chord[l] + 12;
-      Tone(out, rate, at, kBeat, Midi(note), Midi(note), 5, 0.11f, 0.8f);
+      add([=](Clip& c) { Tone(c.out, rate, at, kBeat, Midi(note), Midi(note), 5, 0.11f, 0.8f); });
     }
   }
   for (int step = 0; step < 16; ++step) {
     const float at = t0 + static_cast<float>(step) * kBeat / 4;
     const float note = chord[step % 3] + static_cast<float>(step / 8) * 12.0f + 12;
-    Tone(out, rate, at, kBeat / 4, Midi(note), Midi(note), 14, 0.06f, 0.7f);
+    add([=](Clip& c) {
+      Tone(c.out, rate, at, kBeat / 4, Midi(note), Midi(note), 14, 0.06f, 0.7f);
+    });
   }
   for (int beat = 0; beat < 4; ++beat) {
     const float at = t0 + static_cast<float>(beat) * kBeat;
     const bool lastBeatOfFill = fill && beat == 3;
     const bool kick = sec.drive || beat == 0 || (!sec.halfTime && beat == 2);
     const bool snare = sec.halfTime ? beat == 2 : beat % 2 == 1;
-    if (kick && !lastBeatOfFill) Tone(out, rate, at, 0.3f, 130, 42, 12, 0.6f);
-    if (snare && !lastBeatOfFill) Rumble(out, rate, at, 0.2f, 0.6f, 0.4f, 18, 0.35f, noise);
+    if (kick && !lastBeatOfFill)
+      add([=](Clip& c) { Tone(c.out, rate, at, 0.3f, 130, 42, 12, 0.6f); });
+    if (snare && !lastBeatOfFill)
+      add([=](Clip& c) { Rumble(c.out, rate, at, 0.2f, 0.6f, 0.4f, 18, 0.35f, c.noise); });
     if (lastBeatOfFill)
       for (int k = 0; k < 4; ++k)
-        Rumble(out, rate, at + static_cast<float>(k) * kBeat / 4, 0.1f, 0.6f, 0.45f, 25,
-               0.2f + 0.05f * static_cast<float>(k), noise);
-    Rumble(out, rate, at + kBeat / 2, 0.04f, 0.98f, 0.95f, 90, 0.12f, noise);
+        add([=](Clip& c) {
+          Rumble(c.out, rate, at + static_cast<float>(k) * kBeat / 4, 0.1f, 0.6f, 0.45f, 25,
+                 0.2f + 0.05f * static_cast<float>(k), c.noise);
+        });
+    add([=](Clip& c) {
+      Rumble(c.out, rate, at + kBeat / 2, 0.04f, 0.98f, 0.95f, 90, 0.12f, c.noise);
+    });
   }
 }
 
-std::vector<float> Music(int rate, const std::atomic<bool>* stop) {
-  constexpr float kBar = 2.0f;
-  Noise noise;
-  auto out = Buffer(16 * kBar, rate);
+constexpr float kMusicBar = 2.0f;
+constexpr int kMusicBars = 16;
+
+// Calls `bar(index, t0, section, barInSection, fill)` for each bar of the music, in order.
+template <class Bar>
+void ForEachMusicBar(Bar&& bar) {
   for (int s = 0; s < 4; ++s)
-    for (int bar = 0; bar < 4; ++bar) {
-      if (stop && stop->load(std::memory_order_relaxed)) return out;
-      MusicBar(out, rate, static_cast<float>(s * 4 + bar) * kBar, Sections()[s], bar, bar == 3,
-               noise);
-    }
-  return out;
+    for (int b = 0; b < 4; ++b)
+      bar(static_cast<float>(s * 4 + b) * kMusicBar, Sections()[s], b, b == 3);
 }
 
+std::vector<float> Music(int rate, const std::atomic<bool>* stop) {
+  Clip clip{Buffer(kMusicBars * kMusicBar, rate), {}};
+  ForEachMusicBar([&](float t0, const Section& sec, int bar, bool fill) {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
+    MusicBar([&](auto&& write) { write(clip); }, rate, t0, sec, bar, fill);
+  });
+  return std::move(clip.out);
+}
+
+// The music a note at a time: its notes listed first (cheap), then written one a step.
+gf::look::ClipStep MusicSteps(int rate) {
+  struct State {
+    Clip clip;
+    std::vector<std::function<void(Clip&)>> notes;
+    size_t next = 0;
+  };
+  auto state = std::make_shared<State>();
+  state->clip.out = Buffer(kMusicBars * kMusicBar, rate);
+  ForEachMusicBar([&](float t0, const Section& sec, int bar, bool fill) {
+    MusicBar([&](auto&& write) { state->notes.emplace_back(write); }, rate, t0, sec, bar, fill);
+  });
+  return [state](std::vector<float>* out) {
+    if (state->next < state->notes.size()) {
+      state->notes[state->next++](state->clip);
+      return false;
+    }
+    *out = std::move(state->clip.out);
+    Normalise(*out);
+    return true;
+  };
+}
 }  // namespace
 
 std::vector<float> Synthesize(Cue cue, int sampleRate, const std::atomic<bool>* stop) {
   std::vector<float> out = cue == Cue::Music ? Music(sampleRate, stop) : Effect(cue, sampleRate);
-  float peak = 0;
-  for (float s : out) peak = std::max(peak, std::fabs(s));
-  const float gain = peak > 0.95f ? 0.95f / peak : 1.0f;
-  for (float& s : out) s *= gain;
+  Normalise(out);
   return out;
 }
 
@@ -300,13 +361,17 @@ std::vector<gf::look::SoundRecipe> GameSounds() {
       {"missile_launch", Cue::MissileLaunch},
       {"music_play", Cue::PlayStart},
       {"head_shot", Cue::HeadShot},
+      {"danger_tick", Cue::DangerTick},
       {"music_main", Cue::Music},
   };
   std::vector<gf::look::SoundRecipe> recipes;
   // Each cue copied by name: the browser build's compiler cannot capture a structured binding.
   for (const auto& clip : kClips)
-    recipes.push_back({clip.first, [cue = clip.second](int rate, const std::atomic<bool>* stop) {
+    recipes.push_back({clip.first,
+                       [cue = clip.second](int rate, const std::atomic<bool>* stop) {
                          return Synthesize(cue, rate, stop);
-                       }});
+                       },
+                       // The half-minute music is the one clip long enough to need steps.
+                       clip.second == Cue::Music ? MusicSteps : gf::look::SoundRecipe{}.steps});
   return recipes;
 }

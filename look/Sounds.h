@@ -20,9 +20,10 @@ enum class Cue {
   MissileLaunch,
   PlayStart,
   HeadShot,
+  DangerTick,
   Music
 };
-inline constexpr int kCueCount = 14;
+inline constexpr int kCueCount = 15;
 
 // The cue's samples, mono, within [-1, 1]. The music is a loop: its end runs into its start.
 // When `stop` turns true the music ends early, after the bar in hand: the rest stays silent.

@@ -17,7 +17,13 @@ namespace gf {
 
 namespace {
 Scene* g_current = nullptr;
+
+void SetBit(std::vector<uint64_t>& bits, size_t index, bool on) {
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  uint64_t& word = bits[index / 64];
+  word = on ? (word | bit) : (word & ~bit);
 }
+}  // namespace
 
 // ---- Behaviour ----
 
@@ -342,8 +348,11 @@ void Scene::CacheInstance(size_t slot, Component* instance) {
 void Scene::RegisterBehaviour(Behaviour& behaviour) {
   behaviour.sceneIndex_ = static_cast<uint32_t>(behaviours_.size());
   behaviours_.push_back(&behaviour);
-  if (activeBehaviours_.size() * 64 < behaviours_.size()) activeBehaviours_.push_back(0);
-  MarkBehaviour(behaviour.sceneIndex_, behaviour.gameObject().activeInHierarchy_);
+  if (activeBehaviours_.size() * 64 < behaviours_.size()) {
+    for (auto* bits : {&activeBehaviours_, &updateCallers_, &fixedUpdateCallers_})
+      bits->push_back(0);
+  }
+  SetBit(activeBehaviours_, behaviour.sceneIndex_, behaviour.gameObject().activeInHierarchy_);
   if (loading_ || !behaviour.gameObject().activeInHierarchy_) return;
   Awaken(behaviour);
   behaviour.OnEnable();
@@ -386,47 +395,50 @@ void Scene::RunPendingStarts() {
       if (b->started_ || b->gameObject().pendingDestroy_) continue;
       if (!b->gameObject().activeInHierarchy_) continue;  // starts when next activated
       b->started_ = true;
+      SetBit(updateCallers_, b->sceneIndex_, true);
+      SetBit(fixedUpdateCallers_, b->sceneIndex_, true);
       b->Start();
     }
   }
 }
 
 void Scene::MarkBehaviours(const GameObject& object, bool active) {
-  for (const Behaviour* b : object.behaviours_) MarkBehaviour(b->sceneIndex_, active);
-}
-
-void Scene::MarkBehaviour(uint32_t index, bool active) {
-  const uint64_t bit = uint64_t{1} << (index % 64);
-  uint64_t& word = activeBehaviours_[index / 64];
-  word = active ? (word | bit) : (word & ~bit);
+  for (const Behaviour* b : object.behaviours_) SetBit(activeBehaviours_, b->sceneIndex_, active);
 }
 
 // Read afresh at every step: a call may activate or deactivate objects, or add behaviours.
-size_t Scene::NextActiveBehaviour(size_t from, size_t end) const {
+size_t Scene::NextCaller(const std::vector<uint64_t>& callers, size_t from, size_t end) const {
   while (from < end) {
-    const uint64_t word = activeBehaviours_[from / 64] >> (from % 64);
+    const size_t w = from / 64;
+    const uint64_t word = (activeBehaviours_[w] & callers[w]) >> (from % 64);
     if (word) return std::min(end, from + static_cast<size_t>(std::countr_zero(word)));
-    from = (from / 64 + 1) * 64;
+    from = (w + 1) * 64;
   }
   return end;
 }
 
-// Only behaviours whose objects are active can pass the test below; the others are passed over
-// a word of the bit set at a time.
+// The bits stand for the tests the calls need (a live, started behaviour on an active object),
+// so a behaviour is looked at only when it is called. One found to have nothing to do is
+// dropped from its phase for good.
 void Scene::CallFixedUpdate() {
   const size_t count = behaviours_.size();
-  for (size_t i = NextActiveBehaviour(0, count); i < count; i = NextActiveBehaviour(i + 1, count)) {
+  for (size_t i = NextCaller(fixedUpdateCallers_, 0, count); i < count;
+       i = NextCaller(fixedUpdateCallers_, i + 1, count)) {
     Behaviour* b = behaviours_[i];
-    if (b && !b->fixedUpdateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_)
-      b->FixedUpdate();
+    assert(b && b->started_ && b->gameObject().activeInHierarchy_);
+    b->FixedUpdate();
+    if (b->fixedUpdateIsEmpty_) SetBit(fixedUpdateCallers_, i, false);
   }
 }
 
 void Scene::CallUpdate() {
   const size_t count = behaviours_.size();
-  for (size_t i = NextActiveBehaviour(0, count); i < count; i = NextActiveBehaviour(i + 1, count)) {
+  for (size_t i = NextCaller(updateCallers_, 0, count); i < count;
+       i = NextCaller(updateCallers_, i + 1, count)) {
     Behaviour* b = behaviours_[i];
-    if (b && !b->updateIsEmpty_ && b->started_ && b->gameObject().activeInHierarchy_) b->Update();
+    assert(b && b->started_ && b->gameObject().activeInHierarchy_);
+    b->Update();
+    if (b->updateIsEmpty_) SetBit(updateCallers_, i, false);
   }
 }
 
@@ -494,7 +506,10 @@ void Scene::DestroyNow(GameObject& object) {
   physics_->OnDestroyed(object);
   pool_->OnDestroyed(object);
   for (Behaviour* b : object.behaviours_) {
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    SetBit(updateCallers_, b->sceneIndex_, false);
+    SetBit(fixedUpdateCallers_, b->sceneIndex_, false);
+    assert(behaviours_[b->sceneIndex_] == b);
+    behaviours_[b->sceneIndex_] = nullptr;
     std::erase(pendingStarts_, b);
   }
   if (object.parent_) std::erase(object.parent_->children_, &object);

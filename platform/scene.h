@@ -343,9 +343,9 @@ class Scene {
   };
   friend class GameObject;
   void MarkBehaviours(const GameObject& object, bool active);
-  void MarkBehaviour(uint32_t index, bool active);
-  // The first behaviour at or after `from` whose object is active; `end` when there is none.
-  size_t NextActiveBehaviour(size_t from, size_t end) const;
+  // The first behaviour at or after `from` whose object is active and whose bit is set in
+  // `callers`; `end` when there is none.
+  size_t NextCaller(const std::vector<uint64_t>& callers, size_t from, size_t end) const;
   // Single instances are kept by a number per type, handed out on first use.
   static size_t NextInstanceSlot();
   template <class T>
@@ -367,9 +367,14 @@ class Scene {
   TaskScheduler tasks_{clock_};
   std::vector<std::unique_ptr<GameObject>> objects_;  // index = id - 1; null once destroyed
   std::vector<Behaviour*> behaviours_;                // in creation order; null once destroyed
-  // A bit per behaviour, set while its object is active: the frame's calls skip the rest (most
-  // of a long game's behaviours sit on pooled objects put away) a word at a time.
+  // Bits per behaviour, so the frame's calls pass over the rest a word at a time without
+  // touching them: most of a long game's behaviours sit on pooled objects put away, and most
+  // of the others have nothing to do each frame. A behaviour is called while its bit is set in
+  // the active set (its object is active) and in the phase's set (started, and not yet seen to
+  // have an empty Update or FixedUpdate).
   std::vector<uint64_t> activeBehaviours_;
+  std::vector<uint64_t> updateCallers_;
+  std::vector<uint64_t> fixedUpdateCallers_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<GameObject*> pendingDestroys_;
   std::vector<DelayedCall> delayedCalls_;

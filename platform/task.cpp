@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "platform/clock.h"
 
@@ -86,6 +87,23 @@ void TaskScheduler::Start(uint32_t ownerId, const Behaviour* owner, Task task) {
   Resume(started);
 }
 
+bool StopIf::await_suspend(Task::Handle h) noexcept {
+  h.promise().stopIf = std::move(stop);
+  h.promise().onStop = std::move(onStop);
+  return false;
+}
+
+void TaskScheduler::ResumeOrStop(TaskRoot& root) {
+  for (Task::Handle h = root.resumePoint; h; h = h.promise().continuation) {
+    Task::promise_type& p = h.promise();
+    if (!p.stopIf || !p.stopIf()) continue;
+    root.killed = true;  // first: whatever onStop does, the task is not resumed again
+    if (p.onStop) p.onStop();
+    return;
+  }
+  Resume(root);
+}
+
 void TaskScheduler::Resume(TaskRoot& root) {
   root.wait = WaitKind::None;
   root.running = true;
@@ -124,7 +142,7 @@ void TaskScheduler::ResumeFrameWaits() {
       default:
         break;
     }
-    if (due) Resume(root);
+    if (due) ResumeOrStop(root);
   }
 }
 
@@ -134,7 +152,7 @@ void TaskScheduler::ResumePhysicsWaits() {
     TaskRoot& root = *roots_[i];
     if (root.killed || root.running || root.finished()) continue;
     if (root.wait == WaitKind::PhysicsStep && clock_.physicsStepCount > root.sinceStep)
-      Resume(root);
+      ResumeOrStop(root);
   }
 }
 

@@ -5,10 +5,13 @@
 // frame, or the next physics step. A task never outlives its owner: deactivating or despawning
 // the owning object, or the owner stopping its tasks, ends it (its frame is destroyed at the next
 // safe point, so a task may deactivate its own object). A task may `co_await` another `Task`,
-// which runs as part of it and is ended with it.
+// which runs as part of it and is ended with it. A task that becomes pointless once something
+// has happened (a newer one has taken over, say) says so once with `StopIf`, instead of asking
+// after every wait.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +27,12 @@ class TaskScheduler;
 class [[nodiscard]] Task {
  public:
   struct promise_type {
-    TaskRoot* root = nullptr;              // the started task this frame belongs to
-    std::coroutine_handle<> continuation;  // the awaiting task, when run as a sub-task
+    TaskRoot* root = nullptr;  // the started task this frame belongs to
+    // The awaiting task, when run as a sub-task.
+    std::coroutine_handle<promise_type> continuation;
+    // Set by `StopIf`: asked whenever a wait of this coroutine, or of one it awaits, is over.
+    std::function<bool()> stopIf;
+    std::function<void()> onStop;
 
     Task get_return_object() noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -33,8 +40,8 @@ class [[nodiscard]] Task {
       struct Resumer {
         bool await_ready() noexcept { return false; }
         std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-          auto next = h.promise().continuation;
-          return next ? next : std::noop_coroutine();
+          if (auto next = h.promise().continuation) return next;
+          return std::noop_coroutine();
         }
         void await_resume() noexcept {}
       };
@@ -75,8 +82,8 @@ struct TaskRoot {
   const TaskScheduler* scheduler = nullptr;
   uint32_t ownerId = 0;
   const Behaviour* behaviour = nullptr;
-  Task::Handle frame;                   // the outermost coroutine, owned here
-  std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
+  Task::Handle frame;        // the outermost coroutine, owned here
+  Task::Handle resumePoint;  // the innermost suspended coroutine
   WaitKind wait = WaitKind::None;
   double until = 0;         // for timed waits
   uint64_t sinceFrame = 0;  // frame count when the wait began
@@ -111,6 +118,21 @@ struct NextPhysicsStep {
   void await_resume() const noexcept {}
 };
 
+// Sets a stop condition on the awaiting coroutine, and goes on at once. From then on, whenever
+// one of its waits is over (or a wait of a task it awaits), `stop` is asked first; when it holds,
+// `onStop` runs and the whole task is ended there instead of going on, as if its owner had
+// stopped it. What a task does between two waits is never cut short, and a condition that held
+// during a wait but no longer does as it ends stops nothing. Awaiting another replaces it; it is
+// lifted when the coroutine that awaited it returns.
+//   co_await gf::StopIf{[this, run] { return run != run_; }};
+struct StopIf {
+  std::function<bool()> stop;
+  std::function<void()> onStop = {};
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Task::Handle h) noexcept;  // false: no pause
+  void await_resume() const noexcept {}
+};
+
 // Runs the started tasks of a scene. Owned by the scene.
 class TaskScheduler {
  public:
@@ -136,6 +158,8 @@ class TaskScheduler {
 
  private:
   void Resume(TaskRoot& root);
+  // Resumes a task whose wait is over, or ends it there when its stop condition holds.
+  void ResumeOrStop(TaskRoot& root);
   const Clock& clock_;
   std::vector<std::unique_ptr<TaskRoot>> roots_;
 };

@@ -73,6 +73,7 @@ void BuildCameras(SceneBuilder& b, GameManager& gm) {
   gm.mainCamera->GetComponent<gf::CameraComponent>()->fieldOfView = SceneValues::cameraSize;
   gm.mainCamera->AddComponent<gf::Sky>();  // the sky the camera controller turns
   auto* controller = gm.mainCamera->AddComponent<CameraController>();
+  controller->reducedMotion = LoadSettings(gf::Engine::Current().settingsDirectory()).reducedMotion;
   controller->SkyboxSpeed = SceneValues::SkyboxSpeed;
   gm.homeCamera = b.Camera("homeCamera", SceneValues::homeCamera);
   gm.playCamera = b.Camera("playCamera", SceneValues::playCamera);

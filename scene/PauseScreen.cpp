@@ -41,7 +41,11 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
       b.ToggleControl("ReducedMotionToggle", panel,
                       {kTop, {ChoiceColumn(0), kChoiceRow}, kChoiceSize}, TextKey::ReducedMotion);
   auto* toggle = o->GetComponent<gf::UiToggle>();
-  toggle->AddListener([](bool on) { CameraController::Instance().SetReducedMotion(on); });
+  toggle->AddListener([](bool on) {
+    CameraController::Instance().SetReducedMotion(on);
+    UpdateSettings(gf::Engine::Current().settingsDirectory(),
+                   [on](Settings& s) { s.reducedMotion = on; });
+  });
   return toggle;
 }
 

@@ -6,9 +6,9 @@
 
 #include <glm/glm.hpp>
 
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/SkinCatalogue.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -28,6 +28,7 @@
 #include "presentation/SkillHistorySummary.h"
 #include "presentation/SkinCelebration.h"
 #include "presentation/Transplantation.h"
+#include "scene/PlayFeedbackScene.h"
 #include "scene/SceneUi.h"
 #include "scene/Screens.h"
 #include "scene/ShootingScene.h"
@@ -187,9 +188,11 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
-  // Under a panel that holds play the joystick has nothing to aim and the aim lines, still drawn
-  // by the turret while game time runs in the warp, point at nothing: they wait for play. So
-  // they do in the warp's view before its panel opens, where nothing of the field is in sight.
+  // Under a panel that holds play the joystick has nothing to aim, and the aim lines only
+  // mislead: the game leaves them as they last were when it stops aiming (the pause menu, a
+  // skill choice, game over) and the turret still draws them while game time runs in the warp.
+  // They wait for play, in the warp's view too before its panel opens, where nothing of the field
+  // is in sight; the window draws them as they are left here.
   for (GameObject* aim : {gm.Joystick, gm.Line, gm.Line2})
     aim->AddComponent<PlayOnlyLook>()->screens = {gm.SkillPanel, gm.AskOneMoreSkillPanel,
                                                   gm.PausePanel, gm.GameOverPannel, gm.Warp};
@@ -236,4 +239,5 @@ void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   BuildPlayProps(scene);
   BuildSpotlight(scene, gm);
   BuildFrameCheck(scene);
+  BuildPlayFeedback(scene);
 }

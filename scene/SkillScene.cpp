@@ -18,6 +18,7 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
 constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
 constexpr glm::vec4 kCardColour{0.12f, 0.16f, 0.32f, 1.0f};
+constexpr glm::vec4 kLevelColour{1.0f, 0.85f, 0.35f, 1.0f};
 
 GameObject* Require(gf::Scene& scene, const char* name) {
   return SceneUi::Require(scene, "skill scene", name);
@@ -60,9 +61,16 @@ GameObject* BuildCard(gf::Scene& scene, GameObject* panel, int index) {
   GameObject* picture =
       SceneUi::Object(scene, name + "Image", card, kTopCentre, {0, -110}, {160, 160});
   widget->SkillImage = picture->AddComponent<gf::UiImage>();
-  GameObject* label =
-      SceneUi::Object(scene, name + "Name", card, kBottomCentre, {0, 110}, {190, 120});
-  widget->SkillName = label->AddComponent<gf::UiText>("", 30);
+  // Under the picture: the name, what it does, and the level it brings.
+  GameObject* label = SceneUi::Object(scene, name + "Name", card, kTopCentre, {0, -235}, {190, 80});
+  widget->SkillName = label->AddComponent<gf::UiText>("", 28);
+  GameObject* effect =
+      SceneUi::Object(scene, name + "Effect", card, kTopCentre, {0, -325}, {190, 96});
+  widget->SkillEffect = effect->AddComponent<gf::UiText>("", 22);
+  GameObject* level =
+      SceneUi::Object(scene, name + "Level", card, kBottomCentre, {0, 32}, {190, 48});
+  widget->SkillLevel = level->AddComponent<gf::UiText>("", 24);
+  widget->SkillLevel->color = kLevelColour;
   return card;
 }
 

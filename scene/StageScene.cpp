@@ -14,6 +14,7 @@
 #include "presentation/TextControl.h"
 #include "scene/BurstEffects.h"
 #include "stage/Barrier.h"
+#include "stage/BossHealthBar.h"
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/LevelDesign.h"
@@ -50,6 +51,7 @@ constexpr glm::vec4 kWallColour{0.12f, 0.14f, 0.28f, 1};
 constexpr glm::vec4 kFrameColour{0.45f, 0.80f, 1.00f, 1};
 constexpr glm::vec4 kBarrierColour{0.90f, 0.90f, 1.00f, 0.6f};
 constexpr glm::vec4 kLabelColour{1, 1, 1, 1};
+constexpr glm::vec4 kBossBarBackColour{0.06f, 0.06f, 0.12f, 1};
 
 constexpr int kCubeLabelPoints = 72;
 constexpr int kKingMobLabelPoints = 110;
@@ -110,6 +112,27 @@ void BuildCubeBody(GameObject& o, const CubeLook& look, std::shared_ptr<gf::Mate
   text->color = kLabelColour;
 }
 
+// Over the boss's back edge, clear of its number: a dark back and the fill in front of it.
+void BuildBossBar(GameObject& boss, float size) {
+  constexpr float kHeight = 0.2f, kDepth = 0.12f, kRim = 0.06f, kLift = 0.75f;
+  const float width = size * 0.9f;
+  auto* health = boss.AddComponent<BossHealthBar>();
+  health->bar = boss.scene().CreateObject("BossBar", &boss);
+  health->bar->SetLocalPosition({0, size * 0.5f + kLift, -size * 0.5f});
+  GameObject* back = boss.scene().CreateObject("BossBarBack", health->bar);
+  back->tag = "BossBarBack";
+  back->SetLocalScale({width + kRim, kHeight + kRim, kDepth});
+  back->AddComponent<gf::MeshRenderer>(
+      gf::MeshKind::Cube, std::make_shared<gf::Material>("BossBarBack", kBossBarBackColour));
+  health->fill = boss.scene().CreateObject("BossBarFill", health->bar);
+  health->fill->tag = "BossBar";
+  health->width = width;
+  health->fillSize = {width, kHeight, kDepth + kRim};
+  health->fill->SetLocalScale(health->fillSize);
+  health->fill->AddComponent<gf::MeshRenderer>(
+      gf::MeshKind::Cube, std::make_shared<gf::Material>("BossBarFill", glm::vec4(1)));
+}
+
 gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
   auto material = std::make_shared<gf::Material>(look.name, look.colour);
   material->SetFloat(MaterialProperties::kHitFlash, 0);
@@ -124,6 +147,7 @@ gf::Template CubeTemplate(const CubeLook& look, const CubeEffects& effects) {
             cube->audioClip = boss ? kBossHitClip : kHitClip;
             cube->audioClipExplosion = boss ? kBossExplosionClip : kExplosionClip;
             cube->audioClipProtector = kProtectorClip;
+            if (boss) BuildBossBar(o, look.size);
           }};
 }
 

@@ -12,8 +12,13 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev file
   gnuplot-nox python3 libutfcpp-dev libxxhash-dev libfontconfig-dev libx11-dev
-  emscripten tcl8.6 chromium
+  emscripten tcl8.6 chromium fonttools
 )
+# The browser tests run on node with npm's packages. A machine that has a node of its own (with
+# its own npm) keeps it; a fresh Debian gets Debian's. Debian's emscripten brings nodejs but not
+# npm, so each is asked for apart.
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 # The browser build compiles SDL2, SDL2_mixer, SQLite and ImGui from Debian's source packages.
 SOURCES=/etc/apt/sources.list.d/glimmerfort-src.sources
 fresh_sources=""
@@ -39,6 +44,6 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The browser tests' driver, pinned by the committed lockfile (node and npm come with the machine).
+# The browser tests' driver, pinned by the committed lockfile.
 cd "$(dirname "$0")/../tests/web"
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error

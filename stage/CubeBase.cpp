@@ -1,5 +1,7 @@
 #include "stage/CubeBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "camera/CameraController.h"
@@ -62,6 +64,13 @@ int FontSizeAfterHit(int hp) {
 
 }  // namespace
 
+DeathBurst DeathBurstFor(int hitPoints) {
+  constexpr float kDigitsForTheLargest = 4;  // 10 000 hit points and more: the largest burst
+  const float t = std::clamp(
+      std::log10(static_cast<float>(std::max(1, hitPoints))) / kDigitsForTheLargest, 0.0f, 1.0f);
+  return {18 + static_cast<int>(std::lround(72 * t)), 2.5f + 2.5f * t, 0.12f + 0.08f * t};
+}
+
 // ---- Engine callbacks ----
 
 void CubeBase::Start() {
@@ -72,15 +81,19 @@ void CubeBase::Start() {
 
 void CubeBase::OnEnable() {
   isPlayed = false;
+  // A pooled cube's new life starts unmarked, whatever it ended last time.
+  SetLossMark(gameObject(), meshRenderer, false);
   const GameData& data = Data();
   if (gameObject().tag == kCubeTag) {
     hp = gf::SatMul(data.currentWave, data.cubeHPfactor);
+    startHp = hp;
     ShowHP(FontSizeAtActivation(hp));
   } else if (gameObject().tag == kKingMobCubeTag) {
     // The controller runs the alert, so a boss that dies within it still has its tip hidden.
     GameManager::Instance().BossAlertStart();
     StartTask(Dissolve());
     hp = gf::SatMul(data.KingMobCubeHPfactor, gf::SatSub(data.currentWave, 1));
+    startHp = hp;
     if (gf::TextMesh* label = Label()) label->ShowNumber(hp);
     isSkillTriggered = false;
   } else {
@@ -106,6 +119,8 @@ void CubeBase::FixedUpdate() {
 void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   Log::Info("부딪힘: " + other.tag);
   if (other.tag == "Wall") {
+    // The first of a row to get there is the one the player is shown.
+    if (!GameManager::Instance().isGameOver) SetLossMark(gameObject(), meshRenderer, true);
     ExplodeGameover(gameObject().position());
     PlaySoundExplosion();
     GameManager& gm = GameManager::Instance();
@@ -130,11 +145,12 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   }
   if (other.tag == "GuidedMissile") {
     SoundManager::Instance().PlaySingle(audioClip);
-    SetHP(gf::SatMul(Data().guidedMissilePowerLv, kMissileDamagePerLevel));
+    const int damage = gf::SatMul(Data().guidedMissilePowerLv, kMissileDamagePerLevel);
+    SetHP(damage);
     TriggerEffect();
     const glm::vec3 hitPoint = other.position();
     scene().pool().Despawn(other);
-    SpawnEffect(ps, hitPoint);
+    SpawnBurst(hitPoint, damage);
   }
 }
 
@@ -227,14 +243,25 @@ void CubeBase::PlaySoundExplosion() {
 }
 
 void CubeBase::Explode(glm::vec3 position) {
-  SpawnEffect(ps, position);
+  SpawnBurst(position, startHp);
 }
 void CubeBase::ExplodeGameover(glm::vec3 position) {
   SpawnEffect(ps_gameover, position);
 }
 
-void CubeBase::SpawnEffect(const gf::Template& effect, glm::vec3 position) {
-  if (effect.build) scene().pool().Spawn(effect, position);
+gf::GameObject* CubeBase::SpawnEffect(const gf::Template& effect, glm::vec3 position) {
+  return effect.build ? scene().pool().Spawn(effect, position).get() : nullptr;
+}
+
+// The pooled burst is sized at every spawn: it comes back with the size of its last one.
+void CubeBase::SpawnBurst(glm::vec3 position, int hitPoints) {
+  gf::GameObject* burst = SpawnEffect(ps, position);
+  auto* particles = burst ? burst->GetComponent<gf::ParticleEffect>() : nullptr;
+  if (!particles) return;
+  const DeathBurst size = DeathBurstFor(hitPoints);
+  particles->count = size.count;
+  particles->speed = size.speed;
+  particles->size = size.size;
 }
 
 // ---- Frame tasks ----

@@ -16,6 +16,15 @@ class AudioSource;
 class TextMesh;
 }  // namespace gf
 
+// How a cube's death bursts: the more hit points it had, the bigger and faster the burst, so a
+// hard cube's fall is felt. Grows with the digits of the number, up to a limit.
+struct DeathBurst {
+  int count;
+  float speed;
+  float size;
+};
+DeathBurst DeathBurstFor(int hitPoints);
+
 class CubeBase : public gf::Behaviour {
  public:
   // Label font sizes are in points; a text mesh measures its line height in world units.
@@ -34,6 +43,7 @@ class CubeBase : public gf::Behaviour {
 
   // ---- State ----
   int hp = 0;
+  int startHp = 0;                           // the hit points this life began with
   gf::MeshRenderer* meshRenderer = nullptr;  // first mesh renderer among the children
   gf::AudioSource* audioData = nullptr;      // the cube's own audio source
   bool isSkillTriggered = false;             // the boss death has been handled
@@ -69,7 +79,8 @@ class CubeBase : public gf::Behaviour {
  private:
   void ShowHP(int fontSize);
   void KingMobDeath();
-  void SpawnEffect(const gf::Template& effect, glm::vec3 position);
+  gf::GameObject* SpawnEffect(const gf::Template& effect, glm::vec3 position);
+  void SpawnBurst(glm::vec3 position, int hitPoints);
 
   gf::PoolHandle dyingLife_;        // the life whose hit points reached zero
   glm::vec3 positionOutOfPlay_{0};  // where the cube was when it last left play

@@ -4,9 +4,22 @@
 #include "platform/render.h"
 #include "stage/CubeBase.h"
 
-bool SetHitFlash(gf::GameObject& cube, gf::MeshRenderer*& renderer, bool on) {
+namespace {
+
+bool SetOnRenderer(gf::GameObject& cube, gf::MeshRenderer*& renderer, const char* property,
+                   bool on) {
   if (!renderer) renderer = cube.GetComponentInChildren<gf::MeshRenderer>();
   if (!renderer) return false;
-  renderer->OwnMaterial().SetFloat(MaterialProperties::kHitFlash, on ? 1.0f : 0.0f);
+  renderer->OwnMaterial().SetFloat(property, on ? 1.0f : 0.0f);
   return true;
+}
+
+}  // namespace
+
+bool SetHitFlash(gf::GameObject& cube, gf::MeshRenderer*& renderer, bool on) {
+  return SetOnRenderer(cube, renderer, MaterialProperties::kHitFlash, on);
+}
+
+bool SetLossMark(gf::GameObject& cube, gf::MeshRenderer*& renderer, bool on) {
+  return SetOnRenderer(cube, renderer, MaterialProperties::kLossMark, on);
 }

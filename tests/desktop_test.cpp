@@ -338,37 +338,6 @@ TEST_F(LookScene, AimLinesAreDrawnOnlyOverTheFloorButKeepTheirPoints) {
   EXPECT_EQ(line->positions[1], glm::vec3(3.0f, 1, 8)) << "the game's points stay";
 }
 
-// The game leaves the lines as they last were when it stops aiming; they are not drawn at game
-// over (the turret hidden), while game time is held (the pause menu, a skill panel) or while the
-// look has faded them out (the warp's skill choice, where game time runs).
-TEST_F(LookScene, AimLinesShowOnlyWhileTheTurretStandsAndTimeRuns) {
-  Field();
-  gf::GameObject* turret = scene().CreateObject("StartCube");
-  auto* line = scene().CreateObject("Line")->AddComponent<gf::LineRenderer>();
-  line->positions = {{0, 1, 0}, {0, 1, -10}};
-  float& timeScale = scene().clock().timeScale;
-  const struct {
-    const char* when;
-    bool turretShown;
-    float timeScale;
-    float alpha;
-    bool drawn;
-  } cases[] = {
-      {"in play", true, 1, 1, true},
-      {"at game over", false, 1, 1, false},
-      {"in the pause menu", true, 0, 1, false},
-      {"faded out in the warp", true, 1, 0, false},
-      {"back in play", true, 1, 1, true},
-  };
-  for (const auto& c : cases) {
-    turret->SetActive(c.turretShown);
-    timeScale = c.timeScale;
-    line->color.a = c.alpha;
-    Frame();
-    EXPECT_EQ(!view.ribbons.empty(), c.drawn) << c.when;
-  }
-}
-
 TEST_F(LookScene, BurstsOutliveTheirObjectButEndWhenStopped) {
   gf::GameObject* dying = Cube("Cube", {0, 1, -5}, "1");
   auto* effect = dying->AddComponent<gf::ParticleEffect>();
@@ -596,6 +565,7 @@ TEST(DesktopSound, ClipNamesFindTheirSounds) {
                         {"laser_beam", Cue::Laser},
                         {"missile_launch", Cue::MissileLaunch},
                         {"head_shot", Cue::HeadShot},
+                        {"danger_tick", Cue::DangerTick},
                         {"music_play", Cue::PlayStart},
                         {"music_main", Cue::Music}};
   const auto& sounds = GameLook().sounds;
@@ -699,6 +669,25 @@ TEST(DesktopSound, AStopAskedForEndsTheMusicEarly) {
   EXPECT_EQ(Synthesize(Cue::Music, kRate, &goOn), whole);
 }
 
+// A page has no threads and makes its clips a step at a time between frames: the steps must
+// make the very samples the whole clip has (the noise drawn in the same order), and every clip
+// without steps is one that is quick to make whole.
+TEST(DesktopSound, AClipMadeAStepAtATimeIsTheWholeClip) {
+  constexpr int kRate = 8000;
+  for (const auto& recipe : GameLook().sounds) {
+    if (!recipe.steps) {
+      EXPECT_LE(recipe.make(kRate, nullptr).size(), 3u * kRate) << recipe.clip << " is short";
+      continue;
+    }
+    const gf::look::ClipStep step = recipe.steps(kRate);
+    std::vector<float> stepwise;
+    int steps = 1;
+    while (!step(&stepwise)) ASSERT_LT(++steps, 100000) << recipe.clip << " ends";
+    EXPECT_GT(steps, 100) << recipe.clip << " comes in small steps";
+    EXPECT_EQ(stepwise, recipe.make(kRate, nullptr)) << recipe.clip;
+  }
+}
+
 // ---- In a window ----
 
 TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
@@ -756,6 +745,70 @@ TEST(DesktopWindow, DrawCallsDoNotGrowWithTheBallsInFlight) {
   EXPECT_EQ(withTen, withThreeHundred);
   std::cout << "draw calls per frame: " << withTen << " with 10 balls, " << withThreeHundred
             << " with 300\n";
+}
+
+// A ball a few pixels across is drawn on a square facing the eye, where the shader finds the
+// sphere: it must face the eye (not be culled), show round, and stand at the sphere's own depth,
+// before a wall behind it and hidden by the wall in front of it.
+TEST(DesktopWindow, SmallBallsShowRoundAtTheirOwnDepth) {
+  if (!InWindowChild()) return;
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* camera = scene.CreateObject("Main Camera");
+  camera->SetPosition({0, 20, 6});
+  camera->SetEulerAngles({60, 180, 0});
+  camera->AddComponent<gf::CameraComponent>()->rendering = true;
+  auto solid = [&](gf::MeshKind kind, glm::vec3 at, glm::vec3 size, glm::vec4 color) {
+    gf::GameObject* o = scene.CreateObject("Solid");
+    o->SetPosition(at);
+    o->SetLocalScale(size);
+    o->AddComponent<gf::MeshRenderer>(kind, std::make_shared<gf::Material>("s", color));
+  };
+  const glm::vec4 red(1, 0, 0, 1), blue(0.1f, 0.4f, 1, 1);
+  const glm::vec3 front(0, 1, -8), back(0, 1, -16);
+  solid(gf::MeshKind::Cube, {0, 0, -12}, {30, 1, 30}, red);  // a red floor the balls stand on
+  solid(gf::MeshKind::Sphere, front, glm::vec3(0.6f), blue);
+  solid(gf::MeshKind::Sphere, back + glm::vec3(0, -1.2f, 0), glm::vec3(0.6f), blue);  // under it
+  scene.FinishLoading();
+
+  std::string error;
+  auto window = gf::desktop::Frontend::Open(scene, {}, GameLook(), &error);
+  ASSERT_TRUE(window) << error;
+  // A first start brings the picture in over a few frames; then one that draws it whole.
+  bool whole = false;
+  while (!whole) {
+    whole = window->drawsEverything();
+    engine.RunFrame(1.0 / 60);
+    window->PollEvents();
+    window->Present(1.0 / 60);
+  }
+  ScratchDir dir;
+  ASSERT_TRUE(window->SaveScreenshot((dir.path() / "balls.png").string(), &error)) << error;
+  const Image shot = Image::Load(dir.path() / "balls.png");
+  ASSERT_EQ(shot.height, 1280);
+
+  gf::desktop::CameraView lens;
+  lens.position = camera->position();
+  lens.rotation = camera->rotation();
+  const glm::mat4 vp = lens.Projection(720.0f / 1280) * lens.View();
+  auto pixel = [&](glm::vec3 p) {
+    const glm::vec4 c = vp * glm::vec4(p, 1);
+    return glm::vec2((c.x / c.w * 0.5f + 0.5f) * 720, (0.5f - c.y / c.w * 0.5f) * 1280);
+  };
+  const glm::vec2 at = pixel(front);
+  const float radius = glm::distance(at, pixel(front + lens.right() * 0.3f));
+  ASSERT_LT(radius * 2, 40) << "a ball this large is drawn as a mesh";
+  ASSERT_GT(radius, 6) << "too small to tell its outline";
+  const glm::vec3 ball = shot.Mean(static_cast<int>(at.x), static_cast<int>(at.y), 2);
+  EXPECT_GT(ball.b, ball.r + 40) << "the ball on the floor shows, facing the eye";
+  // Just outside its outline, towards a corner of the square it is drawn on.
+  const int corner = static_cast<int>(std::ceil(radius * 0.71f)) + 2;
+  const glm::vec3 beside =
+      shot.Mean(static_cast<int>(at.x) + corner, static_cast<int>(at.y) - corner, 1);
+  EXPECT_GT(beside.r, beside.b + 40) << "round: the square's corner shows the floor";
+  const glm::vec2 sunk = pixel(back + glm::vec3(0, -1.2f, 0));
+  const glm::vec3 under = shot.Mean(static_cast<int>(sunk.x), static_cast<int>(sunk.y), 2);
+  EXPECT_GT(under.r, under.b + 40) << "the ball under the floor is hidden";
 }
 
 // The program itself in a window: a script plays home and play, and the screenshots show them.

@@ -288,6 +288,10 @@ TEST(BallRebound, BallTeleportedIntoABoxIsPushedOutWithinTheStep) {
   EXPECT_GT(PlanarDistanceToBox(Planar(*world.Position(ball)), center, half), kBallRadius - 1e-3f);
 }
 
+void AddMover(PhysicsWorld& world, glm::vec3 center) {
+  world.CreateBox({.center = center, .halfExtents = glm::vec3(0.5f), .kinematic = true});
+}
+
 // Walls that stand still are kept in the broadphase from step to step; whatever changes one
 // between steps must still be met where it now is, as it now is.
 TEST(StandingBody, ChangedBetweenStepsIsMetAsItNowIs) {
@@ -326,11 +330,27 @@ TEST(StandingBody, ChangedBetweenStepsIsMetAsItNowIs) {
       {"made a trigger", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.SetTrigger(b, true); },
        false},
       {"destroyed", kInPath, kHalf, [](PhysicsWorld& w, BodyId b) { w.Destroy(b); }, false},
+      // A moving body out beyond the walls stretches the grid under the standing wall.
+      {"left alone, the grid grown past the far end", kInPath, kHalf,
+       [](PhysicsWorld& w, BodyId) {
+         AddMover(w, {0, 1, 9});
+       },
+       true},
+      {"left alone, the grid grown past the near end", kInPath, kHalf,
+       [](PhysicsWorld& w, BodyId) {
+         AddMover(w, {0, 1, -19});
+       },
+       true},
+      {"left alone, the grid grown past a side", kInPath, kHalf,
+       [](PhysicsWorld& w, BodyId) {
+         AddMover(w, {-15, 1, -5});
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PhysicsWorld world;
-    // Walls around, so the grid's extent stays the same whatever the wall does.
+    // Walls around, so the grid's extent stays the same whatever the wall itself does.
     world.CreateBox({.center = {0, 1, -12}, .halfExtents = {8, 0.5f, 0.5f}});
     world.CreateBox({.center = {0, 1, 2}, .halfExtents = {8, 0.5f, 0.5f}});
     const BodyId wall = world.CreateBox({.center = c.center, .halfExtents = c.half});

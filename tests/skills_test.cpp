@@ -217,6 +217,38 @@ TEST_F(SkillTest, CardWidgetKnowsOnlyExactSkillNames) {
   }
 }
 
+TEST_F(SkillTest, CardsSayWhatTheSkillDoesAndTheLevelItBringsInTheLanguageShown) {
+  SetSkill& widget = *card(0).GetComponent<SetSkill>();
+  struct Case {
+    const char* name;
+    int level;  // as the record keeps it: 1 not taken
+    const char* effect;
+    const char* step;
+  };
+  for (const Case& c : {Case{"ballPower", 1, "Every ball hits harder", "NEW"},
+                        Case{"ballPower", 3, "Every ball hits harder", "Lv 2 \u2192 3"},
+                        Case{"headShot", 1, "Every fourth volley is critical", "NEW"},
+                        Case{"ballHP", 10, "Balls bounce longer", "Lv 9 \u2192 10"}}) {
+    data().*FindSkill(c.name)->level = c.level;
+    widget.SettingSkill(c.name, "some_picture");
+    EXPECT_EQ(widget.SkillEffect->text, c.effect) << c.name;
+    EXPECT_EQ(widget.SkillLevel->text, c.step) << c.name << " at " << c.level;
+  }
+  ApplyLanguage(engine_.scene(), Language::Korean);
+  data().ballPowerLv = 3;
+  widget.SettingSkill("ballPower", "some_picture");
+  EXPECT_EQ(widget.SkillEffect->text, "모든 공의 파워 증가");
+  EXPECT_EQ(widget.SkillLevel->text, "Lv 2 \u2192 3");
+  data().ballPowerLv = 1;
+  widget.SettingSkill("ballPower", "some_picture");
+  EXPECT_EQ(widget.SkillLevel->text, "신규");
+  ApplyLanguage(engine_.scene(), Language::English);
+  // A stray name says nothing it cannot know.
+  widget.SettingSkill("megaBall", "some_picture");
+  EXPECT_EQ(widget.SkillEffect->text, "");
+  EXPECT_EQ(widget.SkillLevel->text, "");
+}
+
 TEST_F(SkillTest, AStrayNameShowsTheFallbackAndItsCardOnlyCloses) {
   data().skillList = {"laser", "megaBall"};
   data().isFirstUpgrade = true;

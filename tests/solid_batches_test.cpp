@@ -99,25 +99,43 @@ TEST(SolidBatches, EverySolidIsDrawnOnceByItsStylesProgramInOrderAndTheFloorLast
   for (const auto& list : plan.instances) EXPECT_TRUE(list.empty());
 }
 
-TEST(SolidBatches, SpheresFewPixelsAcrossTakeTheCoarseMesh) {
+// A small round ball, lit or glowing, is a square facing the eye with a program of its own;
+// any other small sphere (squashed, in its dissolve, of another style) takes the coarse mesh.
+TEST(SolidBatches, SpheresFewPixelsAcrossTakeTheImpostorOrTheCoarseMesh) {
   const int sphere = static_cast<int>(Prim::Sphere);
+  enum DrawnAs { Full, Coarse, Impostor };
   struct Case {
     float depth, size;
-    bool coarse;
+    Style style;
+    float dissolve;
+    glm::vec3 squash;
+    DrawnAs drawn;
   } cases[] = {
-      {100, 0.5f, true},     // 5 pixels across
-      {20, 0.5f, true},      // 25
-      {10, 1.0f, false},     // 100
-      {1000, 50.0f, false},  // far off but large
-      {-5, 0.1f, false},     // behind the eye: no size to judge by
+      {100, 0.5f, Style::Lit, 0, glm::vec3(1), Impostor},  // 5 pixels across
+      {20, 0.5f, Style::Glow, 0, glm::vec3(1), Impostor},  // 25
+      {20, 0.5f, Style::Lit, 0.5f, glm::vec3(1), Coarse},  // in its dissolve
+      {20, 0.5f, Style::Block, 0, glm::vec3(1), Coarse},   // bevelled: no sphere shading
+      {20, 0.5f, Style::Lit, 0, {1, 0.5f, 1}, Coarse},     // squashed: no round outline
+      {10, 1.0f, Style::Lit, 0, glm::vec3(1), Full},       // 100
+      {1000, 50.0f, Style::Lit, 0, glm::vec3(1), Full},    // far off but large
+      {-5, 0.1f, Style::Lit, 0, glm::vec3(1), Full},       // behind the eye: no size to judge by
   };
   for (const Case& c : cases) {
     Batches batches;
-    batches[sphere] = {Solid(1, Style::Lit, c.depth, c.size)};
+    SolidInstance s = Solid(1, c.style, c.depth, c.size, c.dissolve);
+    s.model = glm::scale(s.model, c.squash);
+    batches[sphere] = {s};
     SolidPlan plan;
     gf::desktop::PlanOpaque(batches, kView, &plan);
     ASSERT_EQ(plan.runs.size(), 1u);
-    EXPECT_EQ(plan.runs[0].mesh, c.coarse ? kCoarseSphere : sphere) << c.size << " at " << c.depth;
+    const SolidRun& run = plan.runs[0];
+    const int mesh = c.drawn == Impostor ? gf::desktop::kImpostorMesh
+                     : c.drawn == Coarse ? kCoarseSphere
+                                         : sphere;
+    EXPECT_EQ(run.mesh, mesh) << c.size << " at " << c.depth;
+    EXPECT_EQ(run.program == gf::desktop::kImpostorProgram, c.drawn == Impostor)
+        << c.size << " at " << c.depth;
+    EXPECT_EQ(plan.instances[run.mesh].size(), 1u);
   }
   // A cube is never swapped for a sphere, however small.
   Batches batches;

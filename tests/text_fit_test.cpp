@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "app/Options.h"
+#include "game/DataManager.h"
 #include "game/Settings.h"
 #include "platform/desktop/TextMeasure.h"
 #include "platform/ui.h"
+#include "skills/SetSkill.h"
+#include "skills/SkillCatalogue.h"
 #include "test_game.h"
 
 namespace {
@@ -68,6 +71,31 @@ TEST_P(TextFitTest, EveryShownTextFitsItsBoxAndCanBeRead) {
                       << m.size;
     }
   }
+}
+
+// The docs scenes show a few skills; a card can offer any of them, at any level.
+TEST_P(TextFitTest, EverySkillsCardFits) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  gf::Scene& scene = game.engine().scene();
+  SetSkill* card = scene.FindAny("SkillCard0")->GetComponent<SetSkill>();
+  GameData& data = DataManager::Instance().gameData();
+  for (const Language language : {Language::English, Language::Korean}) {
+    ApplyLanguage(scene, language);
+    for (const SkillInfo& skill : kSkillCatalogue)
+      for (const int level : {1, skill.highestLevel - 1}) {
+        data.*skill.level = level;
+        card->SettingSkill(skill.name, "skill_unknown");
+        for (const Misfit& m : Misfits(scene, GetParam()))
+          if (m.label.starts_with("SkillCard0"))
+            ADD_FAILURE() << skill.name << " (" << LanguageCode(language) << ") " << m.label
+                          << " \"" << m.text << "\": drawn at " << m.size
+                          << (m.fits ? "" : ", spills over its box");
+      }
+  }
+  ApplyLanguage(scene, Language::English);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, TextFitTest, ::testing::Values(1.0f, 1.5f));

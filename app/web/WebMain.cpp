@@ -24,6 +24,10 @@ namespace {
 // The page mounts its persistent store at /data; the games service keeps its folder beside the
 // save, so both are in it.
 constexpr const char* kDataDir = "/data/game";
+// The 3D scene's pixels per CSS pixel, scaled up to the screen's; the interface is drawn at the
+// screen's own. A phone's screen at three or more device pixels per CSS pixel has nine times the
+// pixels its GPU can fill in a frame at one; the picture's edges are what shows the difference.
+constexpr float kScenePixelsPerCssPixel = 1.5f;
 
 struct WebGame {
   gf::Engine engine;
@@ -91,6 +95,18 @@ uint64_t ParseSeed(const char* text) {
   return value;
 }
 
+// ?density: the scene's pixels per CSS pixel, from 1 to the screen's own.
+float ParseDensity(const char* text) {
+  char* end = nullptr;
+  const float value = std::strtof(text, &end);
+  if (end == text || *end || !(value >= 1 && value <= 8)) {
+    std::cerr << "glimmerfort: ?density must be a number from 1 to 8; the scene is drawn at "
+              << kScenePixelsPerCssPixel << "\n";
+    return kScenePixelsPerCssPixel;
+  }
+  return value;
+}
+
 }  // namespace
 
 extern "C" {
@@ -125,10 +141,12 @@ EMSCRIPTEN_KEEPALIVE void gf_web_app_pause(int paused) {
 int main(int argc, char** argv) {
   auto* g = new WebGame;
   uint64_t seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  float sceneDensity = kScenePixelsPerCssPixel;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--automation") g->automation = true;
     if (arg == "--seed" && i + 1 < argc) seed = ParseSeed(argv[++i]);
+    if (arg == "--scene-density" && i + 1 < argc) sceneDensity = ParseDensity(argv[++i]);
   }
   std::string error;
   if (!gf::EnsureDirectory(kDataDir, &error)) {
@@ -146,6 +164,7 @@ int main(int argc, char** argv) {
   gf::desktop::WindowSettings settings;
   settings.width = CanvasCssWidth();
   settings.height = CanvasCssHeight();
+  settings.scenePixelsPerPoint = sceneDensity;
   g->window = gf::desktop::Frontend::Open(g->engine.scene(), settings, GameLook(), &error);
   if (!g->window) std::cerr << "glimmerfort: cannot draw in this page: " << error << "\n";
   game = g;

@@ -41,6 +41,9 @@ struct WindowSettings {
   std::function<void(bool fullscreen)> fullscreenChanged;
   // The window's icon, a PNG file's bytes; empty: the window system's own.
   std::string_view iconPng;
+  // The 3D scene's pixels per window point where the window has more (a phone's screen), scaled
+  // up to them; the interface keeps them all. Never below 1; 0: the scene gets every pixel.
+  float scenePixelsPerPoint = 0;
 };
 
 // How a reason for having no window begins when there is no display to open one on.

@@ -20,6 +20,7 @@
 #include "platform/desktop/Interface.h"
 #include "platform/desktop/KeyAim.h"
 #include "platform/desktop/LookTypes.h"
+#include "platform/desktop/PadFocus.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/X11Dpi.h"
@@ -171,6 +172,7 @@ struct Frontend::Impl {
   KeyAim keyAim;
   uint64_t lastAimAt = 0;  // performance counter at the previous aim update
   glm::vec2 padStick{0};
+  StickSteps stickSteps;
   bool aiming = false;
   bool minimised = false;
   bool fullscreen = false;
@@ -496,6 +498,10 @@ void Frontend::Impl::UpdateAim() {
     if (keyAim.active()) aim = glm::vec2(keyAim.x(), 0.0f);
   }
   keyCentre = false;
+  // Off play the stick steps the focus as well. It is read in play too, so that a stick still
+  // pushed when play ends steps nothing until it has come back.
+  const std::optional<glm::vec2> step = stickSteps.Update({padStick.x, -padStick.y});
+  if (step && !ui->joystickShown()) ui->PadMove(scene, *step);
   if (!aim && glm::length(padStick) > kStickDeadZone) aim = padStick;
   if (aim) keyAim.Follow(aim->x);
   Input& input = scene.input();
@@ -562,6 +568,12 @@ void Frontend::Present(double frameSeconds) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(m.window, &width, &height);
   const bool first = !m.hasFrame;
+  if (m.settings.scenePixelsPerPoint > 0) {
+    int points = 0;
+    SDL_GetWindowSize(m.window, &points, nullptr);
+    const float density = static_cast<float>(width) / static_cast<float>(std::max(points, 1));
+    m.renderer->SetSceneScale(std::max(1.0f, m.settings.scenePixelsPerPoint) / density);
+  }
   m.renderer->Resize(width, height);
   m.ui->BeginFrame(m.scene);
   m.look.Gather(m.scene, frameSeconds, &m.view);

@@ -109,6 +109,10 @@ void Interface::PadMove(const Scene& scene, glm::vec2 direction) {
   focus_.Move(direction, pointer_.Reachable(scene));
 }
 
+bool Interface::joystickShown() const {
+  return pointer_.joystickShown();
+}
+
 void Interface::PadPress(Scene& scene) {
   focus_.Show(true);
   const std::vector<FocusTarget> targets = pointer_.Reachable(scene);
@@ -171,14 +175,21 @@ void Interface::DrawTree(const GameObject& object, Scene& scene) {
   if (mask) EndMask();
 }
 
-// The mask's shape goes into the stencil; its children are then drawn against it.
+// A rectangle's children are cut with the scissor; any other mask's shape goes into the
+// stencil, and its children are then drawn against it.
 void Interface::BeginMask(const GameObject& o, const UiRect& rect, const UiMask& mask,
                           Scene& scene) {
   if (mask.showMaskGraphic) DrawControl(o, rect, scene);
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
   const UiBox box = canvas_.WindowBoxOf(canvas_.BoxOf(rect));
-  dl->AddCallback(StencilWriteCallback, nullptr);
   const ImVec2 a = V(box.min), b = V(box.max);
+  masks_.push_back(!mask.round && masks_.empty());
+  if (masks_.back()) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    hole_ = CoveredPixels({a.x * scale.x, a.y * scale.y}, {b.x * scale.x, b.y * scale.y});
+    return;
+  }
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  dl->AddCallback(StencilWriteCallback, nullptr);
   if (mask.round) {
     std::array<ImVec2, 64> ellipse;
     for (size_t i = 0; i < ellipse.size(); ++i) {
@@ -191,18 +202,27 @@ void Interface::BeginMask(const GameObject& o, const UiRect& rect, const UiMask&
     dl->AddRectFilled(a, b, IM_COL32_WHITE);
   }
   AddStencilTest(dl, kStencilEqual);
-  ++maskDepth_;
+  ++stencilMasks_;
 }
 
 void Interface::EndMask() {
-  if (--maskDepth_ == 0) ImGui::GetForegroundDrawList()->AddCallback(StencilOffCallback, nullptr);
+  const bool clipped = masks_.back();
+  masks_.pop_back();
+  if (!clipped && --stencilMasks_ == 0)
+    ImGui::GetForegroundDrawList()->AddCallback(StencilOffCallback, nullptr);
+}
+
+// The scissor rectangles a control inside a clipping mask is drawn in, for its comparison.
+std::vector<PixelRect> Interface::MaskClips(int comparison) const {
+  const ImGuiIO& io = ImGui::GetIO();
+  const PixelRect screen{0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+                         static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y)};
+  return ClipsFor(RegionFor(comparison), hole_, screen);
 }
 
 void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scene) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
-  const float s = canvas_.scale;
   const UiBox box = canvas_.WindowBoxOf(canvas_.BoxOf(rect));
-  const ImVec2 a = V(box.min), b = V(box.max);
   const auto* image = o.GetComponent<UiImage>();
   const auto* button = o.GetComponent<UiButton>();
   const auto* toggle = o.GetComponent<UiToggle>();
@@ -211,17 +231,52 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
   // A control the look has faded out is not drawn and takes no taps: a tap where it stood falls
   // through to whatever lies under it, as if it were not there.
   if ((joystick || control) && FadedOut(o)) return;
-  const bool pressed = pointer_.LooksPressed(scene, o.id());
-  const bool enabled = (!button || button->interactable) && (!toggle || toggle->interactable);
-  if (maskDepth_ > 0) {
+  if (masks_.empty()) {
+    PaintControl(o, box, scene);
+  } else {
     // Inside a mask each image compares as its material asks; anything else keeps inside.
     const Material* material =
         image ? const_cast<UiImage*>(image)->materialForRendering() : nullptr;
-    AddStencilTest(dl, material && material->HasProperty("_StencilComp")
-                           ? material->GetInt("_StencilComp")
-                           : kStencilEqual);
+    const int comparison = material && material->HasProperty("_StencilComp")
+                               ? material->GetInt("_StencilComp")
+                               : kStencilEqual;
+    if (stencilMasks_ > 0) {
+      AddStencilTest(dl, comparison);
+      PaintControl(o, box, scene);
+    } else {
+      const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+      for (const PixelRect& clip : MaskClips(comparison)) {
+        dl->PushClipRect(
+            {static_cast<float>(clip.x0) / scale.x, static_cast<float>(clip.y0) / scale.y},
+            {static_cast<float>(clip.x1) / scale.x, static_cast<float>(clip.y1) / scale.y}, true);
+        PaintControl(o, box, scene);
+        dl->PopClipRect();
+      }
+    }
   }
 
+  // Only what the player can see takes taps: a clear full-screen holder lets them through.
+  const bool blocks =
+      joystick || control ||
+      (image && image->raycastTarget && (image->color.a > 0.05f || !image->sprite.empty()));
+  if (joystick)
+    pointer_.AddJoystick(box, o.id());
+  else if (blocks)
+    pointer_.AddTarget(box, o.id());
+}
+
+// The control's look, into the clip rectangle in force.
+void Interface::PaintControl(const GameObject& o, const UiBox& box, Scene& scene) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const float s = canvas_.scale;
+  const ImVec2 a = V(box.min), b = V(box.max);
+  const auto* image = o.GetComponent<UiImage>();
+  const auto* button = o.GetComponent<UiButton>();
+  const auto* toggle = o.GetComponent<UiToggle>();
+  const bool joystick = o.name == book_->controls.joystick;
+  const bool control = button || toggle;
+  const bool pressed = pointer_.LooksPressed(scene, o.id());
+  const bool enabled = (!button || button->interactable) && (!toggle || toggle->interactable);
   if (joystick) {
     const Input& in = scene.input();
     const glm::vec2 stick = in.touchCount > 0 ? in.joystick : glm::vec2(0);
@@ -282,14 +337,6 @@ void Interface::DrawControl(const GameObject& o, const UiRect& rect, Scene& scen
     DrawText(dl, text->text, static_cast<float>(text->fontSize) * s, text->color, text->alignment,
              {a.x + 4 * s, a.y + lift}, {b.x - 4 * s, b.y + lift});
   }
-  // Only what the player can see takes taps: a clear full-screen holder lets them through.
-  const bool blocks =
-      joystick || control ||
-      (image && image->raycastTarget && (image->color.a > 0.05f || !image->sprite.empty()));
-  if (joystick)
-    pointer_.AddJoystick(box, o.id());
-  else if (blocks)
-    pointer_.AddTarget(box, o.id());
 }
 
 void Interface::PointerDown(Scene& scene, glm::vec2 at) {

@@ -15,6 +15,7 @@
 #include "platform/desktop/Canvas.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/LookTypes.h"
+#include "platform/desktop/MaskClip.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/UiPainter.h"
@@ -69,6 +70,8 @@ class Interface : public GlyphSource {
   void PadMove(const Scene& scene, glm::vec2 direction);
   void PadPress(Scene& scene);
   void HidePadFocus() { focus_.Show(false); }
+  // Whether the joystick is on screen: a controller's stick aims then, and steps the focus else.
+  bool joystickShown() const;
   // The control in focus, 0 for none (the ring hidden or nothing to press).
   uint32_t padFocus(const Scene& scene);
 
@@ -79,8 +82,10 @@ class Interface : public GlyphSource {
  private:
   void DrawTree(const GameObject& object, Scene& scene);
   void DrawControl(const GameObject& object, const UiRect& rect, Scene& scene);
+  void PaintControl(const GameObject& object, const UiBox& box, Scene& scene);
   void BeginMask(const GameObject& object, const UiRect& rect, const UiMask& mask, Scene& scene);
   void EndMask();
+  std::vector<PixelRect> MaskClips(int comparison) const;
   void DrawLabels(Scene& scene);
   void DrawPadFocus(const Scene& scene);
 
@@ -89,7 +94,11 @@ class Interface : public GlyphSource {
   PointerInput pointer_;
   PadFocus focus_;
   const look::LookBook* book_ = nullptr;
-  int maskDepth_ = 0;  // how many masks the control being drawn sits in
+  // The masks the control being drawn sits in, outermost first: whether each cuts with the
+  // scissor (an outermost rectangle, whose pixels are `hole_`) or with the stencil.
+  std::vector<bool> masks_;
+  PixelRect hole_;
+  int stencilMasks_ = 0;
   bool initialised_ = false;
   UiPainter painter_;
   std::vector<const GameObject*> roots_;  // this frame's, kept to reuse the room

@@ -56,4 +56,15 @@ void PadFocus::Move(glm::vec2 direction, const std::vector<FocusTarget>& targets
   if (best) focused_ = best->control;
 }
 
+std::optional<glm::vec2> StickSteps::Update(glm::vec2 stick) {
+  constexpr float kPushed = 0.6f;   // most of the stick's way
+  constexpr float kCentred = 0.3f;  // back near the centre
+  const float push = std::max(std::abs(stick.x), std::abs(stick.y));
+  if (push < kCentred) armed_ = true;
+  if (!armed_ || push < kPushed) return std::nullopt;
+  armed_ = false;
+  if (std::abs(stick.x) >= std::abs(stick.y)) return glm::vec2(stick.x > 0 ? 1 : -1, 0);
+  return glm::vec2(0, stick.y > 0 ? 1 : -1);
+}
+
 }  // namespace gf::desktop

@@ -38,4 +38,17 @@ class PadFocus {
   bool shown_ = false;
 };
 
+// A controller's stick steps the focus on screens without the joystick, as the direction buttons
+// do: one step each time it is pushed most of its way, the next only once it has come back near
+// the centre, so that a stick held over gives one step and not one a frame.
+class StickSteps {
+ public:
+  // The stick's reading (each axis in [-1, 1], y down); the step it makes now, if any, along the
+  // axis it is pushed the furthest.
+  std::optional<glm::vec2> Update(glm::vec2 stick);
+
+ private:
+  bool armed_ = true;
+};
+
 }  // namespace gf::desktop

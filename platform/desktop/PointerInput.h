@@ -46,6 +46,8 @@ class PointerInput {
   void Up(Scene& scene, glm::vec2 at);
   // The stick reading while the joystick is held, each axis in [-1, 1].
   std::optional<glm::vec2> stick() const;
+  // Whether the joystick was drawn in the last frame: play, where a controller's stick aims.
+  bool joystickShown() const { return joystickShown_; }
   // The controls a tap reaches now: each live button or toggle of the last frame whose box's
   // centre is not covered by something drawn over it, with that box.
   std::vector<FocusTarget> Reachable(const Scene& scene) const;

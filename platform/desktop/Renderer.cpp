@@ -1,10 +1,14 @@
 #include "platform/desktop/Renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/desktop/DriverCache.h"
@@ -47,8 +51,10 @@ void InstanceAttributes(int first) {
 }
 
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
-  const int style = program == kDissolveProgram ? -1 : program;
-  const std::string define = "#define STYLE " + std::to_string(style) + "\n";
+  const std::string define = program == kImpostorProgram ? "#define STYLE 0\n#define IMPOSTOR\n"
+                             : program == kDissolveProgram
+                                 ? "#define STYLE -1\n"
+                                 : "#define STYLE " + std::to_string(program) + "\n";
   return SceneProgram(cache, glsl::kSolidVertex, glsl::kSolidFragment, error, define.c_str());
 }
 
@@ -58,13 +64,31 @@ struct MeshGpu {
 };
 
 constexpr int kRibbonFloats = 10;
-constexpr int kTextFloats = 9;
+constexpr int kTextFloats = 15;
 constexpr int kSpriteFloats = 8;
 constexpr int kSamples = 4;
+
+#ifdef __EMSCRIPTEN__
+// A browser names its WebGL "WebKit WebGL" whatever draws it; the driver's own name is asked for
+// apart, where the browser tells it.
+EM_JS(char*, UnmaskedRendererName, (), {
+  const gl = Module.ctx;
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+  return name ? stringToNewUTF8(String(name)) : 0;
+});
+#endif
 
 // Software renderers pay for every sample of a multisampled target and for every full-frame
 // pass: there the frame is drawn without multisampling, straight into the window's buffer.
 std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+  if (char* unmasked = UnmaskedRendererName()) {
+    std::string name = unmasked;
+    std::free(unmasked);
+    return name;
+  }
+#endif
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
 }
@@ -142,8 +166,11 @@ struct Renderer::Gpu {
     sceneColor = depth = frameColor = frameStencil = 0;
     sized = false;
   }
-  // Where the scene and then the interface are drawn.
-  GLuint FrameTarget() const { return direct ? 0 : frameFbo; }
+  // Where the interface is drawn, over the scene; the scene itself goes to `SceneTarget` (the
+  // same but when it is scaled up into the window).
+  bool scaled = false;
+  GLuint FrameTarget() const { return direct || scaled ? 0 : frameFbo; }
+  GLuint SceneTarget() const { return direct && !scaled ? 0 : frameFbo; }
 };
 
 Renderer::Renderer() = default;
@@ -225,23 +252,38 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(0, 3, kTextFloats, 0, false);
   FloatAttribute(1, 2, kTextFloats, 3, false);
   FloatAttribute(2, 4, kTextFloats, 5, false);
+  FloatAttribute(3, 3, kTextFloats, 9, false);
+  FloatAttribute(4, 3, kTextFloats, 12, false);
   glBindVertexArray(0);
   firstStart_ = ProgramsMadeSoFar().fromCache == 0;
   return true;
 }
 
-void Renderer::Resize(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
+void Renderer::SetSceneScale(float scale) {
+  scale = std::clamp(scale, 0.1f, 1.0f);
+  if (scale == sceneScale_) return;
+  sceneScale_ = scale;
+  gpu_->sized = false;
+}
+
+void Renderer::Resize(int windowWidth, int windowHeight) {
+  windowWidth = std::max(windowWidth, 1);
+  windowHeight = std::max(windowHeight, 1);
   Gpu& g = *gpu_;
-  if (width == width_ && height == height_ && g.sized) return;
-  width_ = width;
-  height_ = height;
+  if (windowWidth == width_ && windowHeight == height_ && g.sized) return;
+  width_ = windowWidth;
+  height_ = windowHeight;
+  const auto scaled = [this](int pixels) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * sceneScale_)));
+  };
+  const int width = sceneWidth_ = scaled(windowWidth);
+  const int height = sceneHeight_ = scaled(windowHeight);
   g.DeleteTargets();
   g.sized = true;
+  g.scaled = width != windowWidth || height != windowHeight;
   g.sky.Resize(width, height);
   // The window's buffer follows the window by itself.
-  if (g.direct) return;
+  if (g.direct && !g.scaled) return;
   glGenTextures(1, &g.frameColor);
   glBindTexture(GL_TEXTURE_2D, g.frameColor);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -281,14 +323,14 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
   drawCalls_ = 0;
   Gpu& g = *gpu_;
   if (parts.backdrop) g.sky.Prepare(g.cache);
-  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const float aspect = static_cast<float>(sceneWidth_) / static_cast<float>(sceneHeight_);
   const glm::mat4 viewProj = view.camera.Projection(aspect) * view.camera.View();
-  glViewport(0, 0, width_, height_);
+  glViewport(0, 0, sceneWidth_, sceneHeight_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   // The sky covers every pixel, so the colour needs no clearing; depth and stencil are cleared
   // together, as one buffer where they are one.
-  glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.FrameTarget());
+  glBindFramebuffer(GL_FRAMEBUFFER, g.multisample ? g.sceneFbo : g.SceneTarget());
   glStencilMask(0xFF);
   glClearStencil(0);
   GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
@@ -342,8 +384,16 @@ void Renderer::ResolveScene() {
   if (g.multisample) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (g.SceneTarget() != g.FrameTarget()) {
+    // Scaled up into the window, whose stencil is then cleared for the interface's masks.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    CopyPicture(g.frameColor, false);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, g.FrameTarget());
 }
@@ -353,7 +403,7 @@ void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool
   const CameraView& camera = view.camera;
   const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
   const SolidViewpoint at{camera.position, camera.forward(),
-                          static_cast<float>(height_) / (2 * std::tan(fov / 2))};
+                          static_cast<float>(sceneHeight_) / (2 * std::tan(fov / 2))};
   SolidPlan& plan = g.solidPlan;
   if (translucent)
     PlanTranslucent(view.translucent, at, &plan);
@@ -448,8 +498,9 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
       const glm::vec2 lo = origin + (q.min - back) * scale, hi = origin + (q.max - back) * scale;
       auto corner = [&](float x, float y, float u, float v) {
         const glm::vec3 p = t.position + right * x + up * y;
-        scratch_.insert(scratch_.end(),
-                        {p.x, p.y, p.z, u, v, t.color.r, t.color.g, t.color.b, t.color.a});
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, u, v, t.color.r, t.color.g, t.color.b,
+                                         t.color.a, t.boxCentre.x, t.boxCentre.y, t.boxCentre.z,
+                                         t.boxHalf.x, t.boxHalf.y, t.boxHalf.z});
       };
       const glm::vec2 uv0 = q.uvTopLeft, uv1 = q.uvBottomRight;
       corner(lo.x, hi.y, uv0.x, uv0.y);
@@ -463,18 +514,23 @@ void Renderer::DrawTexts(const FrameView& view, const glm::mat4& viewProj,
   if (scratch_.empty()) return;
   glUseProgram(g.text);
   SetMat4(g.text, "uViewProj", viewProj);
+  SetVec3(g.text, "uEye", view.camera.position);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyphs->texture());
   glUniform1i(Uniform(g.text, "uAtlas"), 0);
   glBindVertexArray(g.textVao);
   Stream(GL_ARRAY_BUFFER, g.textBuffer, scratch_.data(), scratch_.size() * sizeof(float));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
-  ++drawCalls_;
+  // Every rim first, then every letter: no letter loses a part under a rim drawn after it.
+  for (const int pass : {0, 1}) {
+    glUniform1i(Uniform(g.text, "uPass"), pass);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / kTextFloats));
+    ++drawCalls_;
+  }
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {
   Gpu& g = *gpu_;
-  if (g.direct) return;  // the frame is already there
+  if (g.FrameTarget() == 0) return;  // the frame is already there
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   CopyPicture(g.frameColor, windowWidth == width_ && windowHeight == height_);
@@ -528,7 +584,7 @@ bool Renderer::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) c
   if (!gpu_ || !gpu_->sized) return false;
   rgba->assign(static_cast<size_t>(width_) * height_ * 4, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->FrameTarget());
-  if (gpu_->direct) glReadBuffer(GL_BACK);
+  if (gpu_->FrameTarget() == 0) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

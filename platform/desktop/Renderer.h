@@ -64,6 +64,10 @@ class Renderer {
   ProgramCache& programs();
   // Sizes the framebuffers to the window's drawable pixels.
   void Resize(int width, int height);
+  // Draws the 3D scene at this share of the window's pixels (at most 1), scaled up to the window,
+  // the interface over it at the window's own: a phone's screen has more pixels than its GPU
+  // fills in a frame. Takes effect at the next `Resize`.
+  void SetSceneScale(float scale);
 
   // Draws the 3D scene, leaving the result bound for the interface to be drawn on top; only
   // the parts asked for while the first frames come in.
@@ -90,7 +94,9 @@ class Renderer {
   void CopyPicture(unsigned texture, bool exact);
 
   std::unique_ptr<Gpu> gpu_;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;            // the window's drawable pixels
+  int sceneWidth_ = 0, sceneHeight_ = 0;  // the scene's, fewer when scaled
+  float sceneScale_ = 1;
   int drawCalls_ = 0;
   bool firstStart_ = true;
   std::vector<float> scratch_;

@@ -38,12 +38,29 @@ float DepthOf(const SolidInstance& s, const SolidViewpoint& at) {
   return std::isfinite(depth) ? depth : std::numeric_limits<float>::infinity();
 }
 
-int MeshOf(int prim, const SolidInstance& s, float depth, const SolidViewpoint& at) {
-  if (prim != static_cast<int>(Prim::Sphere) || depth <= 0) return prim;
-  const float across =
-      std::max({glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
-                glm::length(glm::vec3(s.model[2]))});
-  return across * at.pixelsPerUnit / depth < kCoarseSpherePixels ? kCoarseSphere : prim;
+// How one solid is drawn.
+struct Draw {
+  int mesh = 0;
+  int program = 0;
+};
+
+// A sphere scaled alike along its three axes: its outline is a circle from anywhere.
+bool Round(const glm::vec3& axes) {
+  const float most = std::max({axes.x, axes.y, axes.z}), least = std::min({axes.x, axes.y, axes.z});
+  return least > 0 && most - least <= most * 1e-3f;
+}
+
+Draw DrawOf(int prim, const SolidInstance& s, float depth, const SolidViewpoint& at) {
+  const Style style = StyleOf(s);
+  const bool dissolving = s.params.y > kDissolving;
+  const Draw plain{prim, SolidProgramFor(style, dissolving)};
+  if (prim != static_cast<int>(Prim::Sphere) || depth <= 0) return plain;
+  const glm::vec3 axes(glm::length(glm::vec3(s.model[0])), glm::length(glm::vec3(s.model[1])),
+                       glm::length(glm::vec3(s.model[2])));
+  const float across = std::max({axes.x, axes.y, axes.z});
+  if (across * at.pixelsPerUnit / depth >= kCoarseSpherePixels) return plain;
+  const bool impostor = !dissolving && Round(axes) && (style == Style::Lit || style == Style::Glow);
+  return impostor ? Draw{kImpostorMesh, kImpostorProgram} : Draw{kCoarseSphere, plain.program};
 }
 
 void Plan(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
@@ -54,13 +71,11 @@ void Plan(const std::array<std::vector<SolidInstance>, kPrimCount>& batches,
   entries.clear();
   for (int prim = 0; prim < kPrimCount; ++prim)
     for (const SolidInstance& s : batches[prim]) {
-      const float depth = DepthOf(s, at);
-      const int mesh = MeshOf(prim, s, depth, at);
-      const Style style = StyleOf(s);
-      const int program = SolidProgramFor(style, s.params.y > kDissolving);
-      const bool last = floorLast && style == Style::Floor;
-      const int group = ((last ? 1 : 0) * kSolidMeshCount + mesh) * kSolidProgramCount + program;
-      entries.push_back({group, mesh, program, &s});
+      const Draw draw = DrawOf(prim, s, DepthOf(s, at), at);
+      const bool last = floorLast && StyleOf(s) == Style::Floor;
+      const int group =
+          ((last ? 1 : 0) * kSolidMeshCount + draw.mesh) * kSolidProgramCount + draw.program;
+      entries.push_back({group, draw.mesh, draw.program, &s});
     }
   // Sorted by group keeping the order within each (coplanar faces, two cubes side by side or a
   // cube's face and its mark, keep deciding which shows by the order the scene gave them): by

@@ -2,8 +2,9 @@
 // has to do for them (their style, or the dissolve), so every draw runs a program made for just
 // that and none pays for the others' work. The floor, behind every other opaque solid, is
 // drawn after them: the depth test then drops its hidden pixels before they are shaded.
-// Small spheres take a coarser mesh: a ball a few pixels across gains nothing from hundreds of
-// triangles, and a software renderer pays for each of them. Plain data: no GL here.
+// Small spheres take a square facing the eye, or a coarser mesh: a ball a few pixels across gains
+// nothing from hundreds of triangles, and a software renderer pays for each of them. Plain data:
+// no GL here.
 #pragma once
 
 #include <array>
@@ -18,13 +19,20 @@ namespace gf::desktop {
 // The meshes a draw can use: the primitives, then the coarse sphere.
 inline constexpr int kCoarseSphere = kPrimCount;
 inline constexpr int kSolidMeshCount = kPrimCount + 1;
-// A sphere drawn smaller than this many pixels across takes the coarse mesh.
+// A sphere drawn smaller than this many pixels across takes the impostor (a round ball, lit or
+// glowing, not in its dissolve) or the coarse mesh.
 inline constexpr float kCoarseSpherePixels = 40.0f;
 
-// The programs of the solids' shader: one for each style, and one for solids in the middle of
-// the dissolve, whatever their style (the only one that discards pixels).
+// The programs of the solids' shader: one for each style, one for solids in the middle of
+// the dissolve, whatever their style, and one for small balls, lit or glowing, drawn as a square
+// facing the eye on which the shader finds the sphere (the two that discard pixels). A ball a
+// few pixels across costs a software renderer its triangles more than its pixels: two instead
+// of eighty, and a rounder outline.
 inline constexpr int kDissolveProgram = static_cast<int>(Style::Glow) + 1;
-inline constexpr int kSolidProgramCount = kDissolveProgram + 1;
+inline constexpr int kImpostorProgram = kDissolveProgram + 1;
+inline constexpr int kSolidProgramCount = kImpostorProgram + 1;
+// The mesh an impostor is drawn on.
+inline constexpr int kImpostorMesh = static_cast<int>(Prim::Quad);
 inline int SolidProgramFor(Style style, bool dissolving) {
   return dissolving ? kDissolveProgram : static_cast<int>(style);
 }

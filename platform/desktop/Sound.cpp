@@ -25,6 +25,8 @@ constexpr int kRate = 44100;
 constexpr int kOneShotChannels = 6;
 // The synthesis thread's nice value: it gets a tenth of a core that the window's threads want.
 constexpr int kSynthesisNiceness = 10;
+// Where there are no threads: the time a frame gives the synthesis, a quarter of a 60 Hz frame.
+[[maybe_unused]] constexpr double kSynthesisMsPerFrame = 4;
 
 }  // namespace
 
@@ -53,6 +55,34 @@ struct SoundPlayer::Mixer {
     if (stopping.load(std::memory_order_relaxed)) return false;
     std::vector<float> mono = recipes[i].make(kRate, &stopping);
     if (stopping.load(std::memory_order_relaxed)) return false;
+    Keep(i, mono);
+    return true;
+  }
+  // In a page, which has no threads: clips made for `ms` of this frame, in order, a long one a
+  // step at a time (the rest of it in later frames).
+  void SynthesizeFor(double ms) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    const auto timeLeft = [&] {
+      return static_cast<double>(SDL_GetPerformanceCounter() - start) < ms * ticksPerMs;
+    };
+    while (nextClip < recipes.size() && timeLeft()) {
+      const look::SoundRecipe& recipe = recipes[nextClip];
+      if (!recipe.steps) {
+        SynthesizeClip(nextClip++);
+        continue;
+      }
+      if (!step) step = recipe.steps(kRate);
+      std::vector<float> mono;
+      while (timeLeft())
+        if (step(&mono)) {
+          Keep(nextClip++, mono);
+          step = nullptr;
+          break;
+        }
+    }
+  }
+  void Keep(size_t i, const std::vector<float>& mono) {
     std::vector<int16_t>& out = pcm[i];
     out.resize(mono.size() * 2);
     for (size_t k = 0; k < mono.size(); ++k)
@@ -60,9 +90,9 @@ struct SoundPlayer::Mixer {
     chunks[i] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()),
                                   static_cast<Uint32>(out.size() * sizeof(int16_t)));
     ready[i].store(true, std::memory_order_release);
-    return true;
   }
   size_t nextClip = 0;  // in a page, which has no threads: the clip the next frame makes
+  look::ClipStep step;  // and its steps, where it is made a step at a time
   bool Ready(size_t clip) const { return ready[clip].load(std::memory_order_acquire); }
 
   ~Mixer() {
@@ -200,8 +230,8 @@ void SoundPlayer::StartSynthesis() {
 void SoundPlayer::Update(Scene& scene) {
   if (!mixer_->open) return;
 #ifdef __EMSCRIPTEN__
-  // A page has no threads: one clip a frame, the short effects first.
-  if (mixer_->nextClip < mixer_->recipes.size()) mixer_->SynthesizeClip(mixer_->nextClip++);
+  // A page has no threads: a few milliseconds a frame, the short effects first.
+  mixer_->SynthesizeFor(kSynthesisMsPerFrame);
 #else
   if (!mixer_->synthesis.joinable()) StartSynthesis();
 #endif

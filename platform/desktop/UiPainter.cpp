@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/desktop/GlShaders.h"
@@ -20,6 +21,14 @@ bool Flat(const ImDrawList& list, const ImDrawCmd& cmd, unsigned first, ImVec2 w
     if (v.uv.x != white.x || v.uv.y != white.y) return false;
   }
   return true;
+}
+
+// A clip edge a hair off a pixel's edge is on it: a mask's clip rectangles are whole pixels,
+// which the division by the framebuffer's scale and the multiplication back can leave a
+// rounding short of one.
+float OnPixel(float edge) {
+  const float pixel = std::round(edge);
+  return std::abs(edge - pixel) < 1e-3f ? pixel : edge;
 }
 
 }  // namespace
@@ -114,10 +123,10 @@ int UiPainter::Paint(const ImDrawData& data, bool flatProgram) {
         continue;
       }
       const ImVec2 scale = data.FramebufferScale;
-      const float x0 = (cmd.ClipRect.x - data.DisplayPos.x) * scale.x;
-      const float y0 = (cmd.ClipRect.y - data.DisplayPos.y) * scale.y;
-      const float x1 = (cmd.ClipRect.z - data.DisplayPos.x) * scale.x;
-      const float y1 = (cmd.ClipRect.w - data.DisplayPos.y) * scale.y;
+      const float x0 = OnPixel((cmd.ClipRect.x - data.DisplayPos.x) * scale.x);
+      const float y0 = OnPixel((cmd.ClipRect.y - data.DisplayPos.y) * scale.y);
+      const float x1 = OnPixel((cmd.ClipRect.z - data.DisplayPos.x) * scale.x);
+      const float y1 = OnPixel((cmd.ClipRect.w - data.DisplayPos.y) * scale.y);
       if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
       glScissor(static_cast<int>(x0), static_cast<int>(static_cast<float>(height) - y1),
                 static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));

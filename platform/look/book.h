@@ -67,11 +67,10 @@ struct SceneNames {
   std::string shipHomeFlag;
   std::string shipShape;              // the shape the ship is drawn with
   std::string warp;                   // while active, the warp streaks come in
-  std::vector<std::string> aimLines;  // lines clipped to the floor and hidden when play holds
+  std::vector<std::string> aimLines;  // lines clipped to the floor
   std::string leftWall, rightWall;    // the floor lies between them
   std::string frame;                  // without walls, the floor shows while this is active
   std::string dangerLine;             // where a target ends the game
-  std::string turret;                 // the aim lines show only while it stands
 };
 
 // The material properties the look reads.
@@ -79,6 +78,7 @@ struct MaterialNames {
   std::string hitFlash;  // 0..1: the flash of a hit
   std::string dissolve;  // 1 whole, 0 gone: how far a solid has materialised
   std::string glow;      // how brightly a radiant object shines
+  std::string lossMark;  // above 0: the target that ended the game, marked for the player
 };
 
 // Controls of the interface a front end treats apart, by name.
@@ -91,9 +91,16 @@ struct ControlNames {
 
 // A clip the front end synthesizes at start: samples within [-1, 1], mono. The music is a loop;
 // when `stop` turns true a long clip may end early (the front end is closing).
+// The same clip made a step at a time: each call does a little, and once it returns true `out`
+// holds the samples `make` makes. For a front end without threads, which must keep its frames on
+// time: it takes as many steps a frame as its time allows.
+using ClipStep = std::function<bool(std::vector<float>* out)>;
+
 struct SoundRecipe {
   std::string clip;
   std::function<std::vector<float>(int sampleRate, const std::atomic<bool>* stop)> make;
+  // For a long clip: its steps, begun at a sample rate; empty where `make` is quick enough.
+  std::function<ClipStep(int sampleRate)> steps;
 };
 
 // The player's comfort choices a front end honours as it dresses each frame. The game keeps them

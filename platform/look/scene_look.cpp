@@ -19,6 +19,7 @@ constexpr float kMinLineWidth = 0.14f;  // thinner aim lines vanish in the play 
 // A cube's number: its line height and its widest, as parts of the cube's size.
 constexpr float kLabelHeight = 0.9f;
 constexpr float kLabelWidth = 0.7f;
+constexpr float kLabelClearance = 0.02f;  // between a number and its cube's nearest corner
 constexpr float kBurstPickup = 0.8f;    // how near a burst must go off to a cube to take its colour
 constexpr float kWarningRows = 1.0f;    // how near a cube brings the red line to pulse
 constexpr float kWarningPulse = 12.0f;  // radians a second: about two pulses a second
@@ -30,6 +31,30 @@ constexpr float kShipScale = 2.2f;  // the hangar view is wide: a life-size ship
 
 bool IsWhite(glm::vec4 c) {
   return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
+}
+
+// Relative luminance of a colour in sRGB, 0 black to 1 white.
+float Luminance(glm::vec3 c) {
+  auto linear = [](float v) {
+    return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float Contrast(glm::vec3 a, glm::vec3 b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// A label's colour on `face`: the one asked for while it reads there as body text should,
+// otherwise white or dark ink, whichever stands further apart (pale late-game cubes take dark
+// numbers). The renderer rims a label in the opposite of its fill.
+glm::vec4 ReadableOn(glm::vec4 face, glm::vec4 asked) {
+  constexpr float kLeastContrast = 4.5f;
+  constexpr glm::vec3 kInk{0.03f, 0.03f, 0.08f};
+  if (Contrast(glm::vec3(asked), glm::vec3(face)) >= kLeastContrast) return asked;
+  const bool ink = Contrast(kInk, glm::vec3(face)) > Contrast(glm::vec3(1), glm::vec3(face));
+  return {ink ? kInk : glm::vec3(1), asked.a};
 }
 
 glm::vec4 Premultiplied(glm::vec4 c, float coverage) {
@@ -95,6 +120,27 @@ void PushSegment(glm::vec3 a, glm::vec3 b, float halfWidthA, float halfWidthB, g
   const RibbonVertex v2{b + s * halfWidthB, colorB, {uB, 1, k}};
   const RibbonVertex v3{b - s * halfWidthB, colorB, {uB, -1, k}};
   view->ribbons.insert(view->ribbons.end(), {v0, v1, v2, v0, v2, v3});
+}
+
+// A block squashed by `amount` (0 none, 1 a hit's full squash): wider and lower, its base kept on
+// the floor.
+glm::mat4 Squashed(const glm::mat4& world, float amount) {
+  if (amount <= 0) return world;
+  constexpr float kWider = 0.14f, kLower = 0.2f;
+  const float lower = kLower * amount, wider = 1 + kWider * amount;
+  return world * glm::translate(glm::mat4(1), {0, -0.5f * lower, 0}) *
+         glm::scale(glm::mat4(1), {wider, 1 - lower, wider});
+}
+
+// The cube that ended the game: a red glow around it and a halo, seen through the game-over panel.
+void AddLossMark(const glm::mat4& world, FrameView* view) {
+  constexpr glm::vec4 kMarkRed{1.0f, 0.15f, 0.2f, 0.7f};
+  PushSolid(Prim::Cube, world * glm::scale(glm::mat4(1), glm::vec3(1.3f)), kMarkRed,
+            {0, 0, 3, static_cast<float>(Style::Glow)}, view);
+  const float size = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                               glm::length(glm::vec3(world[2]))});
+  view->sprites.push_back(
+      {glm::vec3(world[3]), 4.5f * size, Premultiplied({1, 0.2f, 0.25f, 1}, 0)});
 }
 
 // Halos along the object's longest local axis (a beam's length), centred on it.
@@ -203,8 +249,7 @@ void SceneLook::Gather(const Scene& scene, double realSeconds, FrameView* view) 
     if (o.activeInHierarchy() && !o.destroyed()) AddObject(o, view);
   });
   const FieldBounds field = AddField(scene, view);
-  if (AimLinesShown(scene))
-    for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
+  for (const LineRenderer* line : aimLines_) AddAimLine(*line, field, view);
   const float shipStep = shipHome_ ? -realDt / kShipReturnSeconds : realDt / kShipLeaveSeconds;
   shipAway_ = std::clamp(shipAway_ + shipStep, 0.0f, 1.0f);
   warp_ = std::clamp(warp_ + (warpActive_ ? realDt * 2 : -realDt * 3), 0.0f, 1.0f);
@@ -302,13 +347,26 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
     const GameObject& holder = solid->gameObject();
     const float size = MaxScale(holder);
     const glm::vec3 centre = holder.position();
-    const glm::vec3 toEye = view->camera.position - centre;
-    // Lifted towards the eye the label looks larger than the face it stands for: shrunk by as
-    // much, it covers on screen what it would on the face.
+    // The label faces the camera, so all of it lies at one depth: just nearer than its solid's
+    // nearest corner, none of its own solid cuts into it, while a solid in front of that one
+    // still hides it (a number lifted further shows through the cube before it).
+    const glm::vec3 eye = view->camera.position, ahead = view->camera.forward();
+    const glm::mat4 m = holder.localToWorld();
+    const float centreDepth = glm::dot(centre - eye, ahead);
+    const float reach = 0.5f * (std::fabs(glm::dot(glm::vec3(m[0]), ahead)) +
+                                std::fabs(glm::dot(glm::vec3(m[1]), ahead)) +
+                                std::fabs(glm::dot(glm::vec3(m[2]), ahead)));
+    const float depth = centreDepth - reach - kLabelClearance * size;
+    t.boxCentre = centre;
+    for (int axis = 0; axis < 3; ++axis)
+      t.boxHalf[axis] =
+          0.5f * (std::fabs(m[0][axis]) + std::fabs(m[1][axis]) + std::fabs(m[2][axis]));
+    // Brought nearer along the line of sight the label looks larger than the face it stands
+    // for: shrunk by as much, it covers on screen what it would on the face.
     float nearer = 1;
-    if (const float eye = glm::length(toEye); eye > size) {
-      t.position = centre + toEye / eye * size * 0.9f;
-      nearer = (eye - size * 0.9f) / eye;
+    if (depth > view->camera.nearClip && centreDepth > 0) {
+      nearer = depth / centreDepth;
+      t.position = eye + (centre - eye) * nearer;
     }
     // Numbers are the point of a cube: as large as the face allows, whatever the label asks,
     // and narrow enough to leave a margin to the next cube however many digits they have.
@@ -320,7 +378,7 @@ void SceneLook::AddText(const GameObject& o, const TextMesh& text, FrameView* vi
       t.position -= view->camera.up() * (0.3f * size);
     }
   }
-  t.color = text.color;
+  t.color = solid ? ReadableOn(ShownColor(solid->gameObject(), *solid), text.color) : text.color;
   t.text = text.text;
   view->texts.push_back(std::move(t));
 }
@@ -371,15 +429,6 @@ SceneLook::FieldBounds SceneLook::AddField(const Scene& scene, FrameView* view) 
               {0, 0, danger ? 2.5f + 2 * pulse : 1.5f, static_cast<float>(Style::Glow)}, view);
   }
   return bounds;
-}
-
-// The game leaves the lines as they last were when it stops aiming (the turret hidden at game
-// over, time held by the pause menu, a skill panel or an advertisement). A stale aim over a panel
-// or an ended game only misleads, so the lines show while the turret stands and time runs.
-bool SceneLook::AimLinesShown(const Scene& scene) const {
-  if (scene.clock().timeScale <= 0) return false;
-  const GameObject* turret = scene.FindAny(book_.scene.turret);
-  return !turret || turret->activeInHierarchy();
 }
 
 namespace {
@@ -462,13 +511,19 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
                          ? std::max(0.0f, r.material->GetFloat(glowProperty))
                          : 0.8f;
   const float emission = radiant ? glow : kind ? kind->emission : 0.0f;
-  PushSolid(PrimOf(r.mesh), world, color, Params(r, emission, style), view);
+  const glm::vec4 params = Params(r, emission, style);
+  const bool target = cube && kind && kind->target;
+  // A target squashes while its hit flashes: the hit lands on it.
+  const glm::mat4 shown = target ? Squashed(world, params.x) : world;
+  PushSolid(PrimOf(r.mesh), shown, color, params, view);
   if (cube && kind && !kind->decoration.empty())
     if (const Shape* decoration = book_.FindShape(kind->decoration))
-      AddShape(*decoration, world, color, Params(r, 0, Style::Lit), view);
+      AddShape(*decoration, shown, color, Params(r, 0, Style::Lit), view);
   if (kind && !kind->safeMark.empty() && CurrentComfort().colourSafe)
     if (const Shape* mark = book_.FindShape(kind->safeMark))
-      AddShape(*mark, world, color, Params(r, 0, Style::Lit), view);
+      AddShape(*mark, shown, color, Params(r, 0, Style::Lit), view);
+  if (target && r.material && r.material->GetFloat(book_.materials.lossMark) > 0)
+    AddLossMark(world, view);
   if (radiant)
     view->sprites.push_back({o.position(), 2.2f * (0.6f + 0.5f * glow) * MaxScale(o),
                              Premultiplied(color * std::min(0.9f, 0.45f * glow / 0.8f), 0)});

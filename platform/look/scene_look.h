@@ -57,6 +57,10 @@ struct WorldText {
   float maxWidth = 0;  // shrinks a long text to this width; 0 lets it run
   glm::vec4 color{1};
   std::string text;
+  // The box of the solid the label is on (its centre and half extents along the world's axes);
+  // a zero size for none. The label is seen where that solid's face would be, and no more.
+  glm::vec3 boxCentre{0};
+  glm::vec3 boxHalf{0};
 };
 
 struct CameraView {
@@ -142,8 +146,6 @@ class SceneLook {
     float xMin = 0, xMax = 0, zFar = 0, zLine = 0;
   };
   FieldBounds AddField(const Scene& scene, FrameView* view) const;
-  // Whether the aim lines belong on screen: only while the turret stands and game time runs.
-  bool AimLinesShown(const Scene& scene) const;
   glm::vec4 DeadCubeColour(glm::vec3 at, glm::vec4 otherwise) const;
   void AddAimLine(const LineRenderer& line, const FieldBounds& field, FrameView* view);
   void AddShape(const Shape& shape, const glm::mat4& world, glm::vec4 base, glm::vec4 params,

@@ -1,6 +1,7 @@
 #include "platform/physics/grid.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace gf::physics_internal {
 
@@ -46,8 +47,13 @@ bool Grid::StandingChanged(const std::vector<Shape>& shapes, size_t standing) co
 void Grid::Build(const std::vector<Shape>& shapes, size_t standing, float cellSize) {
   shapes_ = &shapes;
   const Extent extent = FitTo(shapes, cellSize);
-  const bool rebuildStanding = !built_ || !(extent == extent_) || StandingChanged(shapes, standing);
+  // Moving shapes near the field's ends add and drop rows at the far end of the grid; rows
+  // leave every cell's place as it was, and the standing shapes lie within the old rows and
+  // the new (the extent covers them), so their layer stands with its offsets run on or cut.
+  const bool rebuildStanding =
+      !built_ || !extent.SameColumns(extent_) || StandingChanged(shapes, standing);
   extent_ = extent;
+  if (!rebuildStanding) standing_.FitRows(static_cast<size_t>(extent.nx) * extent.nz);
   ranges_.resize(shapes.size());
   for (size_t i = rebuildStanding ? 0 : standing; i < shapes.size(); ++i)
     ranges_[i] = RangeOf(shapes[i].bounds);
@@ -67,23 +73,22 @@ void Grid::Build(const std::vector<Shape>& shapes, size_t standing, float cellSi
 
 void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
   const std::vector<Shape>& shapes = *grid.shapes_;
+  const size_t cells = static_cast<size_t>(grid.extent_.nx) * grid.extent_.nz;
   large.clear();
   occupied.clear();
-  cellStart.assign(static_cast<size_t>(grid.extent_.nx) * grid.extent_.nz + 1, 0);
+  if (counts.size() != cells) counts.assign(cells, 0);
   for (uint32_t i = first; i < end; ++i) {
     const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) continue;
     for (int z = range.z0; z <= range.z1; ++z) {
       for (int x = range.x0; x <= range.x1; ++x) {
         const int c = grid.CellIndex(x, z);
-        if (cellStart[c + 1]++ == 0) occupied.push_back(static_cast<uint32_t>(c));
+        if (counts[c]++ == 0) occupied.push_back(static_cast<uint32_t>(c));
       }
     }
   }
-  for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+  PlaceCellStarts(cells);
   entries.resize(cellStart.back());
-  if (first == end) return;
-  cursor.assign(cellStart.begin(), cellStart.end() - 1);
   for (uint32_t i = first; i < end; ++i) {
     const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) {
@@ -93,7 +98,7 @@ void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
     for (int z = range.z0; z <= range.z1; ++z) {
       for (int x = range.x0; x <= range.x1; ++x) {
         // Field by field: a whole entry built aside and copied in stalls on store forwarding.
-        Entry& entry = entries[cursor[grid.CellIndex(x, z)]++];
+        Entry& entry = entries[counts[grid.CellIndex(x, z)]++];
         entry.bounds = shapes[i].bounds;
         entry.shape = i;
         entry.x0 = static_cast<int16_t>(range.x0);
@@ -103,6 +108,36 @@ void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
       }
     }
   }
+  for (uint32_t c : occupied) counts[c] = 0;
+}
+
+void Grid::Layer::FitRows(size_t cells) {
+  const auto total = static_cast<uint32_t>(entries.size());
+  cellStart.resize(cells + 1, total);
+  assert(cellStart.back() == total);  // no entry lay in the rows cut off
+}
+
+// From the counts of the occupied cells to every cell's first entry, leaving each occupied
+// cell's count as the place its next entry goes. A layer of a few shapes in a large grid (the
+// game's moving layer) sorts its few cells and fills the runs between them, which costs far less
+// than a running sum through every cell; both give the same offsets.
+void Grid::Layer::PlaceCellStarts(size_t cells) {
+  cellStart.resize(cells + 1);
+  if (occupied.size() * kSparseCellsPerOccupied < cells) {
+    std::sort(occupied.begin(), occupied.end());
+    uint32_t running = 0;
+    size_t next = 0;
+    for (uint32_t c : occupied) {
+      std::fill(cellStart.begin() + next, cellStart.begin() + c + 1, running);
+      running += counts[c];
+      next = c + 1;
+    }
+    std::fill(cellStart.begin() + next, cellStart.end(), running);
+  } else {
+    cellStart[0] = 0;
+    for (size_t c = 0; c < cells; ++c) cellStart[c + 1] = cellStart[c] + counts[c];
+  }
+  for (uint32_t c : occupied) counts[c] = cellStart[c];
 }
 
 void Grid::MergeRuns(uint32_t* first, size_t split, size_t count, int fromColumn) {

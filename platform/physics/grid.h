@@ -75,18 +75,25 @@ class Grid {
   };
   struct Layer {
     std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into entries
-    std::vector<uint32_t> cursor;
+    std::vector<uint32_t> counts;     // per cell, zero between builds
     std::vector<Entry> entries;
     std::vector<Entry> large;
     std::vector<uint32_t> occupied;  // the cells holding an entry, each once
     void Build(const Grid& grid, uint32_t first, uint32_t end);
+    void PlaceCellStarts(size_t cells);
+    // The same entries over a grid of another number of rows, none of them holding one.
+    void FitRows(size_t cells);
   };
+  // Below one occupied cell in this many, a layer's offsets are filled run by run.
+  static constexpr size_t kSparseCellsPerOccupied = 8;
   struct Extent {
     vec2 origin{0};
     float invCell = 1;
     int nx = 1;
     int nz = 1;
-    bool operator==(const Extent&) const = default;
+    bool SameColumns(const Extent& other) const {
+      return origin == other.origin && invCell == other.invCell && nx == other.nx;
+    }
   };
   // What the standing layer was built from: while it is the same, the layer stands.
   struct StandingShape {

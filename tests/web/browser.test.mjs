@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { command, launch, openGame, root, runNative, serve, state } from "./harness.mjs";
+import { command, launch, openGame, phone, root, runNative, serve, state, watchConsole } from "./harness.mjs";
 import { decodePng, pictureStats } from "./png.mjs";
 
 const nativeBinary = process.env.GF_BINARY || path.join(root, "build/release/glimmerfort");
@@ -105,6 +105,14 @@ describe("a scripted game in the page", () => {
         `answer ${i} to ${game.lines[i]}`);
   });
 
+  // The browser calls every WebGL "WebKit WebGL": the driver's own name must still tell a
+  // software renderer, which pays for every multisampled pixel.
+  test("draws without multisampling on the browser's software renderer", () => {
+    const lines = game.answers.flatMap((a) => a.state?.log ?? []).map((l) => l.text);
+    assert.ok(lines.some((t) => /SwiftShader.*a software renderer: drawing without multisampling/.test(t)),
+      lines.filter((t) => t.startsWith("front end:")).join("\n"));
+  });
+
   test("writes no console error or warning", () => {
     assert.deepEqual(consoleTrouble(messages), []);
   });
@@ -132,17 +140,33 @@ describe("a scripted game in the page", () => {
   });
 });
 
-// A finger on the screen through the browser's own touch input, at CSS pixels.
-// One session a page: the browser follows a touch from its start to its end within one.
+// Fingers on the screen through the browser's own touch input, at CSS pixels: each point is
+// [x, y] or [x, y, finger]. Every event lists all the fingers down after it; a finger left out
+// of a move has lifted. One session a page: the browser follows a touch from its start to its
+// end within one.
 const touchSessions = new WeakMap();
 async function touch(page, type, points) {
   if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
   await touchSessions.get(page).send("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map(([x, y]) => ({ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 })),
+    type, touchPoints: points.map(([x, y, id = 1]) => ({ x, y, radiusX: 4, radiusY: 4, force: 1, id })),
   });
 }
 
 const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+
+// Plays a game begun on to the moment the joystick is up (the first skill choice comes before
+// it); the state then.
+async function playOnToJoystick(page) {
+  let s = await state(page);
+  for (let i = 0; i < 20 && !(visible(s, "Joystick") && !s.game.skillPannelOnCheck); ++i) {
+    if (s.game.skillPannelOnCheck && visible(s, "SkillCard0"))
+      await command(page, { do: "press", control: "SkillCard0" });
+    await command(page, { do: "frames", n: 60 });
+    s = await state(page);
+  }
+  assert.ok(visible(s, "Joystick"), "the joystick is up");
+  return s;
+}
 
 describe("touch at a phone's size", () => {
   test("a tap on PLAY where the state says it is starts a game, and a drag turns the aim", async () => {
@@ -161,17 +185,8 @@ describe("touch at a phone's size", () => {
     assert.equal(home.record.isGamePlaying, false);
     assert.equal(playing.record.isGamePlaying, true, "the tap started a game");
 
-    // Play on to the joystick (the first skill choice comes before it), then drag a finger
-    // across the lower screen.
-    let s = playing;
-    for (let i = 0; i < 20 && !(visible(s, "Joystick") && !s.game.skillPannelOnCheck); ++i) {
-      if (s.game.skillPannelOnCheck && visible(s, "SkillCard0"))
-        await command(page, { do: "press", control: "SkillCard0" });
-      await command(page, { do: "frames", n: 60 });
-      s = await state(page);
-    }
-    assert.ok(visible(s, "Joystick"), "the joystick is up");
-    const before = s.aim.angle;
+    // Play on to the joystick, then drag a finger across the lower screen.
+    const before = (await playOnToJoystick(page)).aim.angle;
     await touch(page, "touchStart", [[195, 650]]);
     await command(page, { do: "frames", n: 2 });
     for (const x of [215, 245, 275, 300]) {
@@ -181,6 +196,148 @@ describe("touch at a phone's size", () => {
     const turned = (await state(page)).aim.angle;
     await touch(page, "touchEnd", []);
     assert.notEqual(turned, before, `the drag turned the aim (${before} -> ${turned})`);
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
+  });
+});
+
+async function playToJoystick(page) {
+  await command(page, { do: "press", control: "PlayButton" });
+  return playOnToJoystick(page);
+}
+
+const aimAngle = async (page) => (await state(page)).aim.angle;
+// How far the aim turned from `a` to `b`, in degrees, the short way round.
+const turn = (a, b) => ((b - a + 540) % 360) - 180;
+// A few frames, each after a little real time: the keys and the pad turn the aim by the real
+// time between frames, as a player holding them sees it.
+async function heldFrames(page, times) {
+  for (let i = 0; i < times; ++i) {
+    await new Promise((r) => setTimeout(r, 40));
+    await command(page, { do: "frames", n: 1 });
+  }
+}
+
+describe("several fingers, the keyboard and a gamepad", () => {
+  test("a second finger neither jumps the aim nor takes it when the first lifts", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page, messages } = await openGame(context, server.url);
+    const start = (await playToJoystick(page)).aim.angle;
+    const frames = (n) => command(page, { do: "frames", n });
+    // The first finger drags the aim to the right and holds it there.
+    await touch(page, "touchStart", [[195, 650, 1]]);
+    await frames(2);
+    for (const x of [215, 245, 275]) {
+      await touch(page, "touchMove", [[x, 650, 1]]);
+      await frames(2);
+    }
+    const held = await aimAngle(page);
+    // A second finger comes down far to the left and wanders: the aim stays with the first.
+    await touch(page, "touchStart", [[275, 650, 1], [60, 700, 2]]);
+    await frames(2);
+    for (const x of [40, 20, 80]) {
+      await touch(page, "touchMove", [[275, 650, 1], [x, 720, 2]]);
+      await frames(2);
+    }
+    assert.equal(await aimAngle(page), held, "the second finger did not move the aim");
+    // The first finger lifts; the second stays and moves: the aim does not follow it.
+    await touch(page, "touchMove", [[80, 720, 2]]);
+    await frames(2);
+    const released = await aimAngle(page);
+    for (const x of [30, 120, 10]) {
+      await touch(page, "touchMove", [[x, 700, 2]]);
+      await frames(2);
+    }
+    assert.equal(await aimAngle(page), released, "the finger left on the screen did not take the aim");
+    await touch(page, "touchEnd", []);
+    await frames(2);
+    // With every finger up, a new drag aims again, to the other side this time.
+    await touch(page, "touchStart", [[195, 650, 3]]);
+    await frames(2);
+    for (const x of [170, 140, 100]) {
+      await touch(page, "touchMove", [[x, 650, 3]]);
+      await frames(2);
+    }
+    const again = await aimAngle(page);
+    await touch(page, "touchEnd", []);
+    assert.ok(turn(start, held) > 0 && turn(released, again) < 0,
+      `a drag to the right, then a fresh drag to the left (${start} -> ${held} -> ${released} -> ${again})`);
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
+  });
+
+  test("the arrow keys turn the aim and Escape pauses and resumes", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page, messages } = await openGame(context, server.url);
+    await playToJoystick(page);
+    const before = await aimAngle(page);
+    await page.keyboard.down("ArrowRight");
+    await heldFrames(page, 8);
+    await page.keyboard.up("ArrowRight");
+    const right = await aimAngle(page);
+    assert.notEqual(right, before, "ArrowRight turned the aim");
+    await page.keyboard.down("ArrowLeft");
+    await heldFrames(page, 16);
+    await page.keyboard.up("ArrowLeft");
+    const left = await aimAngle(page);
+    assert.ok(turn(right, left) < 0 && turn(before, right) > 0,
+      `ArrowRight turned the aim one way and ArrowLeft the other (${before} -> ${right} -> ${left})`);
+    await page.keyboard.press("Escape");
+    await command(page, { do: "frames", n: 30 });
+    assert.ok(visible(await state(page), "ResumeButton"), "Escape opened the pause menu");
+    await page.keyboard.press("Escape");
+    await command(page, { do: "frames", n: 30 });
+    assert.ok(!visible(await state(page), "ResumeButton"), "Escape again resumed the game");
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
+  });
+
+  test("a gamepad's stick aims and its Start button pauses", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    // A standard-mapped pad, as the browser's Gamepad API hands one over; every change stamps
+    // it anew, as a real pad's report does.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard", timestamp: 1,
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      };
+      navigator.getGamepads = () => [pad];
+      window.testPad = {
+        axis(i, v) { pad.axes[i] = v; pad.timestamp++; },
+        button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp++; },
+      };
+    });
+    await page.setViewport(phone);
+    const messages = watchConsole(page);
+    await page.goto(server.url + "?automation&seed=7");
+    await page.evaluate(() => window.glimmerfort.ready);
+    await playToJoystick(page);
+    const before = await aimAngle(page);
+    // A stick's first reading is taken as where it rests, as a real stick's small jitter makes it.
+    await page.evaluate(() => window.testPad.axis(0, 0.01));
+    await heldFrames(page, 1);
+    await page.evaluate(() => window.testPad.axis(0, 1));
+    await heldFrames(page, 6);
+    const turned = await aimAngle(page);
+    await page.evaluate(() => window.testPad.axis(0, 0));
+    await heldFrames(page, 2);
+    assert.ok(turn(before, turned) > 0, `the stick to the right turned the aim right (${before} -> ${turned})`);
+    const START = 9;
+    await page.evaluate((b) => window.testPad.button(b, true), START);
+    await command(page, { do: "frames", n: 2 });
+    await page.evaluate((b) => window.testPad.button(b, false), START);
+    await command(page, { do: "frames", n: 30 });
+    assert.ok(visible(await state(page), "ResumeButton"), "Start opened the pause menu");
+    // On a menu the pad moves a focus and A presses what it is on.
+    const A = 0, DOWN = 13;
+    for (const b of [DOWN, A]) {
+      await page.evaluate((b) => window.testPad.button(b, true), b);
+      await command(page, { do: "frames", n: 2 });
+      await page.evaluate((b) => window.testPad.button(b, false), b);
+      await command(page, { do: "frames", n: 30 });
+    }
+    assert.ok(!visible(await state(page), "ResumeButton"), "A pressed a control of the pause menu");
     assert.deepEqual(consoleTrouble(messages), []);
     await context.close();
   });

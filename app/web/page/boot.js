@@ -117,6 +117,7 @@
     const args = [];
     if (automation) args.push("--automation");
     if (seed !== null) args.push("--seed", seed);
+    if (params.has("density")) args.push("--scene-density", params.get("density"));
     const Module = {
       arguments: args,
       canvas: document.getElementById("canvas"),

@@ -1,7 +1,7 @@
 // The page's files, kept for a visit without a network: the network first (a new build is seen
 // at once), the kept copy when it does not answer.
 const CACHE = "glimmerfort-v1";
-const FILES = ["./", "index.html", "boot.js", "glimmerfort.js", "glimmerfort.wasm",
+const FILES = ["./", "index.html", "boot.js", "glimmerfort.js", "glimmerfort.wasm", "glimmerfort.data",
   "manifest.webmanifest", "icon.svg"];
 
 self.addEventListener("install", (event) => {

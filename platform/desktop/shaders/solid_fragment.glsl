@@ -1,6 +1,7 @@
 // Built once per style (STYLE is defined ahead of it) so that each program carries only its own
-// work, and once for any style with the dissolve (STYLE -1). Only that one discards pixels, so
-// the others let a software renderer test depth before it shades.
+// work, once for any style with the dissolve (STYLE -1), and once for small balls drawn as
+// squares facing the eye (IMPOSTOR). Only those two discard pixels, so the others let a software
+// renderer test depth before it shades.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -12,6 +13,10 @@ uniform vec3 uToLight;  // unit length
 uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform float uTime;
+#ifdef IMPOSTOR
+uniform mat4 uViewProj;
+flat in vec4 vSphere;
+#endif
 out vec4 fragColor;
 
 // Powers by multiplying: a software renderer's pow is a logarithm and an exponential, costly on
@@ -61,7 +66,7 @@ void main() {
   float flash = vParams.x;
   float dissolve = vParams.y;
   float emission = vParams.z;
-#if STYLE < 0
+#if STYLE < 0 || defined(IMPOSTOR)
   int style = int(vParams.w + 0.5);
 #else
   const int style = STYLE;
@@ -75,9 +80,22 @@ void main() {
     burn = 1.0 - smoothstep(0.0, 0.09, d - dissolve);
   }
 #endif
+#ifdef IMPOSTOR
+  // Where the ray from the eye through this pixel meets the sphere, and its depth there.
+  vec3 ray = normalize(vWorld - uEye), fromCentre = uEye - vSphere.xyz;
+  float b = dot(ray, fromCentre);
+  float reach = b * b - dot(fromCentre, fromCentre) + vSphere.w * vSphere.w;
+  if (reach < 0.0) discard;
+  vec3 world = uEye + ray * (-b - sqrt(reach));
+  vec3 n = (world - vSphere.xyz) / vSphere.w;
+  vec4 clip = uViewProj * vec4(world, 1.0);
+  gl_FragDepth = (clip.z / clip.w) * 0.5 + 0.5;
+#else
+  vec3 world = vWorld;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uEye - vWorld);
+#endif
+  vec3 v = normalize(uEye - world);
   vec3 c;
   if (style == 3) {
     c = base * (0.75 + 0.35 * emission);
@@ -98,7 +116,7 @@ void main() {
   }
   c += burn * vec3(1.0, 0.55, 0.2) * 2.0;
   c = mix(c, vec3(1.0), clamp(flash, 0.0, 1.0) * 0.85);
-  float fog = smoothstep(45.0, 160.0, length(uEye - vWorld));
+  float fog = smoothstep(45.0, 160.0, length(uEye - world));
   c = mix(c, vec3(0.04, 0.03, 0.1), fog * 0.8);
   fragColor = vec4(c, vColor.a);
 }

@@ -18,9 +18,27 @@ flat out vec3 vScale;
 flat out vec4 vColor;
 flat out vec4 vParams;
 flat out mat3 vNormalMatrix;
+#ifdef IMPOSTOR
+uniform vec3 uEye;
+flat out vec4 vSphere;  // centre and radius, in the world
+#endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
+#ifdef IMPOSTOR
+  // A ball as a square facing the eye, laid at the sphere's near side (the outline, seen from
+  // outside, lies within it there); the fragment shader finds the sphere on it.
+  vec3 centre = m[3].xyz;
+  float radius = 0.5 * length(m[0].xyz);
+  vec3 toEye = normalize(uEye - centre);
+  vec3 side = cross(toEye, vec3(0.0, 1.0, 0.0));
+  side = dot(side, side) > 1e-6 ? normalize(side) : vec3(1.0, 0.0, 0.0);
+  // Wound as the other meshes are, its edges' cross product pointing out of it, to the eye.
+  vec3 up = cross(side, toEye);
+  vec4 w = vec4(centre + (toEye + (side * aPos.x + up * aPos.y) * 2.0) * radius, 1.0);
+  vSphere = vec4(centre, radius);
+#else
   vec4 w = m * vec4(aPos, 1.0);
+#endif
   vWorld = w.xyz;
   vNormalMatrix = mat3(iN0.xyz, iN1.xyz, iN2.xyz);
   vNormal = vNormalMatrix * aNormal;

@@ -1,4 +1,4 @@
-#include "collection/SkinCatalogue.h"
+#include "game/SkinCatalogue.h"
 
 #include <array>
 #include "game/TextCatalogue.h"

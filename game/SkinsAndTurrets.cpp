@@ -1,8 +1,8 @@
 // The game controller's side of the collection: choosing a ball skin and a turret, showing the
-// chosen turret, and opening and closing the skin and turret panels.
+// chosen turret, opening and closing the skin and turret panels, and the camera move between
+// home and the turret selection.
 #include <string>
 
-#include "collection/SkinCatalogue.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/log.h"
@@ -55,4 +55,23 @@ void GameManager::CloseSkinAndTurretPanel() {
 
 void GameManager::ToggleTurretUI(bool onOff) {
   TurretPanel->SetActive(onOff);
+}
+
+gf::Task GameManager::RotateCamera3() {
+  const unsigned move = cameraGlide_.Begin();
+  co_await cameraGlide_.EndsWhenOvertaken(move);
+  if (isHome) {
+    HomePanel->SetActive(false);
+    isHome = false;
+    co_await MoveCamera(homeCamera, turretCamera, cameraSize, -1, Curve::RootOf2t);
+    co_await gf::WaitSeconds{0.2f};
+    ToggleTurretUI(true);
+    cameraGlide_.Arrive(move);
+  } else {
+    ToggleTurretUI(false);
+    isHome = true;
+    co_await MoveCamera(turretCamera, homeCamera, -1, cameraSize, Curve::RootOf2t);
+    HomePanel->SetActive(true);
+    cameraGlide_.Arrive(move);
+  }
 }
