@@ -75,7 +75,7 @@ gf::Task GameManager::RotateCamera6() {
     co_await gf::NextFrame{};
   }
   AskOneMoreSkillPanel->SetActive(false);
-  co_await cameraGlide_.EndsWhenOvertaken(move);
+  co_await cameraGlide_.EndsWhenOvertaken(move);  // answered: nothing of it is left to take down
   GameData& data = DataManager::Instance().gameData();
   data.isWarpStart = false;
   Warp->SetActive(false);

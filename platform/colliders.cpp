@@ -55,6 +55,11 @@ glm::vec3 CenterOf(const GameObject& o, const ColliderParts& parts) {
   return ShapeOf(o, parts).center;
 }
 
+// Bit for bit: a velocity given again must be the very one read back.
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // Calls `call` on each behaviour the object had when the call began: a handler may add more.
 template <class F>
 void ForEachBehaviour(const GameObject& o, F&& call) {
@@ -74,6 +79,10 @@ struct Physics::Impl {
     BodyKind kind = BodyKind::Box;
     uint64_t syncedVersion = 0;  // the transform version the body last matched
     bool placed = false;         // false until the first step after creation
+    // The velocity last read back into the rigid body, and whether the body still moves as it
+    // says: until the game changes it or the body rebounds, giving it again changes nothing.
+    glm::vec3 velocityOut{0};
+    bool velocityHeld = false;
   };
   static constexpr uint32_t kUnbound = 0xffffffffu;
 
@@ -83,11 +92,19 @@ struct Physics::Impl {
   PhysicsWorld world;
   std::vector<Binding> bindings;
   std::vector<uint32_t> bindingOf;  // by object id - 1: the index in `bindings`, or kUnbound
+  std::vector<ContactEvent> deliveredContacts;
+  std::vector<TriggerEvent> deliveredTriggers;
 
   void Bind(GameObject& o);
   void Unbind(GameObject& o);
   void SyncIn();
   void SyncOut();
+  Binding* BindingOf(BodyId id) {
+    const auto data = world.UserData(id);
+    if (!data || *data == 0 || *data > bindingOf.size()) return nullptr;
+    const uint32_t index = bindingOf[*data - 1];
+    return index != kUnbound && bindings[index].body == id ? &bindings[index] : nullptr;
+  }
   GameObject* ObjectOf(BodyId id) const {
     const auto data = world.UserData(id);
     return data ? scene.Resolve(static_cast<uint32_t>(*data)) : nullptr;
@@ -157,7 +174,8 @@ void Physics::Impl::SyncIn() {
     GameObject* o = b.object;
     if (o->destroyed()) continue;
     const Rigidbody* rb = b.parts.rigidbody;
-    if ((b.kind == BodyKind::Ball || b.kind == BodyKind::FreeBody) && rb)
+    if ((b.kind == BodyKind::Ball || b.kind == BodyKind::FreeBody) && rb &&
+        !(b.velocityHeld && SameBits(rb->velocity, b.velocityOut)))
       world.SetVelocity(b.body, rb->velocity);
     const uint64_t version = o->transformVersion();
     if (version == b.syncedVersion && b.placed) continue;
@@ -188,6 +206,15 @@ void Physics::Impl::SyncOut() {
     o->SetPosition(o->position() + (position - CenterOf(*o, b.parts)));
     b.syncedVersion = o->transformVersion();
     if (Rigidbody* rb = b.parts.rigidbody) rb->velocity = velocity;
+    b.velocityOut = velocity;
+    b.velocityHeld = true;
+  }
+  // A ball's speed is its velocity's length only while it has not rebounded (off what stands
+  // still it keeps its own speed, which the velocity's length can miss by a rounding): a ball
+  // that rebounded is given its velocity again, which takes the length afresh.
+  for (const ContactEvent& e : world.Contacts()) {
+    if (e.kind != ContactKind::Rebound) continue;
+    if (Binding* b = BindingOf(e.a)) b->velocityHeld = false;
   }
 }
 
@@ -205,9 +232,12 @@ void Physics::Step(float dt) {
 }
 
 void Physics::DeliverContacts() {
-  // Copy: a handler may despawn objects, which changes the world but not these events.
-  const std::vector<ContactEvent> contacts = impl_->world.Contacts();
-  const std::vector<TriggerEvent> triggers = impl_->world.Triggers();
+  // Copied, into buffers kept from step to step: a handler may despawn objects, which changes
+  // the world but not these events.
+  std::vector<ContactEvent>& contacts = impl_->deliveredContacts;
+  std::vector<TriggerEvent>& triggers = impl_->deliveredTriggers;
+  contacts.assign(impl_->world.Contacts().begin(), impl_->world.Contacts().end());
+  triggers.assign(impl_->world.Triggers().begin(), impl_->world.Triggers().end());
   auto live = [](GameObject* o) { return o && o->activeInHierarchy(); };
   for (const ContactEvent& e : contacts) {
     GameObject* a = impl_->ObjectOf(e.a);

@@ -103,28 +103,16 @@ void GameObject::InvalidateWorld(uint8_t stale) {
   for (GameObject* child : children_) child->InvalidateWorld(stale);
 }
 
-const glm::mat4& GameObject::WorldMatrix() const {
-  if (!(cachedWorld_ & kMatrix)) {
-    const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
-                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
-    world_ = parent_ ? parent_->WorldMatrix() * local : local;
-    cachedWorld_ |= kMatrix;
-  }
-  return world_;
+void GameObject::WorkOutWorldMatrix() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
+  world_ = parent_ ? parent_->WorldMatrix() * local : local;
+  cachedWorld_ |= kMatrix;
 }
 
-const glm::mat4& GameObject::WorldInverse() const {
-  if (!(cachedWorld_ & kInverse)) {
-    worldInverse_ = glm::inverse(WorldMatrix());
-    cachedWorld_ |= kInverse;
-  }
-  return worldInverse_;
-}
-
-uint64_t GameObject::transformVersion() const {
-  uint64_t v = transformVersion_;
-  for (GameObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
-  return v;
+void GameObject::WorkOutWorldInverse() const {
+  worldInverse_ = glm::inverse(WorldMatrix());
+  cachedWorld_ |= kInverse;
 }
 
 // A move leaves every world rotation below as it was; only a turn changes them.
@@ -141,12 +129,9 @@ void GameObject::SetLocalScale(glm::vec3 s) {
   TouchTransform(kMatrix | kInverse | kPosition);
 }
 
-glm::vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  if (!(cachedWorld_ & kPosition)) {
-    worldPosition_ = glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1));
-    cachedWorld_ |= kPosition;
-  }
+glm::vec3 GameObject::WorkOutPosition() const {
+  worldPosition_ = glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1));
+  cachedWorld_ |= kPosition;
   return worldPosition_;
 }
 

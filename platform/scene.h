@@ -126,7 +126,10 @@ class GameObject {
   void SetLocalPosition(glm::vec3 p);
   void SetLocalRotation(glm::quat q);
   void SetLocalScale(glm::vec3 s);
-  glm::vec3 position() const;
+  glm::vec3 position() const {
+    if (!parent_) return localPosition_;
+    return (cachedWorld_ & kPosition) ? worldPosition_ : WorkOutPosition();
+  }
   glm::quat rotation() const;
   void SetPosition(glm::vec3 world);
   void SetRotation(glm::quat world);
@@ -136,7 +139,11 @@ class GameObject {
   glm::vec3 up() const;
   glm::mat4 localToWorld() const { return WorldMatrix(); }
   // A counter that rises whenever this object's or a parent's transform changes.
-  uint64_t transformVersion() const;
+  uint64_t transformVersion() const {
+    uint64_t v = transformVersion_;
+    for (const GameObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
+    return v;
+  }
 
   // Hierarchy. Re-parenting keeps the world position and rotation.
   GameObject* parent() const { return parent_; }
@@ -186,9 +193,19 @@ class GameObject {
   void RefreshActiveInHierarchy();
   void TouchTransform(uint8_t stale);
   // World transforms are worked out when first asked for and kept until this object's or a
-  // parent's transform changes; the maths is the same as working them out every time.
-  const glm::mat4& WorldMatrix() const;
-  const glm::mat4& WorldInverse() const;
+  // parent's transform changes; the maths is the same as working them out every time. What is
+  // kept is read inline: balls ask for it at every physics step.
+  const glm::mat4& WorldMatrix() const {
+    if (!(cachedWorld_ & kMatrix)) WorkOutWorldMatrix();
+    return world_;
+  }
+  const glm::mat4& WorldInverse() const {
+    if (!(cachedWorld_ & kInverse)) WorkOutWorldInverse();
+    return worldInverse_;
+  }
+  void WorkOutWorldMatrix() const;
+  void WorkOutWorldInverse() const;
+  glm::vec3 WorkOutPosition() const;
   void InvalidateWorld(uint8_t stale);
   template <class T>
   static const void* TypeKey() {

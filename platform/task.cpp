@@ -88,17 +88,16 @@ void TaskScheduler::Start(uint32_t ownerId, const Behaviour* owner, Task task) {
 }
 
 bool StopIf::await_suspend(Task::Handle h) noexcept {
-  h.promise().stopIf = std::move(stop);
-  h.promise().onStop = std::move(onStop);
+  h.promise().stopIf = std::make_unique<StopIf>(std::move(*this));
   return false;
 }
 
 void TaskScheduler::ResumeOrStop(TaskRoot& root) {
   for (Task::Handle h = root.resumePoint; h; h = h.promise().continuation) {
-    Task::promise_type& p = h.promise();
-    if (!p.stopIf || !p.stopIf()) continue;
+    const StopIf* condition = h.promise().stopIf.get();
+    if (!condition || !condition->stop()) continue;
     root.killed = true;  // first: whatever onStop does, the task is not resumed again
-    if (p.onStop) p.onStop();
+    if (condition->onStop) condition->onStop();
     return;
   }
   Resume(root);

@@ -21,6 +21,7 @@ namespace gf {
 
 class Behaviour;
 struct Clock;
+struct StopIf;
 struct TaskRoot;
 class TaskScheduler;
 
@@ -31,8 +32,8 @@ class [[nodiscard]] Task {
     // The awaiting task, when run as a sub-task.
     std::coroutine_handle<promise_type> continuation;
     // Set by `StopIf`: asked whenever a wait of this coroutine, or of one it awaits, is over.
-    std::function<bool()> stopIf;
-    std::function<void()> onStop;
+    // Held apart, as few tasks set one.
+    std::unique_ptr<StopIf> stopIf;
 
     Task get_return_object() noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }

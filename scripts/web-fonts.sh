@@ -30,3 +30,18 @@ pyftsubset "$latin" --unicodes="$common" --text-file="$out/letters.txt" "${optio
   --output-file="$out/DejaVuSans-Bold.ttf"
 pyftsubset "$hangul" --unicodes=U+0020-007E --text-file="$out/letters.txt" "${options[@]}" \
   --output-file="$out/NanumGothicBold.ttf"
+# Every letter of the catalogue must be in one of the two cut fonts: a missing one would show as
+# a question mark. Checked with the python that runs fonttools (Debian's own).
+fonttools_python=$(sed -n '1s/^#! *//p' "$(command -v pyftsubset)")
+"${fonttools_python:-python3}" - "$out" <<'EOF2'
+import sys
+from fontTools.ttLib import TTFont
+out = sys.argv[1]
+have = set()
+for name in ("DejaVuSans-Bold.ttf", "NanumGothicBold.ttf"):
+    have |= set(TTFont(f"{out}/{name}").getBestCmap())
+letters = open(f"{out}/letters.txt", encoding="utf-8").read()
+missing = sorted({c for c in letters if ord(c) not in have and not c.isspace()})
+if missing:
+    sys.exit("web-fonts: neither font has " + " ".join(f"{c} (U+{ord(c):04X})" for c in missing))
+EOF2

@@ -137,10 +137,12 @@ void CubeBase::OnTriggerEnter(gf::GameObject& other) {
   if (other.tag == "ProtectorBall") {
     SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("프로텍터가 큐브와 부딪힘. ");
+    TriggerEffect();
     SetHP(gf::SatMul(Data().protectorPowerLv, kProtectorDamagePerLevel));
   }
   if (other.tag == "Laser") {
     SoundManager::Instance().PlaySingle(audioClip);
+    TriggerEffect();
     SetHP(gameObject().tag == kKingMobCubeTag ? kLaserDamageToBoss : kLaserDamage);
   }
   if (other.tag == "GuidedMissile") {

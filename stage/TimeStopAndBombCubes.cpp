@@ -64,11 +64,13 @@ void SpecialCubeBase::OnTriggerEnter(gf::GameObject& other) {
   if (other.tag == "ProtectorBall") {
     SoundManager::Instance().PlaySingle(audioClipProtector);
     Log::Info("공과 부딪힘");
+    TriggerEffect();
     SetHP(gf::SatMul(Data().protectorPowerLv, kProtectorDamagePerLevel));
   }
   if (other.tag == "Laser") {
     SoundManager::Instance().PlaySingle(audioClip);
     Log::Info("레이저와 부딪힘");
+    TriggerEffect();
     SetHP(Data().laserTermLv);
   }
 }

@@ -15,8 +15,7 @@
 namespace {
 
 TEST(AimLinesShownTest, TheWindowDrawsTheAimLinesInPlayOnly) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   GameManager& gm = GameManager::Instance();
   gf::desktop::SceneLook look(GameLook());
   gf::desktop::FrameView view;
@@ -62,7 +61,7 @@ TEST(AimLinesShownTest, TheWindowDrawsTheAimLinesInPlayOnly) {
   game.Advance(0.5);
   EXPECT_TRUE(aimDrawn()) << "back from the warp";
 
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   EXPECT_FALSE(aimDrawn()) << "game over";
 }

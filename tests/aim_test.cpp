@@ -17,7 +17,7 @@ namespace {
 class AimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<TestGame>(dir.path());
+    game = std::make_unique<TestGame>();
     aim = GameManager::Instance().tracing;
     aim->isTracingOn = true;
   }
@@ -25,7 +25,6 @@ class AimTest : public ::testing::Test {
     GameManager::Instance().direction = direction;
     game->Frames(1);
   }
-  TempDir dir;
   std::unique_ptr<TestGame> game;
   Tracing* aim = nullptr;
 };

@@ -44,15 +44,8 @@ float Fov(const gf::GameObject& camera) {
 
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override { game = std::make_unique<TestGame>(dir.path()); }
+  void SetUp() override { game = std::make_unique<TestGame>(); }
 
-  // From home into play: the glide, the pause before the controls, the first skill choice.
-  void EnterPlay() {
-    game->Press("PlayButton");
-    game->Advance(2.3);
-    game->Press("SkillCard0");
-    game->Advance(0.5);
-  }
   void ChooseView(int n) {
     game->Press("PauseButton");
     game->Press("ViewButton" + std::to_string(n));
@@ -77,12 +70,11 @@ class CameraTest : public ::testing::Test {
     return frames;
   }
 
-  TempDir dir;
   std::unique_ptr<TestGame> game;
 };
 
 TEST_F(CameraTest, EachViewButtonResumesTheGameAndTakesItsReferencePose) {
-  EnterPlay();
+  game->EnterPlay();
   const std::array<gf::GameObject*, 5> views = {gm().playCamera, gm().playCamera1, gm().playCamera2,
                                                 gm().playCamera3, gm().playCamera4};
   for (int n : {2, 0, 4, 1, 3}) {
@@ -102,10 +94,10 @@ TEST_F(CameraTest, EachViewButtonResumesTheGameAndTakesItsReferencePose) {
 }
 
 TEST_F(CameraTest, AfterASkillChoiceBetweenWavesPlayResumesInTheStandardView) {
-  EnterPlay();
+  game->EnterPlay();
   ChooseView(3);
   game->Advance(0.2);
-  game->Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 6}});
+  game->SetRecord("currentWave", 6);
   SkillManager::Instance().TempShow3Skills();  // the between-wave choice, as after a boss
   // During the glide into the skill view the pause button stays away, so nothing can open the
   // panel early.
@@ -156,7 +148,7 @@ std::vector<glm::vec3> FieldOutline() {
 // Every view shows the whole field on screen, clear of the HUD: the labels and switches at the
 // top, the joystick, the hints and the advertising strip at the bottom.
 TEST_F(CameraTest, EveryViewShowsTheWholeFieldClearOfTheHud) {
-  EnterPlay();
+  game->EnterPlay();
   const json state = game->State();
   std::vector<std::pair<std::string, gf::UiBox>> hud;
   for (const char* name :
@@ -197,7 +189,7 @@ TEST_F(CameraTest, EveryViewShowsTheWholeFieldClearOfTheHud) {
 }
 
 TEST_F(CameraTest, AViewChosenDuringAGlideLeavesTheGlideToDecideTheEnd) {
-  EnterPlay();
+  game->EnterPlay();
   gm().StartTask(gm().RotateCamera5());  // warp back to play, just begun
   game->Frames(2);
   const float t = gm().timeCount;
@@ -211,7 +203,7 @@ TEST_F(CameraTest, AViewChosenDuringAGlideLeavesTheGlideToDecideTheEnd) {
 }
 
 TEST_F(CameraTest, ShakeRequestsMergeIntoOneShakeThatEndsAtRest) {
-  EnterPlay();
+  game->EnterPlay();
   const glm::quat rotation = camera().rotation();
   controller().isShake = true;
   controller().isShake = true;
@@ -225,7 +217,7 @@ TEST_F(CameraTest, ShakeRequestsMergeIntoOneShakeThatEndsAtRest) {
 }
 
 TEST_F(CameraTest, AShakeOfNoDurationDisplacesForOneFrameOnly) {
-  EnterPlay();
+  game->EnterPlay();
   controller().StartShake(2, 0);
   EXPECT_GT(glm::length(camera().position() - controller().originPos), kClose);
   game->Frames(1);
@@ -234,7 +226,7 @@ TEST_F(CameraTest, AShakeOfNoDurationDisplacesForOneFrameOnly) {
 }
 
 TEST_F(CameraTest, AShakeInAnotherViewComesBackToThatView) {
-  EnterPlay();
+  game->EnterPlay();
   ChooseView(3);
   game->Frames(1);
   controller().StartShake(0.5f, 0.3f);
@@ -247,7 +239,7 @@ TEST_F(CameraTest, AShakeInAnotherViewComesBackToThatView) {
 // started from home does: its first choice, and the shakes after it, are in that view.
 TEST_F(CameraTest, ARestartInAnotherViewMakesItsFirstChoiceInTheStandardView) {
   const auto fromGameOver = [this] {
-    game->Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game->SetGame("isGameOver", true);
     game->Advance(0.5);
     game->Press("RestartButton");
   };
@@ -266,9 +258,8 @@ TEST_F(CameraTest, ARestartInAnotherViewMakesItsFirstChoiceInTheStandardView) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir own;
-    game = std::make_unique<TestGame>(own.path());
-    EnterPlay();
+    game = std::make_unique<TestGame>();
+    game->EnterPlay();
     ChooseView(c.view);
     game->Advance(0.5);
     c.restart();
@@ -286,7 +277,7 @@ TEST_F(CameraTest, ARestartInAnotherViewMakesItsFirstChoiceInTheStandardView) {
 }
 
 TEST_F(CameraTest, ReducedMotionKeepsTheShakesTimingButNotItsMovement) {
-  EnterPlay();
+  game->EnterPlay();
   game->Press("PauseButton");
   game->Press("ReducedMotionToggle");
   game->Press("ResumeButton");
@@ -297,7 +288,7 @@ TEST_F(CameraTest, ReducedMotionKeepsTheShakesTimingButNotItsMovement) {
 }
 
 TEST_F(CameraTest, ABossDeathShakesTheCameraAndTheSkillPanelPutsItBackAtRest) {
-  EnterPlay();
+  game->EnterPlay();
   CubeProducer& producer = CubeProducer::Instance();
   gf::GameObject* boss =
       game->engine()
@@ -313,7 +304,7 @@ TEST_F(CameraTest, ABossDeathShakesTheCameraAndTheSkillPanelPutsItBackAtRest) {
 }
 
 TEST_F(CameraTest, AShakeHoldsStillWhileGameTimeIsHeldAndTheSkillPanelPutsItAtRest) {
-  EnterPlay();
+  game->EnterPlay();
   controller().StartShake(0.5f, 5);
   game->Frames(2);
   game->Press("PauseButton");
@@ -332,7 +323,7 @@ TEST_F(CameraTest, AShakeHoldsStillWhileGameTimeIsHeldAndTheSkillPanelPutsItAtRe
 }
 
 TEST_F(CameraTest, TheSkyTurnsWithGameTimeAndStandsStillInPause) {
-  EnterPlay();
+  game->EnterPlay();
   const gf::Material& sky = *camera().GetComponent<gf::Sky>()->material;
   game->Advance(2);
   const double gameTime = game->State()["gameTime"];

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GamesSetup.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -16,13 +15,8 @@ json Ui(const json& state, const std::string& name) {
   return state["ui"].contains(name) ? state["ui"][name] : json();
 }
 
-void SetRecord(TestGame& game, const std::string& field, const json& value) {
-  game.Do({{"do", "set"}, {"path", "record." + field}, {"value", value}});
-}
-
 TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("SkinPanelButton");
   game.Frames(1);
   const json state = game.State();
@@ -61,8 +55,7 @@ TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
 TEST(SkinPanelTest, EachMilestoneLabelNamesTheBestThatGrantsTheSkin) {
   for (int skin = 1; skin <= 14; ++skin) {
     SCOPED_TRACE("skin " + std::to_string(skin));
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     game.Press("SkinPanelButton");
     const json text = Ui(game.State(), "SkinHowToText" + std::to_string(skin))["text"];
     game.Press("CloseSkinPanelButton");
@@ -74,22 +67,21 @@ TEST(SkinPanelTest, EachMilestoneLabelNamesTheBestThatGrantsTheSkin) {
       const json have = game.State()["record"]["haveBalls"];
       return std::find(have.begin(), have.end(), skin) != have.end();
     };
-    SetRecord(game, "BestScore", best - 1);
+    game.SetRecord("BestScore", best - 1);
     game.Frames(2);
     EXPECT_FALSE(owned()) << "at a best of " << best - 1;
-    SetRecord(game, "BestScore", best);
+    game.SetRecord("BestScore", best);
     game.Frames(2);
     EXPECT_TRUE(owned()) << "at a best of " << best;
   }
 }
 
 TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   // Two milestones of the best score: skins 1 and 2.
-  SetRecord(game, "BestScore", 20);
+  game.SetRecord("BestScore", 20);
   game.Frames(2);
-  SetRecord(game, "BestScore", 40);
+  game.SetRecord("BestScore", 40);
   game.Frames(2);
   json state = game.State();
   EXPECT_EQ(state["record"]["haveBalls"], json::array({0, 15, 16, 17, 1, 2}));
@@ -122,7 +114,7 @@ TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
   EXPECT_TRUE(game.Visible(state, "SkinAds2"));
 
   // A finished advertisement appends its position even if it is there already.
-  game.Do({{"do", "set"}, {"path", "record.watchedAds"}, {"value", {0, 5}}});
+  game.SetRecord("watchedAds", {0, 5});
   game.Press("CloseSkinPanelButton");
   game.Press("SkinPanelButton");
   game.Press("SkinAds1");  // position 4 again: shown, since position 4 is no longer watched
@@ -134,9 +126,8 @@ TEST(SkinPanelTest, AMilestoneSkinIsUnlockedByOneWatchedAdvertisement) {
 }
 
 TEST(SkinPanelTest, AnAdvertisementWatchedAfterThePanelClosedStillRebuildsThePanelLater) {
-  TempDir dir;
-  TestGame game(dir.path());
-  SetRecord(game, "haveBalls", {0, 15, 16, 17, 1, 2});
+  TestGame game;
+  game.SetRecord("haveBalls", {0, 15, 16, 17, 1, 2});
   game.Press("SkinPanelButton");
   game.Press("SkinAds1");
   game.Press("CloseSkinPanelButton");  // the result comes while the panel is hidden
@@ -153,9 +144,8 @@ TEST(SkinPanelTest, AnAdvertisementWatchedAfterThePanelClosedStillRebuildsThePan
 }
 
 TEST(SkinPanelTest, ASecondRequestWhileAnAdvertisementPlaysDoesNotTakeItsReward) {
-  TempDir dir;
-  TestGame game(dir.path());
-  SetRecord(game, "haveBalls", {0, 15, 16, 17, 1, 2});
+  TestGame game;
+  game.SetRecord("haveBalls", {0, 15, 16, 17, 1, 2});
   game.Press("SkinPanelButton");
   game.Press("SkinAds1");  // position 4: plays
   game.Press("SkinAds2");  // position 5: one at a time, so this one fails
@@ -170,11 +160,10 @@ TEST(SkinPanelTest, ASecondRequestWhileAnAdvertisementPlaysDoesNotTakeItsReward)
 }
 
 TEST(SkinPanelTest, RepeatsInTheOwnedListAreHandledOncePerOccurrenceInOrder) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   // Skin 3 at positions 4 and 5: the first is watched, the last is not.
-  SetRecord(game, "haveBalls", {0, 15, 16, 17, 3, 3});
-  SetRecord(game, "watchedAds", {0, 4});
+  game.SetRecord("haveBalls", {0, 15, 16, 17, 3, 3});
+  game.SetRecord("watchedAds", {0, 4});
   game.Press("SkinPanelButton");
   json state = game.State();
   EXPECT_TRUE(game.Visible(state, "SkinSelect3"));
@@ -187,8 +176,7 @@ TEST(SkinPanelTest, RepeatsInTheOwnedListAreHandledOncePerOccurrenceInOrder) {
 }
 
 TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("TurretPanelButton");
   game.Advance(2);
   json state = game.State();
@@ -226,10 +214,7 @@ TEST(TurretPanelTest, TheTurretButtonHidesUnderTheScreensThatCoverHome) {
   for (const auto& [open, close] : covers) {
     SCOPED_TRACE(open);
     TempDir dir;
-    TestGame game(dir.path(), [&dir](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, dir.path() / "cloud", dir.path(), {}, &error)) << error;
-    });
+    TestGame game(dir.path(), WithGamesService(dir.path() / "cloud", dir.path()));
     game.Advance(0.5);  // the games service signs in first
     game.Press(open);
     game.Advance(0.5);
@@ -267,8 +252,7 @@ TEST(TurretPanelTest, TheChosenTurretStandsOnTheFieldAtTheNextStart) {
 }
 
 TEST(TurretPanelTest, AToggledTurretShowsOnTheFieldWithoutBeingChosen) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("TurretPanelButton");
   game.Advance(2);
   game.Press("TurretToggle3");

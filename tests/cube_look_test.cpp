@@ -8,11 +8,13 @@
 
 #include "field_fixture.h"
 #include "look/GameLook.h"
+#include "look/MaterialProperties.h"
 #include "platform/desktop/LookTypes.h"
 #include "platform/render.h"
 #include "scene/StageScene.h"
 #include "stage/BossHealthBar.h"
 #include "stage/CubeBase.h"
+#include "stage/TimeStopAndBombCubes.h"
 
 namespace {
 
@@ -49,13 +51,8 @@ float Enters(glm::vec3 eye, glm::vec3 to, glm::vec3 centre, float half) {
   return t0 <= t1 ? t0 : std::numeric_limits<float>::infinity();
 }
 
-class CubeLookTest : public FieldTest {
+class CubeLookTest : public FieldLookTest {
  protected:
-  FrameView Gather() {
-    FrameView view;
-    look_.Gather(scene(), 1.0 / 60, &view);
-    return view;
-  }
   // The colour of the block drawn at `at`.
   static glm::vec3 FaceAt(const FrameView& view, glm::vec3 at) {
     for (const auto& s : view.opaque[static_cast<int>(gf::desktop::Prim::Cube)])
@@ -88,7 +85,6 @@ class CubeLookTest : public FieldTest {
     camera->SetEulerAngles(pose.euler);
     camera->GetComponent<gf::CameraComponent>()->fieldOfView = pose.fov;
   }
-  gf::desktop::SceneLook look_{GameLook()};
 };
 
 // Every view play offers.
@@ -266,6 +262,29 @@ TEST_F(CubeLookTest, TheBossBarEmptiesWithTheBossesHitPointsAndGoesWithIt) {
   cube->SetHP(cube->hp);
   Frames(1);
   EXPECT_FALSE(bar->bar->activeInHierarchy()) << "an empty bar goes";
+}
+
+TEST_F(CubeLookTest, EveryKindOfHitFlashesItsCube) {
+  for (const gf::Template* kind :
+       {&OrdinaryCube(), static_cast<const gf::Template*>(&producer().BombCube)})
+    for (const char* by : {"Laser", "ProtectorBall"}) {
+      gf::GameObject* cube = SpawnCube(*kind, {0, 1, -8});
+      gm().CubeVelocity = 0;
+      if (auto* plain = cube->GetComponent<CubeBase>()) {
+        plain->hp = 100000;
+        plain->OnTriggerEnter(Toucher(by));
+      } else {
+        auto* special = cube->GetComponent<SpecialCubeBase>();
+        special->hp = 100000;
+        special->OnTriggerEnter(Toucher(by));
+      }
+      const auto* mesh = cube->GetComponentInChildren<gf::MeshRenderer>();
+      EXPECT_EQ(mesh->material->GetFloat(MaterialProperties::kHitFlash), 1)
+          << kind->name << " hit by " << by;
+      Advance(0.2);
+      EXPECT_EQ(mesh->material->GetFloat(MaterialProperties::kHitFlash), 0) << "and only a moment";
+      scene().pool().Despawn(*cube);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "look/GameLook.h"
 #include "platform/audio.h"
+#include "platform/desktop/LookTypes.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/pool.h"
@@ -28,6 +30,7 @@ class FieldTest : public ::testing::Test {
   void SetUp() override {
     gf::Log::SetCapture(true);
     gf::Log::SetEchoEnabled(false);
+    gf::Log::TakeCaptured();  // what earlier tests logged is not this one's
     engine_ = std::make_unique<gf::Engine>();
     engine_->persistentDataPath = dir_.path();
     BuildGameScene(engine_->scene());
@@ -100,4 +103,16 @@ class FieldTest : public ::testing::Test {
   std::unique_ptr<gf::Engine> engine_;
   std::vector<gf::LogLine> log_;
   std::vector<std::string> sounds_;
+};
+
+// The same field as the front end sees it: what it gathers from the scene to draw a frame.
+class FieldLookTest : public FieldTest {
+ protected:
+  gf::desktop::FrameView Gather() {
+    gf::desktop::FrameView view;
+    look_.Gather(scene(), 1.0 / 60, &view);
+    return view;
+  }
+
+  gf::desktop::SceneLook look_{GameLook()};
 };

@@ -23,13 +23,6 @@ class GameFlowTest : public ::testing::Test {
       if (line["text"] == text) return true;
     return false;
   }
-  // From home into play: the move, the pause before the controls, the first skill choice.
-  void EnterPlay(TestGame& game) {
-    game.Press("PlayButton");
-    game.Advance(2.3);
-    game.Press("SkillCard0");
-    game.Advance(0.5);
-  }
 
   TempDir dir;
 };
@@ -160,7 +153,7 @@ TEST_F(GameFlowTest, JoystickTurnsIntoTheShotDirectionAndReleaseKeepsIt) {
 
 TEST_F(GameFlowTest, PauseStopsGameTimeAndResumeRestoresIt) {
   TestGame game(dir.path());
-  EnterPlay(game);
+  game.EnterPlay();
   game.Press("PauseButton");
   json state = game.State();
   EXPECT_EQ(state["timeScale"], 0);
@@ -200,7 +193,7 @@ TEST_F(GameFlowTest, PauseJustAfterAPickKeepsTheGameStoppedUntilResume) {
 
 TEST_F(GameFlowTest, PauseWhileTheSkillPanelIsUpOnlyShowsThePanelAgain) {
   TestGame game(dir.path());
-  EnterPlay(game);
+  game.EnterPlay();
   SkillManager::Instance().TempShow3Skills();  // a between-wave choice
   game.Advance(4);
   ASSERT_TRUE(game.State()["game"]["skillPannelOnCheck"]);
@@ -215,12 +208,11 @@ TEST_F(GameFlowTest, PauseWhileTheSkillPanelIsUpOnlyShowsThePanelAgain) {
 
 TEST_F(GameFlowTest, ReturningFromTheBackgroundPausesUnlessAnAdvertisementPlays) {
   for (bool adPlaying : {false, true}) {
-    TempDir own;
-    TestGame game(own.path());
-    EnterPlay(game);
-    game.Do({{"do", "set"}, {"path", "game.isADPlaying"}, {"value", adPlaying}});
+    TestGame game;
+    game.EnterPlay();
+    game.SetGame("isADPlaying", adPlaying);
     game.Do({{"do", "app"}, {"event", "pause"}});
-    EXPECT_TRUE(std::filesystem::exists(own.path() / kSaveName));
+    EXPECT_TRUE(std::filesystem::exists(game.dataDir() / kSaveName));
     game.Do({{"do", "app"}, {"event", "resume"}});
     const json state = game.State();
     EXPECT_EQ(state["game"]["GameIsPaused"].get<bool>(), !adPlaying) << adPlaying;
@@ -231,10 +223,10 @@ TEST_F(GameFlowTest, ReturningFromTheBackgroundPausesUnlessAnAdvertisementPlays)
 TEST_F(GameFlowTest, ALeftGameIsOfferedAndResumesAtItsSaveWave) {
   {
     TestGame game(dir.path());
-    EnterPlay(game);
-    game.Do({{"do", "set"}, {"path", "record.saveWave"}, {"value", 6}});
-    game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 8}});
-    game.Do({{"do", "set"}, {"path", "record.shootSpeedLv"}, {"value", 3}});
+    game.EnterPlay();
+    game.SetRecord("saveWave", 6);
+    game.SetRecord("currentWave", 8);
+    game.SetRecord("shootSpeedLv", 3);
     game.Do({{"do", "app"}, {"event", "back"}});  // the back key quits, writing the record
     EXPECT_TRUE(game.runner().stopped());
   }
@@ -264,9 +256,9 @@ TEST_F(GameFlowTest, ALeftGameIsOfferedAndResumesAtItsSaveWave) {
 TEST_F(GameFlowTest, BackgroundAndReturnAtTheLoadQuestionKeepsTheLeftGame) {
   {
     TestGame game(dir.path());
-    EnterPlay(game);
-    game.Do({{"do", "set"}, {"path", "record.saveWave"}, {"value", 6}});
-    game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 8}});
+    game.EnterPlay();
+    game.SetRecord("saveWave", 6);
+    game.SetRecord("currentWave", 8);
     game.Do({{"do", "app"}, {"event", "back"}});
   }
   TestGame game(dir.path());
@@ -296,8 +288,8 @@ TEST_F(GameFlowTest, FirstLaunchPlayGoesStraightIntoANewGame) {
 
 TEST_F(GameFlowTest, PauseAtGameOverOpensNoMenuThatOutlivesTheRestart) {
   TestGame game(dir.path());
-  EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.EnterPlay();
+  game.SetGame("isGameOver", true);
   game.Frames(3);
   game.Press("PauseButton");
   json state = game.State();
@@ -316,7 +308,7 @@ TEST_F(GameFlowTest, PauseAtGameOverOpensNoMenuThatOutlivesTheRestart) {
 
 TEST_F(GameFlowTest, GameOverOffersOneContinuePerGame) {
   TestGame game(dir.path());
-  EnterPlay(game);
+  game.EnterPlay();
   GameManager& gm = GameManager::Instance();
   SkillManager::Instance().UpgradeProtector();
   EXPECT_TRUE(game.Visible(game.State(), "BallProtector"));
@@ -351,8 +343,8 @@ TEST_F(GameFlowTest, GameOverOffersOneContinuePerGame) {
 
 TEST_F(GameFlowTest, GoingHomeStopsTheGameAndGlidesBack) {
   TestGame game(dir.path());
-  EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 4}});
+  game.EnterPlay();
+  game.SetRecord("currentWave", 4);
   game.Press("PauseButton");
   game.Press("PauseHomeButton");
   json state = game.State();
@@ -372,7 +364,7 @@ TEST_F(GameFlowTest, GoingHomeStopsTheGameAndGlidesBack) {
 
 TEST_F(GameFlowTest, RotateCamera6AsksForOneMoreSkillEveryFrameUntilAnswered) {
   TestGame game(dir.path());
-  EnterPlay(game);
+  game.EnterPlay();
   GameManager& gm = GameManager::Instance();
   gm.StartTask(gm.RotateCamera6());
   game.Advance(2);
@@ -380,7 +372,7 @@ TEST_F(GameFlowTest, RotateCamera6AsksForOneMoreSkillEveryFrameUntilAnswered) {
   EXPECT_TRUE(game.Visible(state, "AskOneMoreSkillPanel"));
   EXPECT_TRUE(game.Visible(state, "Warp"));
   EXPECT_FALSE(game.Visible(state, "AlertPanel"));
-  game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+  game.SetRecord("oneMoreSkill", true);
   game.Advance(0.5);
   state = game.State();
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
@@ -390,9 +382,9 @@ TEST_F(GameFlowTest, RotateCamera6AsksForOneMoreSkillEveryFrameUntilAnswered) {
 
 TEST_F(GameFlowTest, AtTheTopLevelTheVolleyStartsAgainOnceMaxLevelIsShown) {
   TestGame game(dir.path());
-  EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
-  game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+  game.EnterPlay();
+  game.SetRecord("currentWave", 80);
+  game.SetRecord("oneMoreSkill", true);
   SkillManager::Instance().TempShow3Skills();  // the between-wave choice, as after a boss
   json state = game.State();
   EXPECT_FALSE(state["game"]["isAlreadyBallProduce"]);

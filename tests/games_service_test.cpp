@@ -46,8 +46,7 @@ class Device {
          const std::function<void(LocalGamesService&)>& setUp = {}) {
     std::filesystem::create_directories(dataDir);
     game_ = std::make_unique<TestGame>(dataDir, [&](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+      WithGamesService(cloud, dataDir, faults)(scene);
       if (setUp) setUp(*scene.FindComponent<LocalGamesService>());
     });
   }
@@ -61,6 +60,20 @@ class Device {
     return *game_->engine().scene().FindComponent<LocalGamesService>();
   }
   json State() { return game_->State(); }
+  // From home past the first choice, and on to the wall.
+  void PlayAGameToItsEnd() {
+    game_->Press("PlayButton");
+    game_->Advance(3);
+    game_->Press("SkillCard0");
+    PlayToTheWall();
+  }
+  // Cubes fast enough to reach the wall within the 3 s played.
+  void PlayToTheWall() {
+    game_->SetGame("CubeVelocity", 0.5);
+    game_->Advance(3);
+    // Read off the game, not the state: a state takes the log lines a test may look for.
+    EXPECT_TRUE(GameManager::Instance().isGameOver) << "the cubes never reached the wall";
+  }
   // Runs frames until the service has delivered everything asked for so far (work that waited
   // for another process's lock ends when it ends, so frames go on for a while).
   void Settle() {
@@ -404,11 +417,7 @@ TEST_F(GamesServiceTest, AGameOverAtTheBestScoreReportsAndSavesItAndBelowItNothi
     Device phone(dir.path() / "phone", dir.path() / "cloud");
     phone.Settle();
     phone.data().BestScore = c.best;
-    phone.game().Press("PlayButton");
-    phone.game().Advance(3);
-    phone.game().Press("SkillCard0");
-    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
-    phone.game().Advance(3);
+    phone.PlayAGameToItsEnd();
     phone.Settle();
     const json state = phone.State();
     ASSERT_TRUE(state["game"]["isGameOver"]);
@@ -546,11 +555,7 @@ TEST_F(GamesServiceTest, NoFrameWaitsWhileAnotherProcessHoldsTheDatabase) {
   ASSERT_TRUE(phone.service().IsSignedIn());
   WriteLockHolder other(Dir("cloud") / "cloud.sqlite", lockFor);
   phone.data().BestScore = 0;
-  phone.game().Press("PlayButton");
-  phone.game().Advance(3);
-  phone.game().Press("SkillCard0");
-  phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
-  phone.game().Advance(3);
+  phone.PlayAGameToItsEnd();
   json state = phone.State();
   ASSERT_TRUE(state["game"]["isGameOver"]);
   GPGSManager::Instance().ShowLeaderboardUI();
@@ -594,22 +599,14 @@ TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
   Device phone(Dir("phone"), Dir("cloud"));
   phone.Settle();
   GPGSManager::Instance().ReportBestScore(3);  // a run of its own
-  auto playToTheWall = [&] {
-    phone.game().Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 0.5}});
-    phone.game().Advance(3);
-    ASSERT_TRUE(phone.State()["game"]["isGameOver"]);
-  };
   phone.data().BestScore = 0;
-  phone.game().Press("PlayButton");
-  phone.game().Advance(3);
-  phone.game().Press("SkillCard0");
-  playToTheWall();
+  phone.PlayAGameToItsEnd();
   GameManager::Instance().StartTask(GameManager::Instance().ContinueGame(0.2f));
   phone.game().Advance(3);
   if (phone.game().Visible(phone.State(), "SkillCard0")) phone.game().Press("SkillCard0");
-  phone.game().Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
-  phone.game().Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 5}});
-  playToTheWall();
+  phone.game().SetRecord("currentWave", 5);
+  phone.game().SetRecord("BestScore", 5);
+  phone.PlayToTheWall();
   phone.Settle();
   GPGSManager::Instance().ShowLeaderboardUI();
   phone.Settle();
@@ -623,7 +620,7 @@ TEST_F(GamesServiceTest, TheBestRunsListAContinuedGameOnce) {
 // checked; the close control hides it and clears the mark, so a later run offers it again.
 TEST_F(GamesServiceTest, TheReviewPromptOpensTheStorePageAndIsOfferedAgainAfterClosing) {
   auto gameOver = [](Device& d) {
-    d.game().Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    d.game().SetGame("isGameOver", true);
     d.game().Frames(2);
   };
   {

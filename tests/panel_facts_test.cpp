@@ -16,32 +16,20 @@ std::string TextOf(const json& state, const std::string& name) {
   return state["ui"].contains(name) ? state["ui"][name].value("text", "") : "";
 }
 
-void Stage(TestGame& game, const char* field, int value) {
-  game.Do({{"do", "set"}, {"path", std::string("record.") + field}, {"value", value}});
-}
-
 // Plays on at `wave`, then ends the game; what the game-over panel then shows.
 json EndGameAt(TestGame& game, int wave) {
-  Stage(game, "currentWave", wave);
+  game.SetRecord("currentWave", wave);
   game.Frames(3);
   GameManager::Instance().GameOver();
   game.Frames(2);
   return game.State();
 }
 
-void EnterPlay(TestGame& game) {
-  game.Press("PlayButton");
-  game.Advance(2.3);
-  game.Press("SkillCard0");
-  game.Advance(0.5);
-}
-
 TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) {
-  TempDir dir;
-  TestGame game(dir.path());
-  Stage(game, "BestScore", 9);  // a best from an earlier game
+  TestGame game;
+  game.SetRecord("BestScore", 9);  // a best from an earlier game
   game.Frames(1);
-  EnterPlay(game);
+  game.EnterPlay();
   struct Case {
     int wave;
     bool newBest;
@@ -68,12 +56,11 @@ TEST(PanelFactsTest, GameOverNamesTheWaveAndTheBestAndMarksANewBestOnlyWhenSet) 
 // A best that comes in while a game runs (the cloud copy arriving after the game began; staged
 // here) is one this game has yet to beat: ending below it is no new best, passing it is.
 TEST(PanelFactsTest, ABestArrivingDuringTheGameIsNoNewBestUntilPassed) {
-  TempDir dir;
-  TestGame game(dir.path());
-  EnterPlay(game);
-  Stage(game, "currentWave", 3);
+  TestGame game;
+  game.EnterPlay();
+  game.SetRecord("currentWave", 3);
   game.Frames(3);
-  Stage(game, "BestScore", 41);
+  game.SetRecord("BestScore", 41);
   game.Frames(3);
   GameManager::Instance().GameOver();
   game.Frames(2);
@@ -84,7 +71,7 @@ TEST(PanelFactsTest, ABestArrivingDuringTheGameIsNoNewBestUntilPassed) {
   game.Advance(2.8);
   game.Do({{"do", "press"}, {"control", "SkillCard0"}}, /*expectOk=*/true);
   game.Advance(0.3);
-  Stage(game, "BestScore", 41);
+  game.SetRecord("BestScore", 41);
   game.Frames(3);
   state = EndGameAt(game, 42);
   EXPECT_EQ(TextOf(state, "GameOverBest"), "BEST 42");
@@ -111,8 +98,7 @@ bool AimHintsDrawn() {
 
 // The aiming hints are for play: a skill choice covers the field and takes no aim.
 TEST(PanelFactsTest, TheAimHintsWaitUnderTheSkillChoiceAndShowInPlay) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   ASSERT_TRUE(GameManager::Instance().SkillPanel->activeInHierarchy());
@@ -126,9 +112,8 @@ TEST(PanelFactsTest, TheAimHintsWaitUnderTheSkillChoiceAndShowInPlay) {
 
 // The pause button does nothing at game over, so it is not drawn there; the next game has it.
 TEST(PanelFactsTest, ThePauseButtonGoesWithTheGameOverPanelAndComesBackWithPlay) {
-  TempDir dir;
-  TestGame game(dir.path());
-  EnterPlay(game);
+  TestGame game;
+  game.EnterPlay();
   game.Frames(2);
   EXPECT_TRUE(PauseButtonDrawn()) << "in play";
   GameManager::Instance().GameOver();
@@ -142,11 +127,10 @@ TEST(PanelFactsTest, ThePauseButtonGoesWithTheGameOverPanelAndComesBackWithPlay)
 }
 
 TEST(PanelFactsTest, TheLoadQuestionNamesTheWaveItResumesFrom) {
-  TempDir dir;
-  TestGame game(dir.path());
-  game.Do({{"do", "set"}, {"path", "record.isGamePlaying"}, {"value", true}});
-  Stage(game, "saveWave", 16);
-  Stage(game, "currentWave", 17);
+  TestGame game;
+  game.SetRecord("isGamePlaying", true);
+  game.SetRecord("saveWave", 16);
+  game.SetRecord("currentWave", 17);
   game.Press("PlayButton");
   game.Frames(2);
   const json state = game.State();
@@ -155,12 +139,9 @@ TEST(PanelFactsTest, TheLoadQuestionNamesTheWaveItResumesFrom) {
 }
 
 TEST(PanelFactsTest, ThePauseHistoryNamesEachSkillTakenWithItsLevel) {
-  TempDir dir;
-  TestGame game(dir.path());
-  EnterPlay(game);
-  game.Do({{"do", "set"},
-           {"path", "record.upgradeHistory"},
-           {"value", {"laser", "ballHP", "laser", "notASkill"}}});
+  TestGame game;
+  game.EnterPlay();
+  game.SetRecord("upgradeHistory", {"laser", "ballHP", "laser", "notASkill"});
   game.Press("PauseButton");
   game.Frames(2);
   // Repeats make levels, in the order first taken; a name the game does not know shows as it is.

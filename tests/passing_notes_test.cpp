@@ -9,15 +9,14 @@ using nlohmann::json;
 namespace {
 
 TEST(WaveBannerTest, EachNewWaveInPlayIsAnnouncedForAMoment) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   game.Press("SkillCard0");
   game.Advance(0.5);
   // The first wave of a game is no news.
   EXPECT_FALSE(game.Visible(game.State(), "WaveBanner"));
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 2}});
+  game.SetRecord("currentWave", 2);
   game.Frames(2);
   json state = game.State();
   ASSERT_TRUE(game.Visible(state, "WaveBanner"));
@@ -25,7 +24,7 @@ TEST(WaveBannerTest, EachNewWaveInPlayIsAnnouncedForAMoment) {
   game.Advance(2);
   EXPECT_FALSE(game.Visible(game.State(), "WaveBanner"));
   // Under the pause menu it gives way.
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 3}});
+  game.SetRecord("currentWave", 3);
   game.Frames(2);
   game.Press("PauseButton");
   game.Frames(2);
@@ -33,8 +32,7 @@ TEST(WaveBannerTest, EachNewWaveInPlayIsAnnouncedForAMoment) {
 }
 
 TEST(ContinueOfferTest, SaysThatItPlaysAnAdvertisement) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const gf::GameObject* label = game.engine().scene().FindAny("ContinueButtonLabel");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetComponent<gf::UiText>()->text, "CONTINUE\n(plays an ad)");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -364,26 +365,38 @@ TEST(StandingBody, ChangedBetweenStepsIsMetAsItNowIs) {
 }
 
 // A ball that meets two solids at the same moment rebounds off the one made first, whichever
-// of them moves: the standing and the moving ones are found in one order.
+// of them moves: the standing and the moving ones are found in one order, in a field of few
+// moving bodies and in one crowded with them.
 TEST(BallRebound, OffTwoFlushFacesAtOnceTheFirstMadeIsMet) {
-  for (bool standingFirst : {true, false}) {
-    SCOPED_TRACE(standingFirst ? "standing wall made first" : "moving box made first");
-    PhysicsWorld world;
-    auto standing = [&] {
-      return world.CreateBox({.center = {-0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f)});
-    };
-    auto moving = [&] {
-      return world.CreateBox(
-          {.center = {0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f), .kinematic = true});
-    };
-    const BodyId first = standingFirst ? standing() : moving();
-    const BodyId second = standingFirst ? moving() : standing();
-    const BodyId ball = AddBall(world, {0, 1, -4.25f}, {0, 0, -10});
-    world.Step(kDt);
-    const std::vector<ContactEvent> contacts = ContactsOf(world, ball);
-    ASSERT_EQ(contacts.size(), 1u);
-    EXPECT_EQ(contacts[0].b, first);
-    EXPECT_NE(contacts[0].b, second);
+  for (bool crowded : {false, true}) {
+    for (bool standingFirst : {true, false}) {
+      SCOPED_TRACE(std::string(crowded ? "crowded, " : "open, ") +
+                   (standingFirst ? "standing wall made first" : "moving box made first"));
+      PhysicsWorld world;
+      auto standing = [&] {
+        return world.CreateBox({.center = {-0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f)});
+      };
+      auto moving = [&] {
+        return world.CreateBox(
+            {.center = {0.5f, 1, -5}, .halfExtents = glm::vec3(0.5f), .kinematic = true});
+      };
+      const BodyId first = standingFirst ? standing() : moving();
+      const BodyId second = standingFirst ? moving() : standing();
+      // Far walls open the field wide; the crowd fills it with moving boxes beyond the ball.
+      world.CreateBox({.center = {0, 1, -20}, .halfExtents = {10, 0.5f, 0.5f}});
+      world.CreateBox({.center = {0, 1, 10}, .halfExtents = {10, 0.5f, 0.5f}});
+      for (int i = 0; crowded && i < 200; ++i) {
+        const glm::vec3 at{-9.5f + static_cast<float>(i % 20), 1,
+                           -18.f + static_cast<float>(i / 20)};
+        world.CreateBox({.center = at, .halfExtents = glm::vec3(0.3f), .kinematic = true});
+      }
+      const BodyId ball = AddBall(world, {0, 1, -4.25f}, {0, 0, -10});
+      world.Step(kDt);
+      const std::vector<ContactEvent> contacts = ContactsOf(world, ball);
+      ASSERT_EQ(contacts.size(), 1u);
+      EXPECT_EQ(contacts[0].b, first);
+      EXPECT_NE(contacts[0].b, second);
+    }
   }
 }
 

@@ -47,7 +47,7 @@ class PlayLifecycleTest : public ::testing::Test {
   }
   // A cube at the wall: the game-over screen from the next step on.
   static void GameOverNow(TestGame& game) {
-    game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game.SetGame("isGameOver", true);
     game.Frames(2);
   }
   static int Rows(TestGame& game) { return game.State()["record"]["generatedNumCube"]; }
@@ -71,7 +71,7 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
     PickFirstCard(game);
   };
   const auto gameOver = [](TestGame& game) {
-    game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game.SetGame("isGameOver", true);
     game.Advance(0.2);
   };
   const Scenario cases[] = {
@@ -95,14 +95,13 @@ TEST_F(PlayLifecycleTest, RowsComeAtOneProductionsPaceWhateverRestartsIt) {
        }},
       {"end of a short time stop",
        [&](TestGame& game) {
-         game.Do({{"do", "set"}, {"path", "record.timeStopDuration"}, {"value", 0.2}});
-         game.Do({{"do", "set"}, {"path", "game.isTimeStopCube"}, {"value", true}});
+         game.SetRecord("timeStopDuration", 0.2);
+         game.SetGame("isTimeStopCube", true);
          game.Advance(1.5);
        }},
   };
   for (const Scenario& c : cases) {
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     EnterPlay(game);
     // Past the first interval, so the start guard no longer holds a second start back; then to
     // just after a row, where the running task has the longest wait ahead of it.
@@ -128,9 +127,6 @@ class ProductionComesBackTest : public PlayLifecycleTest {
   static std::vector<gf::GameObject*> Bosses(TestGame& game) {
     return game.engine().scene().FindAllWithTag("KingMobCube");
   }
-  static void SetValue(TestGame& game, const std::string& path, const json& value) {
-    game.Do({{"do", "set"}, {"path", path}, {"value", value}});
-  }
   // The volley stops once the boss is in, so that only the test kills it.
   static void BossComes(TestGame& game) {
     ASSERT_TRUE(WaitFor(
@@ -139,12 +135,12 @@ class ProductionComesBackTest : public PlayLifecycleTest {
   }
   // The next row is the first of boss wave 5.
   static void ToTheBoss(TestGame& game) {
-    SetValue(game, "record.currentWave", 5);
+    game.SetRecord("currentWave", 5);
     BossComes(game);
   }
   // Just after the boss wave's row, before its boss comes.
   static void ToTheBossWaveRow(TestGame& game) {
-    SetValue(game, "record.currentWave", 5);
+    game.SetRecord("currentWave", 5);
     const int before = Rows(game);
     ASSERT_TRUE(WaitFor(
         game, [&] { return Rows(game) > before; }, 4));
@@ -175,8 +171,8 @@ class ProductionComesBackTest : public PlayLifecycleTest {
   }
   // A time stop whose end, a second after the cubes move again, restarts production.
   static void TimeStop(TestGame& game, double seconds) {
-    SetValue(game, "record.timeStopDuration", seconds);
-    SetValue(game, "game.isTimeStopCube", true);
+    game.SetRecord("timeStopDuration", seconds);
+    game.SetGame("isTimeStopCube", true);
   }
   // The cubes move again and one reaches the wall before the time stop's last second is over.
   static void TimeStopEndingInAGameOver(TestGame& game) {
@@ -307,7 +303,7 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
       {"nothing left to offer when the boss dies",
        [](TestGame& game) {
          ToTheBoss(game);
-         SetValue(game, "record.skillList", json::array());
+         game.SetRecord("skillList", json::array());
          KillTheBoss(game);
          game.Advance(2);
          EXPECT_FALSE(game.Visible(game.State(), "SkillPanel"));
@@ -315,8 +311,7 @@ TEST_F(ProductionComesBackTest, RowsComeAgainAfterTheBossAndAfterAGameOverInAnyO
   };
   for (const Scenario& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     gf::Rng().Seed(1);  // the same first pick, whichever cases ran before
     EnterPlay(game);
     game.Advance(4);
@@ -374,14 +369,13 @@ TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGame
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     gf::Rng().Seed(3);
     EnterPlay(game);
     game.Advance(4);
     // Wave 60 is divisible by 3 and by 4: both barriers.
-    SetValue(game, "record.levelCriteria", 12);
-    SetValue(game, "record.currentWave", 60);
+    game.SetRecord("levelCriteria", 12);
+    game.SetRecord("currentWave", 60);
     const int before = Rows(game);
     ASSERT_TRUE(WaitFor(
         game, [&] { return Rows(game) > before; }, 4));
@@ -411,13 +405,12 @@ TEST_F(ProductionComesBackTest, TheBossAndTheBarriersOfABossWaveComeInItsOwnGame
 // level 5, a pair of missiles every 4 s, a row every interval.
 TEST_F(ProductionComesBackTest, APromptContinueBringsBackOneProducerOfEachKind) {
   const float term = SceneValues::defaultProduceTerm;
-  TempDir own;
-  TestGame game(own.path());
+  TestGame game;
   gf::Rng().Seed(1);
   EnterPlay(game);
   SkillManager::Instance().UpgradeLaser();
   SkillManager::Instance().UpgradeGuidedMissile();
-  SetValue(game, "record.laserTermLv", 5);
+  game.SetRecord("laserTermLv", 5);
   game.Advance(term + 0.2);
   const int before = Rows(game);
   ASSERT_TRUE(WaitFor(
@@ -462,8 +455,7 @@ TEST_F(ProductionComesBackTest, WeaponsBallsAndBarriersInPlayGoWithTheirGame) {
                                 "ParticleBall"};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     EnterPlay(game);
     if (way.fromGameOver) GameOverNow(game);
     gf::Scene& scene = game.engine().scene();
@@ -515,8 +507,7 @@ TEST_F(ProductionComesBackTest, TheFirstBossAlertGoesWithItsGameAndUnderThePause
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     EnterPlay(game);
     ToTheBoss(game);
     ASSERT_TRUE(game.Visible(game.State(), "KillBossTip"));
@@ -559,7 +550,7 @@ TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
        }},
       {"a continue at the top level during a long time stop",
        [](TestGame& game) {
-         SetValue(game, "record.currentWave", 80);
+         game.SetRecord("currentWave", 80);
          TimeStop(game, 6);
          game.Advance(0.3);
          GameOverNow(game);
@@ -568,8 +559,7 @@ TEST_F(ProductionComesBackTest, RowsKeepTheirSpacingThroughATimeStop) {
   };
   for (const Scenario& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     gf::Rng().Seed(1);
     EnterPlay(game);
     game.Advance(4);
@@ -605,14 +595,14 @@ TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
       {"the first stage", [](TestGame&) {}},
       {"after a between-wave choice",
        [](TestGame& game) {
-         SetValue(game, "record.currentWave", 10);
+         game.SetRecord("currentWave", 10);
          SkillManager::Instance().TempShow3Skills();
          PickWhenOffered(game);
        }},
       {"after the top level's move",
        [](TestGame& game) {
-         SetValue(game, "record.currentWave", 80);
-         SetValue(game, "record.oneMoreSkill", true);
+         game.SetRecord("currentWave", 80);
+         game.SetRecord("oneMoreSkill", true);
          SkillManager::Instance().TempShow3Skills();
          game.Advance(4);
          ASSERT_FALSE(game.State()["record"]["isWarpStart"]);
@@ -620,8 +610,7 @@ TEST_F(ProductionComesBackTest, MissilesSoundWheneverTheyLaunchInPlay) {
   };
   for (const Scenario& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     EnterPlay(game);
     c.run(game);
     SkillManager::Instance().UpgradeGuidedMissile();
@@ -711,8 +700,8 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
       {"home while the top level's Max Level alert shows",
        [&](TestGame& game) {
          EnterPlay(game);
-         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
-         game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", true}});
+         game.SetRecord("currentWave", 80);
+         game.SetRecord("oneMoreSkill", true);
          SkillManager::Instance().TempShow3Skills();
          game.Advance(1.5);
          ASSERT_EQ(game.State()["ui"]["AlertText"]["text"], "Max Level");
@@ -743,14 +732,13 @@ TEST_F(PlayLifecycleTest, GoingHomeAtAwkwardMomentsLeavesAQuietHomeScreen) {
       {"home during a time stop",
        [&](TestGame& game) {
          EnterPlay(game);
-         game.Do({{"do", "set"}, {"path", "game.isTimeStopCube"}, {"value", true}});
+         game.SetGame("isTimeStopCube", true);
          game.Advance(0.5);
          homeFromPause(game);
        }},
   };
   for (const Scenario& c : cases) {
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     c.run(game);
     ExpectQuietHome(game, std::string(" (") + c.name + ")");
   }
@@ -826,9 +814,6 @@ class PressSequence {
   int Pick(std::size_t n) {
     return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(rng_);
   }
-  void Set(const std::string& path, const json& value) {
-    game_.Do({{"do", "set"}, {"path", path}, {"value", value}});
-  }
   void Press(const std::string& control) {
     trail_ += " press " + control;
     game_.Press(control);
@@ -860,13 +845,13 @@ class PressSequence {
       game_.Do({{"do", "app"}, {"event", "resume"}});
     } else if (choice == 9 && cubesInPlay) {
       trail_ += " gameover";
-      Set("game.isGameOver", true);
+      game_.SetGame("isGameOver", true);
     } else if (choice == 10 && cubesInPlay) {
       trail_ += " timestop";
-      Set("game.isTimeStopCube", true);
+      game_.SetGame("isTimeStopCube", true);
     } else if (choice == 11 && playing) {
       trail_ += " bosswave";
-      Set("record.currentWave", 5);
+      game_.SetRecord("currentWave", 5);
     } else if (choice == 12 && playing && !state["record"]["isFirstUpgrade"] &&
                !state["game"]["continuegameControl"] && !state["game"]["skillPannelOnCheck"] &&
                !state["record"]["isWarpStart"]) {
@@ -875,8 +860,8 @@ class PressSequence {
       // Sometimes with the one-more-skill question still to answer.
       const bool answered = Pick(2) == 0;
       trail_ += answered ? " toplevel" : " toplevel-unanswered";
-      Set("record.currentWave", 80);
-      Set("record.oneMoreSkill", answered);
+      game_.SetRecord("currentWave", 80);
+      game_.SetRecord("oneMoreSkill", answered);
       // And a boss of the top level dies there: its choice asks for one more skill.
       if (!answered) SkillManager::Instance().TempShow3Skills();
     } else if (choice == 13 && running) {
@@ -892,22 +877,22 @@ class PressSequence {
       SkillManager& skills = SkillManager::Instance();
       skills.UpgradeGuidedMissile();
       skills.UpgradeLaser();
-      Set("record.doubleShotLv", 3);
-      Set("record.diagonalShotLv", 2);
-      Set("record.headShotLv", 2);
-      Set("record.fragileCubeLv", 2);
+      game_.SetRecord("doubleShotLv", 3);
+      game_.SetRecord("diagonalShotLv", 2);
+      game_.SetRecord("headShotLv", 2);
+      game_.SetRecord("fragileCubeLv", 2);
     } else if (choice == 15 && running) {
       trail_ += " barrierwave";
-      Set("record.currentWave", 15);
+      game_.SetRecord("currentWave", 15);
     } else if (choice == 16 && game_.Visible(state, "PlayButton") &&
                !game_.Visible(state, "SkinPanel") && !state["record"]["skillList"].empty()) {
       // (A record that has never started a game has no skill pool yet, and none left it.)
       // A game left unfinished in an earlier run of the app: play offers to load it.
       trail_ += " leftgame";
-      Set("record.isFirstUpgrade", false);  // picked
-      Set("record.saveWave", kLeftGameWave);
-      Set("record.currentWave", kLeftGameWave + 1);
-      Set("record.isGamePlaying", true);
+      game_.SetRecord("isFirstUpgrade", false);  // picked
+      game_.SetRecord("saveWave", kLeftGameWave);
+      game_.SetRecord("currentWave", kLeftGameWave + 1);
+      game_.SetRecord("isGamePlaying", true);
       Press("PlayButton");
     }
   }
@@ -1007,8 +992,7 @@ class PressSequence {
 // and no game starts or stops with anything of the game before still in play.
 TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
   for (unsigned seed = 1; seed <= 100; ++seed) {
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     PressSequence presses(game, seed);
     presses.Run(40);
     presses.GoHome();
@@ -1019,8 +1003,7 @@ TEST_F(PlayLifecycleTest, AnySequenceOfPressesEndsInAQuietHomeScreen) {
 
 // The review prompt left unanswered goes with the game; it is still offered once per run.
 TEST_F(PlayLifecycleTest, TheReviewPromptIsOfferedOncePerRunEvenWhenLeftByGoingHome) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   EnterPlay(game);
   GameOverNow(game);
   ASSERT_TRUE(game.Visible(game.State(), "AskReviewPannel"));
@@ -1052,7 +1035,7 @@ TEST_F(PlayLifecycleTest, TheReviewPromptGoesWithTheGameOverScreenWhicheverWayPl
        }},
       {"continue at the top level (straight back to play)", false,
        [](TestGame& game) {
-         game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+         game.SetRecord("currentWave", 80);
          game.Press("ContinueButton");
        }},
       {"restart", false, [](TestGame& game) { game.Press("RestartButton"); }},
@@ -1064,8 +1047,7 @@ TEST_F(PlayLifecycleTest, TheReviewPromptGoesWithTheGameOverScreenWhicheverWayPl
   };
   for (const Way& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     EnterPlay(game);
     GameOverNow(game);
     ASSERT_TRUE(game.Visible(game.State(), "AskReviewPannel"));
@@ -1083,8 +1065,7 @@ TEST_F(PlayLifecycleTest, TheReviewPromptGoesWithTheGameOverScreenWhicheverWayPl
 
 // A skin granted at home still shows its two alerts there after a trip into play.
 TEST_F(PlayLifecycleTest, NewSkinAlertsStillShowAtHome) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   EnterPlay(game);
   game.Press("PauseButton");
   game.Press("PauseHomeButton");
@@ -1141,8 +1122,7 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
        }},
   };
   for (const Scenario& c : cases) {
-    TempDir own;
-    TestGame game(own.path());
+    TestGame game;
     c.run(game);
     PickFirstCard(game);
     game.Advance(3);  // past the end of any glide the restart cut short
@@ -1164,15 +1144,14 @@ TEST_F(PlayLifecycleTest, ARestartAtAnAwkwardMomentStartsOneGameInThePlayView) {
 // The top level's one-more-skill question belongs to its move: a newer glide into the skill view
 // takes it down with the move, so that no question is left up without anyone to answer it.
 TEST_F(PlayLifecycleTest, TheOneMoreSkillQuestionGoesWithTheMoveThatAskedIt) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
-  game.Do({{"do", "set"}, {"path", "record.oneMoreSkill"}, {"value", false}});
+  game.SetRecord("currentWave", 80);
+  game.SetRecord("oneMoreSkill", false);
   SkillManager::Instance().TempShow3Skills();
   game.Advance(1);
   ASSERT_TRUE(game.Visible(game.State(), "AskOneMoreSkillPanel"));
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 70}});
+  game.SetRecord("currentWave", 70);
   SkillManager::Instance().TempShow3Skills();  // a choice below the top level overtakes it
   game.Advance(2.5);
   game.Press("SkillCard0");
@@ -1185,10 +1164,9 @@ TEST_F(PlayLifecycleTest, TheOneMoreSkillQuestionGoesWithTheMoveThatAskedIt) {
 
 // The laser can still kill a boss once the game is over: the game-over screen stays as it is.
 TEST_F(PlayLifecycleTest, ABossKilledAfterGameOverOpensNoSkillChoice) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   EnterPlay(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 5}});
+  game.SetRecord("currentWave", 5);
   gf::Scene& scene = game.engine().scene();
   for (int i = 0; i < 600 && scene.FindAllWithTag("KingMobCube").empty(); ++i) game.Frames(1);
   ASSERT_FALSE(scene.FindAllWithTag("KingMobCube").empty());

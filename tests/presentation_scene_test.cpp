@@ -27,8 +27,7 @@ std::string UiText(const json& state, const std::string& name) {
 }
 
 TEST(PresentationSceneTest, TheBossLabelBlinksFromTheDarkEachTimeItShows) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Frames(1);
   GameManager::Instance().BossAlertStart();
   EXPECT_EQ(UiText(game.State(), "textBossAlert"), "");
@@ -43,8 +42,7 @@ TEST(PresentationSceneTest, TheBossLabelBlinksFromTheDarkEachTimeItShows) {
 }
 
 TEST(PresentationSceneTest, CubeLabelsFaceTheCameraInPlay) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(3);
   game.Press("SkillCard0");
@@ -63,8 +61,7 @@ TEST(PresentationSceneTest, CubeLabelsFaceTheCameraInPlay) {
 // A cube spawns between two frames' updates: its label must already face the camera on the
 // first frame it is drawn, and every frame after.
 TEST(PresentationSceneTest, ANewCubesLabelFacesTheCameraFromItsFirstFrame) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(3);
   game.Press("SkillCard0");
@@ -88,8 +85,7 @@ TEST(PresentationSceneTest, ANewCubesLabelFacesTheCameraFromItsFirstFrame) {
 
 // The satellite goes round its planet at home for as long as the home screen shows.
 TEST(PresentationSceneTest, TheHomeSatelliteStaysOnItsOrbit) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   gf::Scene& scene = game.engine().scene();
   const gf::GameObject* planet = scene.FindAny("Planet");
   const gf::GameObject* satellite = scene.FindAny("Satellite");
@@ -111,8 +107,7 @@ TEST(PresentationSceneTest, TheHomeSatelliteStaysOnItsOrbit) {
 }
 
 TEST(PresentationSceneTest, ANewPlayersFirstChoiceHasItsSpotlightAndHomePropsStayHome) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Frames(2);
   json state = game.State();
   EXPECT_TRUE(game.Visible(state, "Planet"));
@@ -133,8 +128,7 @@ TEST(PresentationSceneTest, ANewPlayersFirstChoiceHasItsSpotlightAndHomePropsSta
 // keeps drawing while game time runs in the warp, nothing to point at: the window shows neither
 // until play is back.
 TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldPlay) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   GameManager& gm = GameManager::Instance();
   GameData& data = DataManager::Instance().gameData();
   const auto* line = gm.Line->GetComponent<gf::LineRenderer>();
@@ -189,8 +183,7 @@ TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldP
 // The aiming hints are about the joystick: they are drawn in play, and never while the game
 // has the joystick hidden, as on the glides into the warp and back of a continue.
 TEST(PresentationSceneTest, TheAimingHintsAreDrawnOnlyWithTheJoystick) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   GameManager& gm = GameManager::Instance();
   auto hintsDrawn = [&] {
     return gm.Arrow2->activeInHierarchy() && gm.Arrow2->GetComponent<gf::UiText>()->color.a > 0;
@@ -213,7 +206,7 @@ TEST(PresentationSceneTest, TheAimingHintsAreDrawnOnlyWithTheJoystick) {
   game.Frames(1);
   EXPECT_TRUE(hintsDrawn()) << "in play";
 
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   game.Press("ContinueButton");
   int withoutJoystick = framesUntil(gm.SkillPanel, true);
@@ -309,8 +302,7 @@ TEST(PresentationSceneTest, ASkinWonInPlayIsCelebratedOnItsAlert) {
 }
 
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Frames(1);
   const gf::GameObject* head = game.engine().scene().FindAny("ShooterHead0");
   ASSERT_NE(head, nullptr);

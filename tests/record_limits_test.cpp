@@ -18,16 +18,15 @@ constexpr int kMin = std::numeric_limits<int>::min();
 void SetEveryIntField(TestGame& game, int value) {
   const json record = game.State()["record"];
   for (const auto& [name, field] : record.items())
-    if (field.is_number_integer())
-      game.Do({{"do", "set"}, {"path", "record." + name}, {"value", value}});
+    if (field.is_number_integer()) game.SetRecord(name, value);
 }
 
 // A resumed game with balls hitting cubes, a continue and a restart: every place where the game
 // counts, multiplies or adds record numbers.
 void PlayAResumedGameToARestart(TestGame& game) {
   // A saved game past its first wave is offered for resuming; the resume starts at saveWave.
-  game.Do({{"do", "set"}, {"path", "record.isGamePlaying"}, {"value", true}});
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 2}});
+  game.SetRecord("isGamePlaying", true);
+  game.SetRecord("currentWave", 2);
   game.Press("PlayButton");
   game.Press("LoadPlayButton");
   game.Advance(3);
@@ -36,7 +35,7 @@ void PlayAResumedGameToARestart(TestGame& game) {
     game.Advance(2);
   }
   // Game over, the continue (+2 ball power) and whatever skill choice it brings, game over again.
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Advance(1);
   game.Press("ContinueButton");
   game.Advance(3);
@@ -44,7 +43,7 @@ void PlayAResumedGameToARestart(TestGame& game) {
     game.Press("SkillCard0");
     game.Advance(3);
   }
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Advance(1);
   game.Press("RestartButton");
   game.Advance(2);
@@ -52,8 +51,7 @@ void PlayAResumedGameToARestart(TestGame& game) {
 
 TEST(RecordLimitsTest, PlayingOnRecordNumbersAtTheEndsOfIntOverflowsNothing) {
   for (const int edge : {kMax, kMin}) {
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     SetEveryIntField(game, edge);
     PlayAResumedGameToARestart(game);
     const json record = game.State()["record"];

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GamesSetup.h"
 #include "app/Replay.h"
 #include "platform/random.h"
 #include "shell_run.h"
@@ -117,8 +116,7 @@ TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingNamesTheFrame) {
 // nor a damaged file, and said so, with a status of its own.
 TEST_F(ReplayTest, AReplayStoppedBeforeItsEndSaysSoWithAStatusOfItsOwn) {
   ASSERT_NO_FATAL_FAILURE(RecordFrames(130));
-  TempDir replayData;
-  TestGame game(replayData.path());
+  TestGame game;
   ReplayHost host;
   int shown = 0;
   // As a window does once the player has closed it.
@@ -190,10 +188,7 @@ TEST_F(ReplayTest, ARecordingCutAtItsSizeLimitPlaysBackUpToTheCut) {
   {
     gf::Rng().Seed(kSeed);
     // Set up as a run of the program is: the games service starts empty.
-    TestGame game(At("data"), [&](gf::Scene& scene) {
-      std::string error;
-      ASSERT_TRUE(SetUpGamesService(scene, At("data") / "cloud", At("data"), {}, &error)) << error;
-    });
+    TestGame game(At("data"), WithGamesService(At("data") / "cloud", At("data")));
     std::string error;
     auto recorder = ReplayRecorder::Start(At("cut.jsonl").string(), game.engine(), kSeed,
                                           std::nullopt, true, false, &error);

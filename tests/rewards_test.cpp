@@ -41,15 +41,14 @@ void StartGameAndPickFirstSkill(TestGame& game) {
 }
 
 void LoseAtWave(TestGame& game, int wave) {
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", wave}});
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetRecord("currentWave", wave);
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   ASSERT_TRUE(game.Visible(game.State(), "ContinueButton"));
 }
 
 TEST(ContinueTest, AtTheTopLevelTheGameGoesOnAfterAFifthOfASecondWithNoSkillChoice) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   StartGameAndPickFirstSkill(game);
   LoseAtWave(game, 80);
   game.Press("ContinueButton");
@@ -66,14 +65,13 @@ TEST(ContinueTest, AtTheTopLevelTheGameGoesOnAfterAFifthOfASecondWithNoSkillChoi
   EXPECT_TRUE(state["record"]["isGamePlaying"]);
   EXPECT_EQ(CountLog(state, "ContinueGame. 이어하기 완료!"), 1);
   // Continued once: the next game over offers no continue.
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   EXPECT_FALSE(game.Visible(game.State(), "ContinueButton"));
 }
 
 TEST(ContinueTest, TheContinueIsSpentAtOnceEvenThoughThePanelStaysForItsDelay) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   StartGameAndPickFirstSkill(game);
   LoseAtWave(game, 80);
   game.Press("ContinueButton");
@@ -89,8 +87,7 @@ TEST(ContinueTest, TheContinueIsSpentAtOnceEvenThoughThePanelStaysForItsDelay) {
 }
 
 TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterThePick) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   StartGameAndPickFirstSkill(game);
   LoseAtWave(game, 30);
   game.Press("ContinueButton");
@@ -118,7 +115,7 @@ TEST(ContinueTest, BelowTheTopLevelASkillChoiceComesFirstAndPlayResumesAfterTheP
   EXPECT_EQ(state["record"]["ADBonusballPower"], 2);
 
   // A new game starts again without the bonus.
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   game.Press("RestartButton");
   EXPECT_EQ(game.State()["record"]["ADBonusballPower"], 0);
@@ -140,7 +137,7 @@ TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) 
   game.Press("PlayButton");
   game.Press("LoadPlayButton");
   game.Advance(2.5);
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   const json state = game.State();
   EXPECT_TRUE(game.Visible(state, "GameOverPannel"));
@@ -152,13 +149,12 @@ TEST(ContinueTest, AContinueLeftDuringItsSkillChoiceIsStillSpentInTheSavedGame) 
 // the continue's choice is a between-wave one, which the first panel's closing must not hide or
 // take for the first choice, and play goes on after its pick.
 TEST(ContinueTest, AContinueWhileTheFirstPanelClosesStillGoesOnAfterItsChoice) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(3);
   game.Press("SkillCard0");
   game.Advance(0.1);
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   game.Press("ContinueButton");
   game.Advance(4);
@@ -187,10 +183,9 @@ int CountWarnings(const json& state) {
 // A pool emptied by a damaged save has nothing to offer: the continue goes on without a choice
 // instead of waiting for a panel that never opens.
 TEST(ContinueTest, BelowTheTopLevelAContinueWithNothingLeftToOfferGoesOnWithoutAChoice) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   StartGameAndPickFirstSkill(game);
-  game.Do({{"do", "set"}, {"path", "record.skillList"}, {"value", json::array()}});
+  game.SetRecord("skillList", json::array());
   LoseAtWave(game, 30);
   const int warningsBefore = CountWarnings(game.State());
   game.Press("ContinueButton");
@@ -209,8 +204,7 @@ TEST(ContinueTest, BelowTheTopLevelAContinueWithNothingLeftToOfferGoesOnWithoutA
 }
 
 TEST(RefreshTest, RenewsTheOffersAFifthOfASecondLaterOnceAPanelWithNoAdvertisement) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Do({{"do", "ads"}, {"ready", false}});  // the refresh must not need one
   StartGameAndPickFirstSkill(game);
   SkillManager::Instance().TempShow3Skills();  // a between-wave choice
@@ -279,8 +273,7 @@ TEST(RefreshTest, OneRefreshPerPanelAndNoneOnceACardIsPicked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     OfferBetweenWaves(game);
     c.run(game);
     game.Advance(4);
@@ -300,15 +293,25 @@ TEST(RefreshTest, OneRefreshPerPanelAndNoneOnceACardIsPicked) {
 // The top-level question of the warp view, with the flow's flags as they stand there.
 void AskForOneMoreSkill(TestGame& game) {
   StartGameAndPickFirstSkill(game);
-  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  game.SetRecord("currentWave", 80);
   SkillManager::Instance().TempShow3Skills();
   game.Advance(3);
   ASSERT_TRUE(game.Visible(game.State(), "OneMoreSkillButton"));
 }
 
+// Picks the first of the extra skill's cards: one skill more taken, and play goes on.
+void PickTheExtraSkill(TestGame& game, size_t skillsBefore) {
+  game.Press("SkillCard0");
+  game.Advance(3);
+  const json state = game.State();
+  EXPECT_EQ(state["record"]["upgradeHistory"].size(), skillsBefore + 1);
+  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
+  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
+  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+}
+
 TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   AskForOneMoreSkill(game);
   game.Press("OneMoreSkillButton");
   json state = game.State();
@@ -331,8 +334,7 @@ TEST(OneMoreSkillTest, AWatchedAdvertisementOpensTheSkillPanelAtTheNextFrame) {
 // Once the extra skill is granted its cards take the question's place: the question, its
 // WATCH AD and its NO THANKS go, and the pick alone goes back to play.
 TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   AskForOneMoreSkill(game);
   const size_t before = game.State()["record"]["upgradeHistory"].size();
   game.Press("OneMoreSkillButton");
@@ -345,21 +347,14 @@ TEST(OneMoreSkillTest, OnceGrantedTheQuestionGoesAndItsCardsAloneRemain) {
     EXPECT_FALSE(game.Visible(state, "OneMoreSkillButton")) << "frame " << frame;
     if (HasFailure()) break;
   }
-  game.Press("SkillCard0");
-  game.Advance(3);
-  const json state = game.State();
-  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
-  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
-  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
-  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+  PickTheExtraSkill(game, before);
 }
 
 // A second choice asked for at the top level while the extra skill's cards are up (the boss
 // that the first choice's clearing removed asks for one more a second later) leaves those cards
 // to their pick: the watched advertisement's skill is still granted, and play goes on after it.
 TEST(OneMoreSkillTest, AChoiceAskedForWhileTheExtraCardsAreUpLeavesThemToTheirPick) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   AskForOneMoreSkill(game);
   const size_t before = game.State()["record"]["upgradeHistory"].size();
   game.Press("OneMoreSkillButton");
@@ -367,23 +362,16 @@ TEST(OneMoreSkillTest, AChoiceAskedForWhileTheExtraCardsAreUpLeavesThemToTheirPi
   ASSERT_TRUE(game.Visible(game.State(), "SkillCard0"));
   SkillManager::Instance().TempShow3Skills();
   game.Advance(2);
-  json state = game.State();
+  const json state = game.State();
   EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
   ASSERT_TRUE(game.Visible(state, "SkillCard0"));
-  game.Press("SkillCard0");
-  game.Advance(3);
-  state = game.State();
-  EXPECT_EQ(state["record"]["upgradeHistory"].size(), before + 1);
-  EXPECT_FALSE(game.Visible(state, "SkillPanel"));
-  EXPECT_FALSE(game.Visible(state, "AskOneMoreSkillPanel"));
-  EXPECT_TRUE(state["game"]["isAlreadyBallProduce"]);
+  PickTheExtraSkill(game, before);
 }
 
 // A trip to the background while the question is up brings back the question, not the cards
 // of an earlier choice: nothing is granted without the advertisement.
 TEST(OneMoreSkillTest, BackgroundAndReturnDuringTheQuestionKeepsTheQuestion) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   AskForOneMoreSkill(game);
   const size_t before = game.State()["record"]["upgradeHistory"].size();
   game.Do({{"do", "app"}, {"event", "pause"}});
@@ -414,8 +402,7 @@ TEST(OneMoreSkillTest, SkippedFailedOrUnreadyAdvertisementsGrantNothingAndTheQue
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ads.dump());
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     AskForOneMoreSkill(game);
     game.Do(c.ads);
     game.State();
@@ -439,8 +426,7 @@ TEST(OneMoreSkillTest, ADeclineEndsTheAdvertisementFlow) {
   for (const json& ads :
        {json{{"do", "ads"}, {"result", "skipped"}}, json{{"do", "ads"}, {"ready", false}}}) {
     SCOPED_TRACE(ads.dump());
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     AskForOneMoreSkill(game);
     game.Do(ads);
     game.Press("OneMoreSkillButton");
@@ -460,8 +446,7 @@ TEST(OneMoreSkillTest, ADeclineEndsTheAdvertisementFlow) {
 }
 
 TEST(BannerTest, ShowsDuringPlayOnceReadyAndHidesAtHome) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Do({{"do", "ads"}, {"ready", false}});
   game.State();
   game.Press("PlayButton");
@@ -480,15 +465,14 @@ TEST(BannerTest, ShowsDuringPlayOnceReadyAndHidesAtHome) {
   game.Advance(3);
   game.Press("SkillCard0");
   game.Advance(1);
-  game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+  game.SetGame("isGameOver", true);
   game.Frames(2);
   game.Press("HomeButton");
   EXPECT_FALSE(game.State()["services"]["banner"]);
 }
 
 TEST(BannerTest, AStopCancelsThePollsStillWaiting) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Do({{"do", "ads"}, {"ready", false}});
   game.State();
   game.Press("PlayButton");
@@ -511,8 +495,7 @@ TEST(BannerTest, AStopCancelsThePollsStillWaiting) {
 }
 
 TEST(AdsCommandTest, RejectsBadArgumentsAndChangesNothing) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   for (const json& bad :
        {json{{"do", "ads"}, {"ready", "yes"}}, json{{"do", "ads"}, {"result", "watched"}},
         json{{"do", "ads"}, {"result", 1}}}) {
@@ -526,8 +509,7 @@ TEST(AdsCommandTest, RejectsBadArgumentsAndChangesNothing) {
 }
 
 TEST(AdsServiceTest, BothBehavioursInitialiseTheServiceWithTheirOwnSettings) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const auto* ads = game.engine().scene().FindComponent<LocalAds>();
   ASSERT_NE(ads, nullptr);
   EXPECT_EQ(ads->initializeCount, 2);
@@ -537,18 +519,17 @@ TEST(AdsServiceTest, BothBehavioursInitialiseTheServiceWithTheirOwnSettings) {
 
 class AdOverlayTest : public ::testing::Test {
  protected:
-  AdOverlayTest() : game_(dir_.path()) {
+  AdOverlayTest() {
     ads_ = game_.engine().scene().FindComponent<LocalAds>();
     ads_->useOverlay = true;
   }
-  TempDir dir_;
   TestGame game_;
   LocalAds* ads_ = nullptr;
 };
 
 TEST_F(AdOverlayTest, HoldsTheGameAndDeliversTheResultAfterClosing) {
   StartGameAndPickFirstSkill(game_);
-  game_.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 80}});
+  game_.SetRecord("currentWave", 80);
   SkillManager::Instance().TempShow3Skills();
   game_.Advance(3);
   game_.Press("OneMoreSkillButton");
@@ -584,7 +565,7 @@ TEST_F(AdOverlayTest, HoldsTheGameAndDeliversTheResultAfterClosing) {
 }
 
 TEST_F(AdOverlayTest, ASkipClosesAtOnceAndGrantsNothing) {
-  game_.Do({{"do", "set"}, {"path", "record.haveBalls"}, {"value", {0, 15, 16, 17, 1}}});
+  game_.SetRecord("haveBalls", {0, 15, 16, 17, 1});
   game_.Press("SkinPanelButton");
   game_.Press("SkinAds1");
   ASSERT_TRUE(game_.Visible(game_.State(), "AdOverlay"));
@@ -607,8 +588,7 @@ TEST_F(AdOverlayTest, ASkipClosesAtOnceAndGrantsNothing) {
 namespace {
 
 TEST(BotContinueTest, TheBuiltInPlayerContinuesOncePerGame) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   // Cubes eight times as fast: games end sooner, which is all this test needs of them.
   GameManager::Instance().defaultCubeVelocity *= 8;
   std::ostringstream out;
@@ -627,8 +607,7 @@ TEST(BotContinueTest, TheBuiltInPlayerContinuesOncePerGame) {
 // At the top level a continue leaves the game-over panel up for a fifth of a second: that is
 // still the one game over, not one per frame of the wait.
 TEST(BotContinueTest, OneGameOverCountsOnceThroughTheContinuesDelay) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   StartGameAndPickFirstSkill(game);
   LoseAtWave(game, 80);
   std::ostringstream out;
@@ -648,9 +627,8 @@ TEST(BotContinueTest, OneGameOverCountsOnceThroughTheContinuesDelay) {
 TEST(BotStrategyTest, EveryStrategyWritesWholeGamesOfConsistentEvents) {
   std::vector<std::string> streams;
   for (std::string_view name : kBotStrategyNames) {
-    TempDir dir;
     gf::Rng().Seed(6);
-    TestGame game(dir.path());
+    TestGame game;
     GameManager::Instance().defaultCubeVelocity *= 8;
     std::ostringstream out, events;
     RunBot(game.engine(), game.runner(), BotLimits{4, std::nullopt}, out,

@@ -152,7 +152,7 @@ TEST_F(SaveFileTest, ALinkedSaveIsWrittenThroughToItsTarget) {
   {
     TestGame game(dir.path());
     EXPECT_EQ(game.State()["record"]["BestScore"], 12);
-    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 30}});
+    game.SetRecord("BestScore", 30);
     game.Do({{"do", "app"}, {"event", "pause"}});
     EXPECT_TRUE(Warnings(game.State()).empty());
   }

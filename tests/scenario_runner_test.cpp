@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/Program.h"
@@ -25,8 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const json before = game.State();
   std::vector<std::string> bad = {
       "not json",
@@ -73,11 +74,10 @@ TEST(ScenarioRunnerTest, BadLinesAreAnsweredWithAnErrorAndChangeNothing) {
 }
 
 TEST(ScenarioRunnerTest, SetChangesRecordAndControllerValues) {
-  TempDir dir;
-  TestGame game(dir.path());
-  game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 17}});
-  game.Do({{"do", "set"}, {"path", "game.CubeVelocity"}, {"value", 2.5}});
-  game.Do({{"do", "set"}, {"path", "game.direction"}, {"value", {0.6, 0, -0.8}}});
+  TestGame game;
+  game.SetRecord("BestScore", 17);
+  game.SetGame("CubeVelocity", 2.5);
+  game.SetGame("direction", {0.6, 0, -0.8});
   const json state = game.State();
   EXPECT_EQ(state["record"]["BestScore"], 17);
   EXPECT_EQ(state["game"]["CubeVelocity"], 2.5);
@@ -85,8 +85,7 @@ TEST(ScenarioRunnerTest, SetChangesRecordAndControllerValues) {
 }
 
 TEST(ScenarioRunnerTest, StateReportsLogAndSoundsOnce) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.State();
   game.Press("PlayButton");
   json state = game.State();
@@ -98,8 +97,7 @@ TEST(ScenarioRunnerTest, StateReportsLogAndSoundsOnce) {
 }
 
 TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   const json state0 = game.State();
   // The first click hides the home panel, so the second one of the same frame misses it.
   const json answer = game.Do({{"do", "press"}, {"control", "PlayButton"}, {"times", 2}});
@@ -112,8 +110,7 @@ TEST(ScenarioRunnerTest, PressTimesClicksSeveralTimesInOneFrame) {
 // The window passes over a control whose look has faded out; the runner answers for what is
 // shown, as before: the pause button at game over is faded, shown, and pressed.
 TEST(ScenarioRunnerTest, AShownControlIsPressedEvenWhenTheWindowWouldPassOverIt) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   game.Press("SkillCard0");
@@ -239,14 +236,20 @@ TEST(ProgramTest, AStartRemovesTheTemporariesThatKilledWritesLeft) {
   TempDir dir;
   const fs::path data = dir.path() / "data";
   fs::create_directories(data);
+  // The temporary a write of `file` leaves, by a process id no process has. Appended piece by
+  // piece: GCC 12 takes a string put before a temporary one for a copy that may overlap itself
+  // (a false -Wrestrict).
+  const auto temporaryOf = [&data](std::string_view file, size_t n) {
+    return data /
+           std::string(".").append(file).append(".tmp-2147483646-").append(std::to_string(n));
+  };
   std::vector<fs::path> leftovers;
   for (const char* name : {".glimmerfort-write-test", "m_Glimmerfort_data.json",
                            "m_Glimmerfort_settings.json", "driver-cache.bin"}) {
-    leftovers.push_back(
-        data / (std::string(".") + name + ".tmp-2147483646-" + std::to_string(leftovers.size())));
+    leftovers.push_back(temporaryOf(name, leftovers.size()));
     std::ofstream(leftovers.back()) << "cut short";
   }
-  const fs::path foreign = data / ".notes.txt.tmp-2147483646-0";
+  const fs::path foreign = temporaryOf("notes.txt", 0);
   std::ofstream(foreign) << "not the game's";
   const ProgramRun r = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
                                 "--cloud", (dir.path() / "cloud").string()});

@@ -60,21 +60,12 @@ std::vector<Placed> Hud(GameManager& gm) {
           Place(Find("MusicButton", sound))};
 }
 
-// Play, past the first skill choice.
-void EnterPlay(TestGame& game) {
-  game.Press("PlayButton");
-  game.Advance(2.3);
-  game.Press("SkillCard0");
-  game.Advance(1);
-}
-
 void Show(std::initializer_list<gf::GameObject*> objects) {
   for (gf::GameObject* o : objects) o->SetActive(true);
 }
 
 TEST(ScreenLayoutTest, HomeKeepsItsControlsClearOfTheNewSkinAlerts) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   GameManager& gm = GameManager::Instance();
   Show({gm.AlertPanel, gm.AlertPanel2, gm.AlertSkin});
   game.Frames(2);
@@ -107,8 +98,7 @@ TEST(ScreenLayoutTest, HomeShowsTheBestInThePlayersLanguage) {
 // A window of another shape than the phone's gives the extra room to the edges, but SKINS and
 // TURRETS are one pair of the home screen: they keep their places on it, side by side on one row.
 TEST(ScreenLayoutTest, HomeKeepsSkinsAndTurretsPairedInAWindowOfAnyShape) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Frames(2);
   GameManager& gm = GameManager::Instance();
   const gf::UiRect& home = *gm.HomePanel->GetComponent<gf::UiRect>();
@@ -129,9 +119,8 @@ TEST(ScreenLayoutTest, HomeKeepsSkinsAndTurretsPairedInAWindowOfAnyShape) {
 }
 
 TEST(ScreenLayoutTest, PlayStacksItsAlertsTheBossLabelAndTheHudApart) {
-  TempDir dir;
-  TestGame game(dir.path());
-  EnterPlay(game);
+  TestGame game;
+  game.EnterPlay(1);
   GameManager& gm = GameManager::Instance();
   // A milestone wave that brings a boss: everything that may come up at once.
   Show({gm.AlertPanel, gm.AlertPanel2, gm.textBossAlert, gm.KillBossTip});
@@ -144,8 +133,7 @@ TEST(ScreenLayoutTest, PlayStacksItsAlertsTheBossLabelAndTheHudApart) {
 }
 
 TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   GameManager& gm = GameManager::Instance();
@@ -203,9 +191,8 @@ TEST(ScreenLayoutTest, TheTurretPanelHoldsItsSevenRowsWhole) {
 }
 
 TEST(ScreenLayoutTest, ThePauseAndGameOverPanelsHoldTheirPartsApart) {
-  TempDir dir;
-  TestGame game(dir.path());
-  EnterPlay(game);
+  TestGame game;
+  game.EnterPlay(1);
   game.Press("PauseButton");
   game.Frames(2);
   GameManager& gm = GameManager::Instance();

@@ -230,7 +230,7 @@ class ShootingSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gf::Log::SetEchoEnabled(false);
-    game_ = std::make_unique<TestGame>(dir_.path());
+    game_ = std::make_unique<TestGame>();
     volley = scene().FindAny("BallPoolManager")->GetComponent<BallPoolManager>();
     container = volley->BallContainer;
     gf::Log::TakeCaptured();
@@ -292,7 +292,6 @@ class ShootingSceneTest : public ::testing::Test {
   gf::GameObject* container = nullptr;
 
  private:
-  TempDir dir_;
   std::unique_ptr<TestGame> game_;
   std::set<std::pair<uint32_t, uint32_t>> seen_;
 };

@@ -40,12 +40,8 @@ const Names kStartingPool{"shootSpeed", "doubleShot", "ballPower",  "fragileCube
 class SkillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::Log::SetCapture(true);
     gf::Log::SetEchoEnabled(false);
-    engine_.persistentDataPath = dir_.path();
-    gf::Scene& scene = engine_.scene();
-    BuildGameScene(scene);
-    engine_.StartScene();
+    game_ = std::make_unique<TestGame>();
     skills().ResetLv();
     gf::Log::TakeCaptured();
   }
@@ -57,10 +53,10 @@ class SkillTest : public ::testing::Test {
   SkillManager& skills() { return SkillManager::Instance(); }
   GameManager& gm() { return GameManager::Instance(); }
   GameData& data() { return DataManager::Instance().gameData(); }
-  float timeScale() { return engine_.scene().clock().timeScale; }
+  float timeScale() { return engine().scene().clock().timeScale; }
 
   void Advance(double seconds) {
-    for (double t = 0; t < seconds; t += 1.0 / 60) engine_.RunFrame(1.0 / 60);
+    for (double t = 0; t < seconds; t += 1.0 / 60) engine().RunFrame(1.0 / 60);
   }
   Names TakeLog() {
     Names texts;
@@ -95,8 +91,9 @@ class SkillTest : public ::testing::Test {
     skills().BallPoolManager->GetComponent<BallPoolManager>()->ShootBallStart();
   }
 
-  TempDir dir_;
-  gf::Engine engine_;
+  gf::Engine& engine() { return game_->engine(); }
+
+  std::unique_ptr<TestGame> game_;
 };
 
 // ---- Offers ----
@@ -234,7 +231,7 @@ TEST_F(SkillTest, CardsSayWhatTheSkillDoesAndTheLevelItBringsInTheLanguageShown)
     EXPECT_EQ(widget.SkillEffect->text, c.effect) << c.name;
     EXPECT_EQ(widget.SkillLevel->text, c.step) << c.name << " at " << c.level;
   }
-  ApplyLanguage(engine_.scene(), Language::Korean);
+  ApplyLanguage(engine().scene(), Language::Korean);
   data().ballPowerLv = 3;
   widget.SettingSkill("ballPower", "some_picture");
   EXPECT_EQ(widget.SkillEffect->text, "모든 공의 파워 증가");
@@ -242,7 +239,7 @@ TEST_F(SkillTest, CardsSayWhatTheSkillDoesAndTheLevelItBringsInTheLanguageShown)
   data().ballPowerLv = 1;
   widget.SettingSkill("ballPower", "some_picture");
   EXPECT_EQ(widget.SkillLevel->text, "신규");
-  ApplyLanguage(engine_.scene(), Language::English);
+  ApplyLanguage(engine().scene(), Language::English);
   // A stray name says nothing it cannot know.
   widget.SettingSkill("megaBall", "some_picture");
   EXPECT_EQ(widget.SkillEffect->text, "");
@@ -379,13 +376,13 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfPanel, OnePickPerPanelTest, ::testing::Value
 TEST_F(SkillTest, BetweenWavesTheFieldClearsAndTheVolleyStopsWhileTimeRuns) {
   PlayBetweenWaves(10);
   CubeProducer& producer = *skills().cubeProducer;
-  engine_.scene().pool().Spawn(producer.stageCubes[0].stageCubeSeries[0], {0, 1, -10},
-                               producer.CubeCotroller);
-  ASSERT_FALSE(engine_.scene().FindAllWithTag("Cube").empty());
+  engine().scene().pool().Spawn(producer.stageCubes[0].stageCubeSeries[0], {0, 1, -10},
+                                producer.CubeCotroller);
+  ASSERT_FALSE(engine().scene().FindAllWithTag("Cube").empty());
 
   skills().TempShow3Skills();
   EXPECT_EQ(timeScale(), 1);
-  EXPECT_TRUE(engine_.scene().FindAllWithTag("Cube").empty());
+  EXPECT_TRUE(engine().scene().FindAllWithTag("Cube").empty());
   EXPECT_FALSE(skills().Frame->activeSelf());
   EXPECT_FALSE(gm().isAlreadyBallProduce);
   // Wired at once, shown once the camera has arrived in the warp view.
@@ -699,7 +696,7 @@ TEST_F(SkillTest, ThumbnailsReuseThePoolAndKeepTheHistoryOrder) {
   EXPECT_EQ(picture(shown[0]), skills().HeadShotSprite);
   EXPECT_EQ(picture(shown[1]), skills().BallPowerSprite);
   EXPECT_EQ(picture(shown[2]), skills().BallHpSprite);
-  EXPECT_EQ(engine_.scene().pool().CopiesOf(skills().SkillThumb.name), 3);
+  EXPECT_EQ(engine().scene().pool().CopiesOf(skills().SkillThumb.name), 3);
   // Laid out left to right in the order taken.
   EXPECT_LT(shown[0]->GetComponent<gf::UiRect>()->Box().min.x,
             shown[1]->GetComponent<gf::UiRect>()->Box().min.x);
@@ -742,7 +739,7 @@ TEST_F(SkillTest, ALoadedGameGetsItsProtectorAndThumbnailsBack) {
   EXPECT_TRUE(skills().BallProtector->activeSelf());
   // The guard was lifted so that the restored laser producer runs, and it holds it again.
   EXPECT_TRUE(skills().isLaserAlreadyActed);
-  EXPECT_EQ(engine_.scene().FindAllWithTag("Laser").size(), 1u);
+  EXPECT_EQ(engine().scene().FindAllWithTag("Laser").size(), 1u);
   const std::vector<gf::GameObject*> shown = thumbnails();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(picture(shown[0]), skills().ProtectorSprite);

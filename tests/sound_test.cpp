@@ -42,7 +42,7 @@ bool Logged(const json& state, const std::string& text) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game_ = std::make_unique<TestGame>(dir_.path());
+    game_ = std::make_unique<TestGame>();
     game_->Frames(1);
     game_->State();
   }
@@ -55,13 +55,11 @@ class SoundTest : public ::testing::Test {
     return state["ui"][control].value("sprite", "");
   }
 
-  TempDir dir_;
   std::unique_ptr<TestGame> game_;
 };
 
 TEST_F(SoundTest, MusicStartsInTheFirstFrameAndTheSwitchesShowTheirPictures) {
-  TempDir dir;
-  TestGame fresh(dir.path());
+  TestGame fresh;
   json state = fresh.State();
   EXPECT_TRUE(Sounds(state).empty()) << "nothing plays before the first frame";
   EXPECT_EQ(Sprite(state, "SoundButton"), "sound_on");

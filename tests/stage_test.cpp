@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "field_fixture.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/colliders.h"
@@ -26,7 +27,6 @@
 #include "stage/CubeBase.h"
 #include "stage/CubeProducer.h"
 #include "stage/LevelDesign.h"
-#include "test_game.h"
 
 namespace {
 
@@ -80,52 +80,16 @@ TEST(StageLevelDesign, BossTemplateIsClampedToTheTemplatesThereAre) {
 
 // ---- The real scene ----
 
-class StageTest : public ::testing::Test {
+class StageTest : public FieldTest {
  protected:
   void SetUp() override {
-    gf::Log::SetCapture(true);
-    gf::Log::SetEchoEnabled(false);
-    gf::Log::TakeCaptured();
-    engine_ = std::make_unique<gf::Engine>();
-    engine_->persistentDataPath = dir_.path();
-    gf::Scene& s = engine_->scene();
-    BuildGameScene(s);
-    engine_->StartScene();
-    GameManager::Instance().ResetGame();
-    // The tests start production and shooting themselves: take back what the reset started.
-    producer().CubeProduceStop();
-    producer().DestroyAll();
-    gm().isAlreadyCubeProduce = false;
-    gm().ballPoolManager->ShootBallStop();
+    FieldTest::SetUp();
     data().generatedNumCube = 0;
     data().skillList.clear();  // a skill choice then only reports an empty pool
     gf::Rng().Seed(20240611);
     TakeLog();
   }
-  void TearDown() override {
-    gf::Log::SetEchoEnabled(true);
-    gf::Log::SetCapture(false);
-  }
 
-  gf::Scene& scene() { return engine_->scene(); }
-  CubeProducer& producer() { return CubeProducer::Instance(); }
-  GameManager& gm() { return GameManager::Instance(); }
-  GameData& data() { return DataManager::Instance().gameData(); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame(1.0 / 60);
-  }
-  void Advance(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
-
-  // Log lines since set-up, kept so a test can count them.
-  void TakeLog() {
-    for (gf::LogLine& line : gf::Log::TakeCaptured()) log_.push_back(std::move(line));
-  }
-  int CountLog(const std::string& text) {
-    TakeLog();
-    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
-                                          [&](const gf::LogLine& l) { return l.text == text; }));
-  }
   int CountWarnings() {
     TakeLog();
     return static_cast<int>(std::count_if(log_.begin(), log_.end(), [](const gf::LogLine& l) {
@@ -133,22 +97,10 @@ class StageTest : public ::testing::Test {
     }));
   }
 
-  std::vector<gf::GameObject*> Tagged(const char* tag) { return scene().FindAllWithTag(tag); }
-  gf::GameObject* Spawn(const gf::Template& t, glm::vec3 at) {
-    return scene().pool().Spawn(t, at, producer().CubeCotroller).get();
-  }
-  const gf::Template& OrdinaryCube() { return producer().stageCubes[0].stageCubeSeries[0]; }
   const gf::Template& FirstBoss() { return producer().seriesOfKingMobCubes[0]; }
   static CubeBase& Cube(gf::GameObject* o) { return *o->GetComponent<CubeBase>(); }
   static gf::TextMesh& Label(gf::GameObject* o) {
     return *o->GetComponentInChildren<gf::TextMesh>();
-  }
-  int ActiveEffects(const std::string& templateName) {
-    int n = 0;
-    scene().ForEachObject([&](gf::GameObject& o) {
-      if (o.name == templateName && o.activeInHierarchy()) ++n;
-    });
-    return n;
   }
 
   // Runs the level design step `calls` times on each wave from `first` to `last`, as the
@@ -184,10 +136,6 @@ class StageTest : public ::testing::Test {
     producer().CubeProduceStop();  // the started timers are not under test here
     return outcomes;
   }
-
-  TempDir dir_;
-  std::unique_ptr<gf::Engine> engine_;
-  std::vector<gf::LogLine> log_;
 };
 
 // ---- The wave schedule ----
@@ -437,10 +385,10 @@ TEST_F(StageTest, ClearOutsDespawnOnlyTheirTags) {
   producer().DestroyAll();  // nothing in play: nothing happens
   producer().BombDestroyAll();
   data().currentWave = 10;
-  Spawn(OrdinaryCube(), {0, 1, -10});
-  Spawn(FirstBoss(), {0.5f, 1, -15});
-  Spawn(producer().TimeStopCube, {1, 1, -12});
-  Spawn(producer().BombCube, {-1, 1, -12});
+  SpawnCube(OrdinaryCube(), {0, 1, -10});
+  SpawnCube(FirstBoss(), {0.5f, 1, -15});
+  SpawnCube(producer().TimeStopCube, {1, 1, -12});
+  SpawnCube(producer().BombCube, {-1, 1, -12});
   const int destroyed = data().destroyedNumCube;
   producer().BombDestroyAll();
   EXPECT_TRUE(Tagged("Cube").empty());
@@ -466,7 +414,7 @@ TEST_F(StageTest, HitPointsAndLabelSizesAtActivationAndAfterHits) {
   for (const Case& c : cases) {
     data().currentWave = c.wave;
     data().cubeHPfactor = c.factor;
-    gf::GameObject* cube = Spawn(OrdinaryCube(), {0, 1, -10});
+    gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -10});
     if (c.damage > 0) Cube(cube).SetHP(c.damage);
     EXPECT_EQ(Cube(cube).hp, c.hp) << "wave " << c.wave;
     EXPECT_EQ(Label(cube).text, std::to_string(c.hp)) << "wave " << c.wave;
@@ -476,7 +424,7 @@ TEST_F(StageTest, HitPointsAndLabelSizesAtActivationAndAfterHits) {
   // A pooled cube spawned again starts afresh.
   data().currentWave = 2;
   data().cubeHPfactor = 1;
-  gf::GameObject* again = Spawn(OrdinaryCube(), {0, 1, -10});
+  gf::GameObject* again = SpawnCube(OrdinaryCube(), {0, 1, -10});
   EXPECT_EQ(Cube(again).hp, 2);
   EXPECT_FLOAT_EQ(Label(again).size, CubeBase::LabelHeight(72));
 }
@@ -484,7 +432,7 @@ TEST_F(StageTest, HitPointsAndLabelSizesAtActivationAndAfterHits) {
 TEST_F(StageTest, ALethalHitEmptiesTheLabelAndRemovesTheCubeATenthLater) {
   gm().CubeVelocity = 0;
   data().currentWave = 3;
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {1, 1, -10});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {1, 1, -10});
   const int destroyed = data().destroyedNumCube;
   Cube(cube).SetHP(3);
   EXPECT_EQ(Cube(cube).hp, 0);
@@ -497,16 +445,16 @@ TEST_F(StageTest, ALethalHitEmptiesTheLabelAndRemovesTheCubeATenthLater) {
   EXPECT_TRUE(cube->activeSelf());
   Advance(0.1);
   EXPECT_FALSE(cube->activeSelf());
-  EXPECT_GE(ActiveEffects(Cube(cube).ps.name), 1);
+  EXPECT_GE(ActiveNamed(Cube(cube).ps.name), 1);
 }
 
 TEST_F(StageTest, ADeathPendingWhenThePooledCubeComesBackLeavesTheNewLifeAlone) {
   gm().CubeVelocity = 0;
   data().currentWave = 3;
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {1, 1, -10});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {1, 1, -10});
   Cube(cube).SetHP(3);
   producer().DestroyAll();  // cleared away inside the dying tenth
-  gf::GameObject* reused = Spawn(OrdinaryCube(), {-2, 1, -18});
+  gf::GameObject* reused = SpawnCube(OrdinaryCube(), {-2, 1, -18});
   ASSERT_EQ(reused, cube);  // the pool hands out the same object
   Advance(0.2);
   EXPECT_TRUE(reused->activeSelf());
@@ -535,7 +483,7 @@ TEST_F(StageTest, AnEarlierLifesDeathBurstsOnceAndLeavesTheNewLifesFragmentsAlon
       }
       return spawned;
     };
-    gf::GameObject* cube = Spawn(OrdinaryCube(), {1, 1, -10});
+    gf::GameObject* cube = SpawnCube(OrdinaryCube(), {1, 1, -10});
     Cube(cube).SetHP(3);
     int fragments = newFragments(3);
     if (secondLethalHit) {
@@ -545,7 +493,7 @@ TEST_F(StageTest, AnEarlierLifesDeathBurstsOnceAndLeavesTheNewLifesFragmentsAlon
     } else {
       producer().DestroyAll();
     }
-    gf::GameObject* reused = Spawn(OrdinaryCube(), {-2, 1, -18});
+    gf::GameObject* reused = SpawnCube(OrdinaryCube(), {-2, 1, -18});
     ASSERT_EQ(reused, cube);  // the pool hands out the same object
     fragments += newFragments(12);
     EXPECT_EQ(fragments, 6) << "one burst for the first life";
@@ -571,7 +519,7 @@ TEST_F(StageTest, ContactsWithTheFrameAndTheWeaponsTakeTheirDamage) {
   };
   for (const Case& c : {Case{"Laser", 1000}, Case{"ProtectorBall", 100}, Case{"GuidedMissile", 90},
                         Case{"Frame", 10000}, Case{"Barrier", 0}}) {
-    gf::GameObject* cube = Spawn(OrdinaryCube(), {0, 1, -10});
+    gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -10});
     weapon->tag = c.tag;
     Cube(cube).OnTriggerEnter(*weapon);
     EXPECT_EQ(Cube(cube).hp, 2000 - c.damage) << c.tag;
@@ -583,7 +531,7 @@ TEST_F(StageTest, ContactsWithTheFrameAndTheWeaponsTakeTheirDamage) {
   // The boss loses 30 to a laser: the wave 5 boss dies of it.
   data().currentWave = 5;
   data().KingMobCubeHPfactor = 6;
-  gf::GameObject* boss = Spawn(FirstBoss(), {0.5f, 1, -15});
+  gf::GameObject* boss = SpawnCube(FirstBoss(), {0.5f, 1, -15});
   gf::GameObject* laser = scene().CreateObject("laser");
   laser->tag = "Laser";
   Cube(boss).OnTriggerEnter(*laser);
@@ -596,18 +544,18 @@ TEST_F(StageTest, ACubeOutsideTheFieldMeetsTheFrameAndIsDestroyed) {
   producer().CubeCotroller->SetActive(true);
   gf::GameObject* frame = scene().FindAny("Frame");
   frame->SetActive(true);
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {-4.5f, 1, -10});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {-4.5f, 1, -10});
   Advance(0.2);
   EXPECT_FALSE(cube->activeSelf());
   // Inside the lanes the frame is never touched.
-  gf::GameObject* inLane = Spawn(OrdinaryCube(), {-3, 1, -10});
+  gf::GameObject* inLane = SpawnCube(OrdinaryCube(), {-3, 1, -10});
   Advance(0.2);
   EXPECT_TRUE(inLane->activeSelf());
 }
 
 TEST_F(StageTest, TheWallEndsTheGameWithoutRemovingTheCube) {
   data().currentWave = 4;
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {2, 1, -0.5f});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {2, 1, -0.5f});
   Advance(0.5);
   EXPECT_FALSE(gm().isGameOver);
   Advance(1.5);  // 0.6 units a second: the cube reaches the wall behind the turret
@@ -616,14 +564,14 @@ TEST_F(StageTest, TheWallEndsTheGameWithoutRemovingTheCube) {
   EXPECT_EQ(CountLog("isGameOver==trueTrue"), 1);
   EXPECT_TRUE(cube->activeSelf());
   EXPECT_EQ(Cube(cube).hp, 4);
-  EXPECT_GE(ActiveEffects(Cube(cube).ps_gameover.name), 1);
+  EXPECT_GE(ActiveNamed(Cube(cube).ps_gameover.name), 1);
   EXPECT_TRUE(gm().GameOverPannel->activeSelf());  // the game over followed
   EXPECT_EQ(gm().CubeVelocity, 0);
 }
 
 TEST_F(StageTest, CubesAdvanceShakeOnHitsAndPushOnWhenPressedFromBehind) {
   data().currentWave = 10;
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {0, 1, -10});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -10});
   Advance(1);
   EXPECT_NEAR(cube->position().z, -10 + 0.6f, 0.05f);
 
@@ -634,8 +582,8 @@ TEST_F(StageTest, CubesAdvanceShakeOnHitsAndPushOnWhenPressedFromBehind) {
   EXPECT_NEAR(cube->position().x, 0, 4 * 0.06f);
 
   // Two cubes touching in a lane: the one nearer the turret moves on by 0.2.
-  gf::GameObject* front = Spawn(OrdinaryCube(), {2, 1, -5});
-  gf::GameObject* back = Spawn(OrdinaryCube(), {2, 1, -5 - StageValues::kCubeSize});
+  gf::GameObject* front = SpawnCube(OrdinaryCube(), {2, 1, -5});
+  gf::GameObject* back = SpawnCube(OrdinaryCube(), {2, 1, -5 - StageValues::kCubeSize});
   gm().CubeVelocity = 0.012f;
   Frames(2);
   EXPECT_NEAR(front->position().z - back->position().z, StageValues::kCubeSize + 0.2f, 1e-3f);
@@ -644,7 +592,7 @@ TEST_F(StageTest, CubesAdvanceShakeOnHitsAndPushOnWhenPressedFromBehind) {
 TEST_F(StageTest, BallsReboundOffCubesAndTakeTheirHitPoints) {
   gm().CubeVelocity = 0;
   data().currentWave = 10;
-  gf::GameObject* cube = Spawn(OrdinaryCube(), {0, 1, -8});
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {0, 1, -8});
   gf::GameObject* ball =
       scene().pool().Spawn(SkinBallTemplate(0), {0, 1, -2}, scene().FindAny("BallContainer")).get();
   ASSERT_NE(ball, nullptr);
@@ -660,10 +608,10 @@ TEST_F(StageTest, TheBossDeathClearsTheFieldAndAsksForTheSkillChoiceOnceASecondL
   data().KingMobCubeHPfactor = 6;
   data().BestScore = 0;  // a new player: the first boss comes with its tip
   gm().timeStopCheck = true;
-  for (float x : {-2.0f, 0.0f, 3.0f}) Spawn(OrdinaryCube(), {x, 1, -10});
-  Spawn(producer().TimeStopCube, {1, 1, -12});
-  Spawn(producer().BombCube, {-1, 1, -12});
-  gf::GameObject* boss = Spawn(FirstBoss(), {0.5f, 1, -15});
+  for (float x : {-2.0f, 0.0f, 3.0f}) SpawnCube(OrdinaryCube(), {x, 1, -10});
+  SpawnCube(producer().TimeStopCube, {1, 1, -12});
+  SpawnCube(producer().BombCube, {-1, 1, -12});
+  gf::GameObject* boss = SpawnCube(FirstBoss(), {0.5f, 1, -15});
   EXPECT_TRUE(gm().textBossAlert->activeSelf());
   EXPECT_TRUE(gm().KillBossTip->activeSelf());
   EXPECT_EQ(Cube(boss).hp, 24);
@@ -677,14 +625,14 @@ TEST_F(StageTest, TheBossDeathClearsTheFieldAndAsksForTheSkillChoiceOnceASecondL
   EXPECT_FALSE(gm().timeStopCheck);
   EXPECT_FALSE(gm().textBossAlert->activeSelf());
   EXPECT_EQ(CountLog("대왕몹 다이"), 1);
-  EXPECT_GE(ActiveEffects(Cube(boss).ps_bomb.name), 1);
+  EXPECT_GE(ActiveNamed(Cube(boss).ps_bomb.name), 1);
 
   Cube(boss).SetHP(5);  // a late hit does not end the boss wave twice
   EXPECT_EQ(data().saveWave, saveWave + 5);
 
   Advance(0.9);
   EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 0);
-  EXPECT_GE(ActiveEffects(Cube(boss).ps.name), 1);  // the death shows where the boss was
+  EXPECT_GE(ActiveNamed(Cube(boss).ps.name), 1);  // the death shows where the boss was
   Advance(0.2);
   // The choice finds nothing to offer here, and the next wave comes without one.
   EXPECT_EQ(CountLog("업그레이드가 모두 다됐음."), 1);

@@ -5,50 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/GamesSetup.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "scene/GameScene.h"
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("glimmerfort-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+#include "temp_dir.h"
 
 class TestGame {
  public:
-  explicit TestGame(const std::filesystem::path& dataDir,
-                    const std::function<void(gf::Scene&)>& beforeStart = {}) {
-    gf::Log::SetCapture(true);
-    gf::Log::TakeCaptured();
-    engine_ = std::make_unique<gf::Engine>();
-    engine_->persistentDataPath = dataDir;
-    BuildGameScene(engine_->scene());
-    // What a run sets up between building the scene and starting it (the games service).
-    if (beforeStart) beforeStart(engine_->scene());
-    engine_->StartScene();
-    runner_ = std::make_unique<ScenarioRunner>(*engine_);
+  // What a run sets up between building the scene and starting it.
+  using BeforeStart = std::function<void(gf::Scene&)>;
+
+  // A game on a fresh data directory of its own, removed with the game.
+  TestGame() : TestGame(BeforeStart{}) {}
+  explicit TestGame(const BeforeStart& beforeStart) : ownDir_(std::in_place) {
+    Start(ownDir_->path(), beforeStart);
+  }
+  // A game on the given data directory, which outlives it: a later game there finds its files.
+  explicit TestGame(const std::filesystem::path& dataDir, const BeforeStart& beforeStart = {}) {
+    Start(dataDir, beforeStart);
   }
 
   // Runs one command; fails the test if its answer's "ok" differs from `expectOk`.
@@ -68,15 +52,50 @@ class TestGame {
     return false;
   }
 
+  // From home into play: the camera's move, the first skill choice picked, `after` seconds of play.
+  void EnterPlay(double after = 0.5) {
+    Press("PlayButton");
+    Advance(2.3);
+    Press("SkillCard0");
+    Advance(after);
+  }
+
+  // The runner's `set` of a saved record field and of one of the game's values.
+  void SetRecord(const std::string& field, const nlohmann::json& value) {
+    Do({{"do", "set"}, {"path", "record." + field}, {"value", value}});
+  }
+  void SetGame(const std::string& name, const nlohmann::json& value) {
+    Do({{"do", "set"}, {"path", "game." + name}, {"value", value}});
+  }
+
   gf::Engine& engine() { return *engine_; }
   ScenarioRunner& runner() { return *runner_; }
+  const std::filesystem::path& dataDir() const { return engine_->persistentDataPath; }
 
  private:
+  void Start(const std::filesystem::path& dataDir, const BeforeStart& beforeStart) {
+    gf::Log::SetCapture(true);
+    gf::Log::TakeCaptured();
+    engine_ = std::make_unique<gf::Engine>();
+    engine_->persistentDataPath = dataDir;
+    BuildGameScene(engine_->scene());
+    if (beforeStart) beforeStart(engine_->scene());
+    engine_->StartScene();
+    runner_ = std::make_unique<ScenarioRunner>(*engine_);
+  }
+
+  std::optional<TempDir> ownDir_;  // first, so that it goes after the game that writes into it
   std::unique_ptr<gf::Engine> engine_;
   std::unique_ptr<ScenarioRunner> runner_;
 };
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The games service set up as a run of the program sets it up: `cloud` the account's shared
+// folder, `dataDir` this device's, `faults` the requests that fail from the start.
+inline TestGame::BeforeStart WithGamesService(const std::filesystem::path& cloud,
+                                              const std::filesystem::path& dataDir,
+                                              const std::vector<std::string>& faults = {}) {
+  return [=](gf::Scene& scene) {
+    std::string error;
+    ASSERT_TRUE(SetUpGamesService(scene, cloud, dataDir, faults, &error)) << error;
+  };
 }

@@ -33,8 +33,7 @@ bool HasHangul(std::string_view text) {
 
 int Placeholders(std::string_view text) {
   int n = 0;
-  for (size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2))
-    ++n;
+  for (size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2)) ++n;
   return n;
 }
 
@@ -75,8 +74,7 @@ TEST(TextCatalogue, BothTablesHoldEveryKeyInTheirOwnLanguage) {
 // Every docs scene, played line by line in English: no label of the scene ever holds Hangul.
 TEST(TextCatalogue, NoScreenShowsHangulInEnglish) {
   for (const auto& path : DocsScenes()) {
-    TempDir dir;
-    TestGame game(dir.path());
+    TestGame game;
     std::ifstream in(path);
     std::string line;
     int number = 0;

@@ -75,8 +75,7 @@ TEST_P(TextFitTest, EveryShownTextFitsItsBoxAndCanBeRead) {
 
 // The docs scenes show a few skills; a card can offer any of them, at any level.
 TEST_P(TextFitTest, EverySkillsCardFits) {
-  TempDir dir;
-  TestGame game(dir.path());
+  TestGame game;
   game.Press("PlayButton");
   game.Advance(2.3);
   gf::Scene& scene = game.engine().scene();

@@ -16,7 +16,7 @@ namespace {
 
 class WavesTest : public ::testing::Test {
  protected:
-  void SetUp() override { game = std::make_unique<TestGame>(dir.path()); }
+  void SetUp() override { game = std::make_unique<TestGame>(); }
   GameData& data() { return DataManager::Instance().gameData(); }
   GameManager& gm() { return GameManager::Instance(); }
   void Steps(int n) {  // physics steps at home, where the wave and best score still run
@@ -26,7 +26,6 @@ class WavesTest : public ::testing::Test {
     return static_cast<int>(std::count(v.begin(), v.end(), x));
   }
 
-  TempDir dir;
   std::unique_ptr<TestGame> game;
 };
 

@@ -15,17 +15,11 @@ using gf::desktop::FrameView;
 using gf::desktop::Prim;
 using gf::desktop::Style;
 
-class WeaponLookTest : public FieldTest {
+class WeaponLookTest : public FieldLookTest {
  protected:
-  FrameView Gather() {
-    FrameView view;
-    look_.Gather(scene(), 1.0 / 60, &view);
-    return view;
-  }
   static bool Glows(const gf::desktop::SolidInstance& s) {
     return static_cast<int>(s.params.w) == static_cast<int>(Style::Glow) && s.params.z >= 1;
   }
-  gf::desktop::SceneLook look_{GameLook()};
 };
 
 TEST_F(WeaponLookTest, BeamGlowsAlongItsLaneAndTheProtectorShowsItsOrbit) {

@@ -330,9 +330,8 @@ TEST_F(WeaponTest, TurretsThreeFourAndFiveBringTheirWeapons) {
 // ---- What the runner reports ----
 
 TEST(WeaponState, StateCountsAndPlacesEveryWeapon) {
-  TempDir dir;
-  TestGame game(dir.path());
-  game.Do({{"do", "set"}, {"path", "record.selectedTurret"}, {"value", 5}});
+  TestGame game;
+  game.SetRecord("selectedTurret", 5);
   game.Press("PlayButton");
   game.Advance(3);
   const nlohmann::json state = game.State();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <numeric>
 
 namespace gf::physics_internal {
 
@@ -47,37 +48,58 @@ bool Grid::StandingChanged(const std::vector<Shape>& shapes, size_t standing) co
 void Grid::Build(const std::vector<Shape>& shapes, size_t standing, float cellSize) {
   shapes_ = &shapes;
   const Extent extent = FitTo(shapes, cellSize);
+  const size_t cells = static_cast<size_t>(extent.nx) * extent.nz;
+  ranges_.resize(shapes.size());
+  if (indices_.size() != shapes.size()) {
+    indices_.resize(shapes.size());
+    std::iota(indices_.begin(), indices_.end(), 0u);
+  }
+  const std::span<const uint32_t> all(indices_);
+  // Many moving shapes (a field of marching cubes) fill most cells: one layer over every shape,
+  // in slot order, then answers a query with one run a row instead of two to merge.
+  whole_ = (shapes.size() - standing) * kCellsPerMoverForWhole >= cells;
+  if (whole_) {
+    extent_ = extent;
+    for (size_t i = 0; i < shapes.size(); ++i) ranges_[i] = RangeOf(shapes[i].bounds);
+    bySlot_.resize(shapes.size());
+    std::merge(all.begin(), all.begin() + standing, all.begin() + standing, all.end(),
+               bySlot_.begin(),
+               [&](uint32_t a, uint32_t b) { return shapes[a].slot < shapes[b].slot; });
+    moving_.Build(*this, bySlot_);
+    built_ = false;  // the standing layer is built again once few shapes move
+    found_.resize(moving_.entries.size() + moving_.large.size());
+    return;
+  }
   // Moving shapes near the field's ends add and drop rows at the far end of the grid; rows
   // leave every cell's place as it was, and the standing shapes lie within the old rows and
   // the new (the extent covers them), so their layer stands with its offsets run on or cut.
   const bool rebuildStanding =
       !built_ || !extent.SameColumns(extent_) || StandingChanged(shapes, standing);
   extent_ = extent;
-  if (!rebuildStanding) standing_.FitRows(static_cast<size_t>(extent.nx) * extent.nz);
-  ranges_.resize(shapes.size());
+  if (!rebuildStanding) standing_.FitRows(cells);
   for (size_t i = rebuildStanding ? 0 : standing; i < shapes.size(); ++i)
     ranges_[i] = RangeOf(shapes[i].bounds);
   if (rebuildStanding) {
-    standing_.Build(*this, 0, static_cast<uint32_t>(standing));
+    standing_.Build(*this, all.first(standing));
     standingShapes_.clear();
     for (size_t i = 0; i < standing; ++i)
       standingShapes_.push_back({shapes[i].bounds, shapes[i].slot, shapes[i].flags});
     built_ = true;
   }
-  moving_.Build(*this, static_cast<uint32_t>(standing), static_cast<uint32_t>(shapes.size()));
+  moving_.Build(*this, all.subspan(standing));
   // A query visits each entry at most once, so this bounds what it can find.
   found_.resize(standing_.entries.size() + standing_.large.size() + moving_.entries.size() +
                 moving_.large.size());
   scratch_.resize(found_.size());
 }
 
-void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
+void Grid::Layer::Build(const Grid& grid, std::span<const uint32_t> order) {
   const std::vector<Shape>& shapes = *grid.shapes_;
   const size_t cells = static_cast<size_t>(grid.extent_.nx) * grid.extent_.nz;
   large.clear();
   occupied.clear();
   if (counts.size() != cells) counts.assign(cells, 0);
-  for (uint32_t i = first; i < end; ++i) {
+  for (const uint32_t i : order) {
     const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) continue;
     for (int z = range.z0; z <= range.z1; ++z) {
@@ -89,7 +111,7 @@ void Grid::Layer::Build(const Grid& grid, uint32_t first, uint32_t end) {
   }
   PlaceCellStarts(cells);
   entries.resize(cellStart.back());
-  for (uint32_t i = first; i < end; ++i) {
+  for (const uint32_t i : order) {
     const CellRange range = grid.ranges_[i];
     if (range.count() > kLargeShapeCells) {
       large.push_back({shapes[i].bounds, i, 0, 0, 0, shapes[i].flags});

@@ -79,11 +79,14 @@ class Grid {
     std::vector<Entry> entries;
     std::vector<Entry> large;
     std::vector<uint32_t> occupied;  // the cells holding an entry, each once
-    void Build(const Grid& grid, uint32_t first, uint32_t end);
+    // Of the shapes in `order`, which lists them in slot order.
+    void Build(const Grid& grid, std::span<const uint32_t> order);
     void PlaceCellStarts(size_t cells);
     // The same entries over a grid of another number of rows, none of them holding one.
     void FitRows(size_t cells);
   };
+  // With a moving shape for every this many cells or more, one layer holds every shape.
+  static constexpr size_t kCellsPerMoverForWhole = 4;
   // Below one occupied cell in this many, a layer's offsets are filled run by run.
   static constexpr size_t kSparseCellsPerOccupied = 8;
   struct Extent {
@@ -106,6 +109,8 @@ class Grid {
   int CellIndex(int x, int z) const { return z * extent_.nx + x; }
   Extent FitTo(const std::vector<Shape>& shapes, float cellSize) const;
   bool StandingChanged(const std::vector<Shape>& shapes, size_t standing) const;
+  size_t GatherWhole(const Aabb2& query, const CellRange& range, const OverlapTest& overlaps);
+  size_t GatherSplit(const Aabb2& query, const CellRange& range, const OverlapTest& overlaps);
   // Appends what `layer` holds in row `z` of `range` overlapping `query`, each shape once.
   size_t GatherRow(const Layer& layer, int z, const CellRange& range, const OverlapTest& overlaps,
                    uint32_t* out, size_t count) const;
@@ -121,7 +126,10 @@ class Grid {
   Layer moving_;
   std::vector<StandingShape> standingShapes_;
   bool built_ = false;
+  bool whole_ = false;  // every shape is in the moving layer, the standing one is not used
   std::vector<CellRange> ranges_;  // per shape
+  std::vector<uint32_t> indices_;  // 0, 1, 2, ...: the layers' shapes when split
+  std::vector<uint32_t> bySlot_;   // every shape in slot order, for the whole layer
   std::vector<uint32_t> found_;
   std::vector<uint32_t> scratch_;
 };
@@ -158,12 +166,35 @@ class Grid {
   return count;
 }
 
-// Forced inline for the same reason as RangeOf: it runs once or twice for every ball. Most rows
-// hold no moving shape, and then the standing layer's run is already in order.
+// Forced inline for the same reason as RangeOf: it runs once or twice for every ball.
 [[gnu::always_inline]] inline std::span<const uint32_t> Grid::Gather(const Aabb2& wanted) {
   const Aabb2 query = wanted;  // a local copy: the stores into found_ could alias a reference
   const CellRange range = RangeOf(query);
   const OverlapTest overlaps(query);
+  const size_t count =
+      whole_ ? GatherWhole(query, range, overlaps) : GatherSplit(query, range, overlaps);
+  assert(count <= found_.size());
+  return {found_.data(), count};
+}
+
+// One run a row, then the large shapes, already in slot order.
+[[gnu::always_inline]] inline size_t Grid::GatherWhole(const Aabb2& query, const CellRange& range,
+                                                       const OverlapTest& overlaps) {
+  uint32_t* out = found_.data();
+  size_t count = 0;
+  for (int z = range.z0; z <= range.z1; ++z)
+    count = GatherRow(moving_, z, range, overlaps, out, count);
+  for (const Entry& entry : moving_.large) {
+    out[count] = entry.shape;
+    count += Overlap(entry.bounds, query);
+  }
+  return count;
+}
+
+// Two runs a row, merged where both found something. Most rows hold no moving shape, and then
+// the standing layer's run is already in order.
+[[gnu::always_inline]] inline size_t Grid::GatherSplit(const Aabb2& query, const CellRange& range,
+                                                       const OverlapTest& overlaps) {
   uint32_t* out = found_.data();
   size_t count = 0;
   for (int z = range.z0; z <= range.z1; ++z) {
@@ -188,8 +219,7 @@ class Grid {
   if (largeSplit != largeStart && largeSplit != count)
     MergeRuns(out + largeStart, largeSplit - largeStart, count - largeStart,
               std::numeric_limits<int>::max());
-  assert(count <= found_.size());
-  return {out, count};
+  return count;
 }
 
 // Pairs within one cell, each pair taken only in the cell where the two shapes' ranges first
@@ -199,8 +229,8 @@ template <typename Wanted, typename Visit>
 void Grid::PairsInCell(int x, int z, Wanted& wanted, Visit& visit) const {
   const int c = CellIndex(x, z);
   const uint32_t end = moving_.cellStart[c + 1];
-  const uint32_t standingBegin = standing_.cellStart[c];
-  const uint32_t standingEnd = standing_.cellStart[c + 1];
+  const uint32_t standingBegin = whole_ ? 0 : standing_.cellStart[c];
+  const uint32_t standingEnd = whole_ ? 0 : standing_.cellStart[c + 1];
   for (uint32_t i = moving_.cellStart[c]; i < end; ++i) {
     const Entry& a = moving_.entries[i];
     auto consider = [&](const Entry& b) {
@@ -222,6 +252,7 @@ void Grid::ForEachPair(Wanted wanted, Visit visit) {
     PairsInCell(cell % extent_.nx, cell / extent_.nx, wanted, visit);
   }
   for (const Layer* layer : {&standing_, &moving_}) {
+    if (whole_ && layer == &standing_) continue;
     for (const Entry& a : layer->large) {
       for (uint32_t b : Gather(a.bounds)) {
         if (b != a.shape && wanted(a.flags, (*shapes_)[b].flags)) visit(a.shape, b);

@@ -184,6 +184,10 @@ describe("touch at a phone's size", () => {
     const playing = await state(page);
     assert.equal(home.record.isGamePlaying, false);
     assert.equal(playing.record.isGamePlaying, true, "the tap started a game");
+    // A browser lets a page sound only after a touch: the sound opens at the first one.
+    const soundOpened = (s) => s.log.some((l) => l.text.startsWith("sound: playing through"));
+    assert.equal(soundOpened(home), false, "no sound before the first touch");
+    assert.equal(soundOpened(playing), true, "the first touch opened the sound");
 
     // Play on to the joystick, then drag a finger across the lower screen.
     const before = (await playOnToJoystick(page)).aim.angle;
