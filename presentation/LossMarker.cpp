@@ -7,6 +7,21 @@
 
 namespace {
 constexpr float kAbove = 46;  // reference pixels from the cube's top to the arrow's centre
+
+bool Overlap(const gf::UiBox& a, const gf::UiBox& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Whether a control shown under `object` takes any of `box`.
+bool AControlCovers(const gf::GameObject& object, const gf::UiBox& box) {
+  for (const gf::GameObject* child : object.children()) {
+    if (!child->activeInHierarchy()) continue;
+    const auto* rect = child->GetComponent<gf::UiRect>();
+    if (rect && child->GetComponent<gf::UiButton>() && Overlap(rect->Box(), box)) return true;
+    if (AControlCovers(*child, box)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 const gf::GameObject* LossMarker::MarkedCube() const {
@@ -42,5 +57,8 @@ void LossMarker::Update() {
   if (clip.w <= 0) return;
   const glm::vec2 ndc = glm::vec2(clip) / clip.w;
   rect->offset = (ndc * 0.5f + 0.5f) * layout + glm::vec2(0, kAbove);
-  if (!arrow->activeSelf()) arrow->SetActive(true);
+  // Over one of the panel's buttons the arrow would read as part of the button: the cube's own
+  // red glow shows the way then.
+  const bool show = !AControlCovers(*panel, rect->Box());
+  if (arrow->activeSelf() != show) arrow->SetActive(show);
 }

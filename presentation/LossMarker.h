@@ -1,5 +1,6 @@
 // On the game-over screen, an arrow over the cube that ended the game, drawn above the panel so
-// the player sees what got through. It only shows: it reads the cube's mark and place.
+// the player sees what got through, unless one of the panel's buttons is in its place. It only
+// shows: it reads the cube's mark and place.
 #pragma once
 
 #include "platform/scene.h"

@@ -108,4 +108,24 @@ TEST_F(LossMarkerTest, TheGameOverScreenPointsAtTheCubeThatEndedTheGame) {
   }
 }
 
+TEST_F(LossMarkerTest, TheArrowGivesWayToAButtonInItsPlace) {
+  gf::GameObject* arrow = scene().FindAny("LossMarkerArrow");
+  gm().CubeVelocity = 0;
+  gf::GameObject* cube = SpawnCube(OrdinaryCube(), {3, 1, -1});
+  gm().GameOverPannel->SetActive(true);
+  cube->GetComponent<CubeBase>()->OnTriggerEnter(Toucher("Wall"));
+  Frames(1);
+  ASSERT_TRUE(arrow->activeSelf());
+
+  // A screen shaped otherwise (a phone's taller page) can put HOME where the arrow is.
+  auto* home = gm().HomeButton->GetComponent<gf::UiRect>();
+  const glm::vec2 before = home->offset;
+  home->offset += arrow->GetComponent<gf::UiRect>()->Box().center() - home->Box().center();
+  Frames(1);
+  EXPECT_FALSE(arrow->activeSelf()) << "drawn over HOME it reads as part of the button";
+  home->offset = before;
+  Frames(1);
+  EXPECT_TRUE(arrow->activeSelf()) << "back once the button is out of the way";
+}
+
 }  // namespace
