@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/look/book.h"
 #include "platform/pool.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -222,7 +223,8 @@ ordered_json DumpState(gf::Engine& engine, const ScreenRectOf& screenRectOf) {
   state["log"] = LogJson();
   state["settings"] = {{"reducedMotion", CameraController::Instance().reducedMotion},
                        {"language", LanguageCode(CurrentLanguage())},
-                       {"textScale", Num(gf::UiTextScale())}};
+                       {"textScale", Num(gf::UiTextScale())},
+                       {"colourSafe", gf::look::CurrentComfort().colourSafe}};
   return state;
 }
 

@@ -141,7 +141,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_flag("--fullscreen", o.fullscreen,
                "the window fills the screen (F11 or Alt+Enter switch it and keep the choice)");
   app.add_flag("--reduced-motion", o.reducedMotion,
-               "camera shakes keep their timing but do not move the view");
+               "no camera shakes, warp streaks, turning sky, bobbing arrows, blinking labels or "
+               "bomb flashes");
+  app.add_flag("--colour-safe", o.colourSafe,
+               "colours and marks that stay apart for colour-blind eyes, for this run");
   app.add_option("--language", o.language,
                  "show every text in this language for this run: en (English) or ko (Korean)")
       ->check(CLI::IsMember({"en", "ko"}))

@@ -23,6 +23,7 @@ struct Options {
   std::string record;  // write a replay file of this run
   std::string replay;  // play a replay file back instead of playing
   bool reducedMotion = false;            // for this run, whatever the settings file says
+  bool colourSafe = false;               // likewise
   bool fullscreen = false;               // the window fills the screen, for this run
   std::string botStrategy = "built-in";  // with --bot: how it plays (kBotStrategyNames)
   std::string botEvents;                 // with --bot: write its events, one JSON line each

@@ -26,6 +26,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/look/book.h"
 #include "platform/startup_trace.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -202,6 +203,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
     // The games service starts empty: the cloud folder of the recorded run is not part of it.
     const bool started = StartEngine(engine, *dataDir, header->seed, [&] {
       if (header->reducedMotion) CameraController::Instance().reducedMotion = true;
+      gf::look::CurrentComfort().colourSafe = header->colourSafe;
       ApplyLanguage(engine.scene(), header->language);
       gf::SetUiTextScale(header->textScale);
       return SetUpGamesService(engine.scene(), *dataDir / "cloud", *dataDir, {}, &error);
@@ -286,6 +288,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       o.cloudDir.empty() ? DefaultCloudFolder(dataDir) : std::filesystem::path(o.cloudDir);
   const bool started = StartEngine(engine, dataDir, seed, [&] {
     if (o.reducedMotion) CameraController::Instance().reducedMotion = true;
+    if (o.colourSafe) gf::look::CurrentComfort().colourSafe = true;
     if (const auto language = LanguageFromCode(o.language))
       ApplyLanguage(engine.scene(), *language);
     if (o.textScale) gf::SetUiTextScale(*o.textScale);

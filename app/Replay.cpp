@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/journal.h"
+#include "platform/look/book.h"
 #include "platform/ui.h"
 
 using nlohmann::json;
@@ -100,6 +101,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& file, g
                          {"save", saveAtStart ? json(*saveAtStart) : json(nullptr)},
                          {"log", logCaptured},
                          {"reducedMotion", CameraController::Instance().reducedMotion},
+                         {"colourSafe", gf::look::CurrentComfort().colourSafe},
                          {"language", LanguageCode(CurrentLanguage())},
                          {"textScale", gf::UiTextScale()},
                          {"adsOnScreen", adsOnScreen}};
@@ -224,6 +226,8 @@ ReplayHeader HeaderFrom(const json& line) {
     header.logCaptured = line["log"].get<bool>();
   if (line.contains("reducedMotion") && line["reducedMotion"].is_boolean())
     header.reducedMotion = line["reducedMotion"].get<bool>();
+  if (line.contains("colourSafe") && line["colourSafe"].is_boolean())
+    header.colourSafe = line["colourSafe"].get<bool>();
   if (line.contains("language") && line["language"].is_string())
     header.language =
         LanguageFromCode(line["language"].get<std::string>()).value_or(Language::English);

@@ -81,6 +81,7 @@ struct ReplayHeader {
   std::optional<std::string> saveAtStart;
   bool logCaptured = true;  // false for a game played in a window, whose log nobody reads
   bool reducedMotion = false;
+  bool colourSafe = false;
   Language language = Language::English;  // the texts shown, which the final state holds
   float textScale = 1;                    // likewise
   // Recorded in a window: rewarded advertisements played on the stand-in's screen, which the

@@ -1,5 +1,6 @@
 #include "camera/CameraController.h"
 
+#include "platform/look/book.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -20,10 +21,15 @@ void CameraController::Start() {
   if (reducedMotionToggle) reducedMotionToggle->SetIsOnWithoutNotify(reducedMotion);
 }
 
+// The window's look reads the choice too (the warp's streaks): kept in step each frame, whoever
+// changed it.
+void CameraController::Update() {
+  gf::look::CurrentComfort().reducedMotion = reducedMotion;
+}
+
 void CameraController::FixedUpdate() {
-  if (sky_ && sky_->material)
-    sky_->material->SetFloat(gf::Sky::kRotation,
-                             static_cast<float>(clock().gameTime) * SkyboxSpeed);
+  if (!reducedMotion) skyTurn_ += clock().deltaTime * SkyboxSpeed;
+  if (sky_ && sky_->material) sky_->material->SetFloat(gf::Sky::kRotation, skyTurn_);
   if (isShake) {
     isShake = false;
     StartShake(kStandardShakeAmount, kStandardShakeDuration);

@@ -40,8 +40,10 @@ class CameraController : public gf::Behaviour {
   void SetReducedMotion(bool on);
 
   void Start() override;
+  void Update() override;
   void FixedUpdate() override;
 
  private:
   gf::Sky* sky_ = nullptr;
+  float skyTurn_ = 0;  // degrees: held where it is while motion is reduced
 };

@@ -7,11 +7,12 @@
 #include <string>
 
 // X(type, name, default): the struct, the file's keys and the state's keys come from this list.
-#define SETTINGS_FIELDS(X)                                                                     \
-  X(bool, reducedMotion, false)  /* camera shakes keep their timing but do not move */         \
-  X(std::string, language, "en") /* "en" or "ko": the language of every shown text */          \
-  X(float, textScale, 1.0f)      /* 1 to 1.5: how much larger every interface text is drawn */ \
-  X(bool, fullscreen, false)     /* the window fills the screen (F11 or Alt+Enter switch it) */
+#define SETTINGS_FIELDS(X)                                                                       \
+  X(bool, reducedMotion, false)  /* no shakes, warp streaks, turning sky, bobbing or blinking */ \
+  X(std::string, language, "en") /* "en" or "ko": the language of every shown text */            \
+  X(float, textScale, 1.0f)      /* 1 to 1.5: how much larger every interface text is drawn */   \
+  X(bool, fullscreen, false)     /* the window fills the screen (F11 or Alt+Enter switch it) */  \
+  X(bool, colourSafe, false)     /* colours and marks that stay apart for colour-blind eyes */
 
 struct Settings {
 #define SETTINGS_FIELD(type, name, value) type name = value;

@@ -25,6 +25,7 @@
   X(BallHp, "Ball HP", "공 HP")                                                                 \
   X(CameraView, "CAMERA VIEW", "카메라 시점")                                                   \
   X(ReducedMotion, "Reduced motion", "움직임 줄이기")                                           \
+  X(ColourSafe, "Colour safe", "색각 보정")                                                     \
   X(LanguageChoice, "Language: English", "언어: 한국어")                                        \
   X(TextSize, "Text size {}%", "글자 크기 {}%")                                                 \
   X(Restart, "RESTART", "다시 시작")                                                            \

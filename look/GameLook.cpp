@@ -14,17 +14,17 @@ using gf::look::Style;
 
 namespace {
 
-glm::vec4 PlainCubeColor(int hitPoints) {
-  return CubeColor("Cube", hitPoints);
+constexpr char kCube[] = "Cube", kBoss[] = "KingMobCube", kTimeStop[] = "TimeStopCube",
+               kBomb[] = "BombCube", kBall[] = "Ball", kCriticalBall[] = "HeadShotBall";
+
+// A kind's colour by the number it shows, in the ordinary and in the colour-safe look.
+template <const char* tag>
+glm::vec4 Ordinary(int number) {
+  return CubeColor(tag, number);
 }
-glm::vec4 BossColor(int) {
-  return CubeColor("KingMobCube", 1);
-}
-glm::vec4 TimeStopColor(int) {
-  return CubeColor("TimeStopCube", 1);
-}
-glm::vec4 BombColor(int) {
-  return CubeColor("BombCube", 1);
+template <const char* tag>
+glm::vec4 Safe(int number) {
+  return SafeColour(tag, number);
 }
 glm::vec4 BallColor(int) {
   return {0.75f, 0.97f, 1.0f, 1};
@@ -34,24 +34,40 @@ glm::vec4 BallColor(int) {
 // against the dark field on a small screen; balls shine as their skin says and streak.
 std::vector<KindLook> Kinds() {
   return {
-      {.tag = "Cube", .target = true, .palette = PlainCubeColor},
-      {.tag = "KingMobCube", .target = true, .palette = BossColor, .decoration = "crown"},
+      {.tag = "Cube", .target = true, .palette = Ordinary<kCube>, .safePalette = Safe<kCube>},
+      {.tag = "KingMobCube",
+       .target = true,
+       .palette = Ordinary<kBoss>,
+       .decoration = "crown",
+       .safePalette = Safe<kBoss>},
       // A special cube's mark on its top must stay in sight.
       {.tag = "TimeStopCube",
        .target = true,
-       .palette = TimeStopColor,
+       .palette = Ordinary<kTimeStop>,
        .emission = 0.25f,
        .decoration = "timestop",
-       .numberLow = true},
+       .numberLow = true,
+       .safePalette = Safe<kTimeStop>,
+       .safeMark = "safe_timestop"},
       {.tag = "BombCube",
        .target = true,
-       .palette = BombColor,
+       .palette = Ordinary<kBomb>,
        .decoration = "bomb",
-       .numberLow = true},
-      {.tag = "Ball", .palette = BallColor, .radiant = true, .streaks = true},
-      {.tag = "HeadShotBall", .palette = BallColor, .radiant = true},
-      {.tag = "DiagonalBall", .palette = BallColor, .radiant = true},
-      {.tag = "ParticleBall", .palette = BallColor, .radiant = true},
+       .numberLow = true,
+       .safePalette = Safe<kBomb>,
+       .safeMark = "safe_bomb"},
+      {.tag = "Ball",
+       .palette = BallColor,
+       .radiant = true,
+       .streaks = true,
+       .safePalette = Safe<kBall>},
+      {.tag = "HeadShotBall",
+       .palette = BallColor,
+       .radiant = true,
+       .safePalette = Safe<kCriticalBall>,
+       .safeMark = "safe_critical"},
+      {.tag = "DiagonalBall", .palette = BallColor, .radiant = true, .safePalette = Safe<kBall>},
+      {.tag = "ParticleBall", .palette = BallColor, .radiant = true, .safePalette = Safe<kBall>},
       {.tag = "ProtectorBall",
        .palette = BallColor,
        .radiant = true,
@@ -155,5 +171,24 @@ glm::vec4 CubeColor(const std::string& tag, int hitPoints) {
       std::clamp(std::log2(static_cast<float>(std::max(1, hitPoints))) / 7.0f, 0.0f, 1.0f);
   const float scaled = t * 4;
   const int i = std::min(3, static_cast<int>(scaled));
+  return glm::vec4(glm::mix(stops[i], stops[i + 1], scaled - static_cast<float>(i)), 1);
+}
+
+// Chosen against simulations of the three colour-vision deficiencies: the pairs a player must
+// tell apart (a critical ball from the others, each special cube from the plain ones and from
+// each other) differ in lightness as well as hue, so none of them collapses into its partner.
+glm::vec4 SafeColour(const std::string& tag, int hitPoints) {
+  if (tag == "KingMobCube") return {0.80f, 0.22f, 0.0f, 1};   // vermilion
+  if (tag == "TimeStopCube") return {0.97f, 0.97f, 1.0f, 1};  // white
+  if (tag == "BombCube") return {1.0f, 0.76f, 0.0f, 1};       // amber
+  if (tag == "HeadShotBall") return {0.90f, 0.35f, 0.0f, 1};  // vermilion
+  if (tag != "Cube") return {0.95f, 0.95f, 0.95f, 1};         // every other ball
+  // Plain cubes run from sky blue to deep violet as their hit points grow.
+  static const glm::vec3 stops[] = {
+      {0.25f, 0.62f, 0.86f}, {0.0f, 0.45f, 0.70f}, {0.30f, 0.24f, 0.62f}};
+  const float t =
+      std::clamp(std::log2(static_cast<float>(std::max(1, hitPoints))) / 7.0f, 0.0f, 1.0f);
+  const float scaled = t * 2;
+  const int i = std::min(1, static_cast<int>(scaled));
   return glm::vec4(glm::mix(stops[i], stops[i + 1], scaled - static_cast<float>(i)), 1);
 }

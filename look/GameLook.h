@@ -14,3 +14,6 @@ const gf::look::LookBook& GameLook();
 // The colour a play cube shows when the game leaves its material white: by kind, and for plain
 // cubes by the hit points written on them (cool for few, hot for many).
 glm::vec4 CubeColor(const std::string& tag, int hitPoints);
+// The colour a kind shows to a player who chose the colour-safe look: every ball but a critical
+// one shares a colour, and plain cubes keep a ramp by their hit points.
+glm::vec4 SafeColour(const std::string& tag, int hitPoints);

@@ -66,6 +66,50 @@ Shape BombDecoration() {
   };
 }
 
+// The colour-safe marks: each special thing reads by its outline too, whatever colours the
+// player can tell apart.
+// A dark frame along every edge of the cube.
+Shape TimeStopOutline() {
+  const glm::vec4 ink{0.04f, 0.06f, 0.14f, 1};
+  Shape edges;
+  for (float a : {-0.5f, 0.5f})
+    for (float b : {-0.5f, 0.5f}) {
+      edges.push_back(Part(Prim::Cube, Place({a, 0, b}, {}, {0.1f, 1.04f, 0.1f}), ink));
+      edges.push_back(Part(Prim::Cube, Place({a, b, 0}, {}, {0.1f, 0.1f, 1.04f}), ink));
+      edges.push_back(Part(Prim::Cube, Place({0, a, b}, {}, {1.04f, 0.1f, 0.1f}), ink));
+    }
+  return edges;
+}
+
+// Black hazard bands around the cube and a cross on its top.
+Shape BombHazard() {
+  const glm::vec4 ink{0.02f, 0.02f, 0.02f, 1};
+  Shape hazard;
+  for (float y : {-0.3f, 0.3f})
+    hazard.push_back(Part(Prim::Cube, Place({0, y, 0}, {}, {1.05f, 0.12f, 1.05f}), ink));
+  for (float turn : {45.0f, -45.0f})
+    hazard.push_back(
+        Part(Prim::Cube, Place({0, 0.51f, 0}, {0, turn, 0}, {1.2f, 0.02f, 0.16f}), ink));
+  return hazard;
+}
+
+// A bright ring around the ball, flat on the field.
+Shape CriticalRing() {
+  return {Part(Prim::Torus, Place({}, {}, {2.1f, 1.4f, 2.1f}), {1, 1, 1, 1}, Style::Glow, 2)};
+}
+
+// A lamp on a post beside the field: a slim mast, a glowing ring that spins with it and a
+// bright bulb, in the field's own cyan rather than any cube's colour.
+Shape BeaconShape() {
+  return {
+      Part(Prim::Cylinder, Place({0, -0.3f, 0}, {}, {0.18f, 0.45f, 0.18f}), kGunmetal),
+      Part(Prim::Torus, Place({0, 0.25f, 0}, {0, 0, 20}, {0.9f, 1.0f, 0.9f}), kCyanGlow,
+           Style::Glow, 1.5f),
+      Part(Prim::Sphere, Place({0, 0.25f, 0}, {}, {0.32f, 0.32f, 0.32f}), {0.85f, 0.97f, 1, 1},
+           Style::Glow, 2.5f),
+  };
+}
+
 Shape BossCubeShape() {
   Shape boss{Tinted(Part(Prim::Cube, glm::mat4(1), glm::vec4(1), Style::Block))};
   for (float x : {-0.2f, 0.2f})
@@ -142,10 +186,18 @@ Shape SpaceshipShape() {
 
 std::vector<gf::look::NamedShape> GameModels() {
   std::vector<gf::look::NamedShape> shapes = {
-      {"turret", TurretShape()},          {"bosscube", BossCubeShape()},
-      {"barrier", BarrierShape()},        {"frame", FrameShape()},
-      {"spaceship", SpaceshipShape()},    {"crown", CrownDecoration()},
-      {"timestop", TimeStopDecoration()}, {"bomb", BombDecoration()},
+      {"turret", TurretShape()},
+      {"bosscube", BossCubeShape()},
+      {"barrier", BarrierShape()},
+      {"frame", FrameShape()},
+      {"spaceship", SpaceshipShape()},
+      {"crown", CrownDecoration()},
+      {"timestop", TimeStopDecoration()},
+      {"bomb", BombDecoration()},
+      {"safe_timestop", TimeStopOutline()},
+      {"safe_bomb", BombHazard()},
+      {"safe_critical", CriticalRing()},
+      {"beacon", BeaconShape()},
   };
   for (gf::look::NamedShape& turret : TurretModels()) shapes.push_back(std::move(turret));
   return shapes;

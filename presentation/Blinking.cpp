@@ -1,6 +1,7 @@
 #include "presentation/Blinking.h"
 
 #include "game/TextCatalogue.h"
+#include "platform/look/book.h"
 #include "platform/ui.h"
 
 namespace {
@@ -20,7 +21,11 @@ void Blinking::OnDisable() {
 gf::Task Blinking::BlinkLoop() {
   if (!flashingText) co_return;
   for (;;) {
-    flashingText->text.clear();
+    // Shown steadily for a player who asked for less motion; the beat goes on either way.
+    if (gf::look::CurrentComfort().reducedMotion)
+      flashingText->text = Tr(TextKey::BossBlink);
+    else
+      flashingText->text.clear();
     co_await gf::WaitSeconds{kDarkSeconds};
     flashingText->text = Tr(TextKey::BossBlink);
     co_await gf::WaitSeconds{kLitSeconds};

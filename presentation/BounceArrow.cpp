@@ -1,5 +1,6 @@
 #include "presentation/BounceArrow.h"
 
+#include "platform/look/book.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
@@ -19,6 +20,11 @@ void BounceArrow::Start() {
 
 void BounceArrow::Update() {
   if (!mTransform) return;
+  // For a player who asked for less motion the arrow points from where it rests.
+  if (gf::look::CurrentComfort().reducedMotion) {
+    mTransform->offset = glm::vec2(originPos);
+    return;
+  }
   mCount += static_cast<float>(direction) * clock().unscaledDeltaTime;
   const float t = mCount / duration;
   mTransform->offset = glm::vec2(gf::Lerp(originPos, toPos, gf::Clamp01(t)));

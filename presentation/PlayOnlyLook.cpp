@@ -21,8 +21,10 @@ void PlayOnlyLook::Update() {
   const bool covered =
       std::any_of(screens.begin(), screens.end(),
                   [](const gf::GameObject* s) { return s && s->activeInHierarchy(); }) ||
-      (companion && !companion->activeInHierarchy());
-  for (auto& [text, shown] : texts_) text->color.a = covered ? 0.0f : shown;
-  for (auto& [image, shown] : images_) image->color.a = covered ? 0.0f : shown;
-  for (auto& [line, shown] : lines_) line->color.a = covered ? 0.0f : shown;
+      std::any_of(companions.begin(), companions.end(),
+                  [](const gf::GameObject* c) { return c && !c->activeInHierarchy(); });
+  const float strength = covered ? 0.0f : fade;
+  for (auto& [text, shown] : texts_) text->color.a = shown * strength;
+  for (auto& [image, shown] : images_) image->color.a = shown * strength;
+  for (auto& [line, shown] : lines_) line->color.a = shown * strength;
 }

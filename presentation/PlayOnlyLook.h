@@ -20,8 +20,12 @@ class PlayOnlyLook : public gf::Behaviour {
  public:
   // ---- Set by the scene ----
   std::vector<gf::GameObject*> screens;  // while any of these is shown the object is not drawn
-  // When set, the object is drawn only while this one is shown too (a hint beside its control).
-  gf::GameObject* companion = nullptr;
+  // The object is drawn only while each of these is shown too (a hint beside its control, the
+  // joystick with the field it aims at).
+  std::vector<gf::GameObject*> companions;
+  // How strongly it is drawn when it is not covered, from 0 to 1 (set by others: a hint fades
+  // for a player who no longer needs it).
+  float fade = 1;
 
   void Start() override;
   void Update() override;

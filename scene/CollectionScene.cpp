@@ -56,18 +56,19 @@ GameObject* BuildSkinItem(gf::Scene& scene, GameObject* panel, int skin, SetSele
   GameObject* item = SceneUi::Object(scene, "SkinItem" + n, panel, kTop, {x, y}, kItemSize - 6.0f);
   item->AddComponent<gf::UiImage>()->color = kItemColour;
 
-  // Children 0, 1 and 2: the look, the name and the how-to text.
-  const float lookSize = 14 + 14 * BallSkinSize(skin);  // the default skin's ball: 28
+  // Children 0, 1 and 2: the look, the name and the how-to text. The ball as large as the row
+  // over the button lets it be (the default skin's: 40), sized as the skins are against it.
+  const float lookSize = 22 + 18 * BallSkinSize(skin);
   GameObject* look =
-      SceneUi::Object(scene, "SkinLook" + n, item, kTopLeft, {24, -17}, {lookSize, lookSize});
+      SceneUi::Object(scene, "SkinLook" + n, item, kTopLeft, {32, -21}, {lookSize, lookSize});
   look->AddComponent<gf::UiImage>("ball_look", BallSkinColour(skin));
-  Label(scene, "SkinName" + n, item, kTopLeft, {142, -17}, {200, 30}, "", 22, gf::TextAlign::Left);
-  auto* howTo = Label(scene, "SkinHowToText" + n, item, kTopRight, {-72, -17}, {130, 30}, "", 20,
+  Label(scene, "SkinName" + n, item, kTopLeft, {156, -19}, {190, 30}, "", 22, gf::TextAlign::Left);
+  auto* howTo = Label(scene, "SkinHowToText" + n, item, kTopRight, {-72, -19}, {130, 30}, "", 20,
                       gf::TextAlign::Right)
                     ->GetComponent<gf::UiText>();
   howTo->color = {0.7f, 0.75f, 0.9f, 1};
 
-  const glm::vec2 place{0, -15};
+  const glm::vec2 place{0, -18};
   buttons.skinButtons.push_back(Button(scene, "SkinSelect" + n, item, kCentre, place, {300, 96},
                                        TextKey::Select, kSelectColour, false));
   if (Collection::NeedsAdvertisement(skin)) {
@@ -108,6 +109,8 @@ void BuildSkinPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
 
 // ---- The turret panel: seven entries under the turret in view ----
 
+constexpr float kFirstTurretRow = 102, kTurretRowPitch = 96;
+
 void BuildTurretPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   gm.TurretPanel =
       SceneUi::Object(scene, "TurretPanel", canvas, kBottom, {0, 370}, {720, 740}, false);
@@ -123,7 +126,8 @@ void BuildTurretPanel(gf::Scene& scene, GameObject* canvas, GameManager& gm) {
   GameObject* volley = Require(scene, "BallPoolManager");
   for (int t = 0; t < Collection::kTurretCount; ++t) {
     const std::string n = std::to_string(t);
-    const float y = -(70 + 48 + 96.0f * static_cast<float>(t));
+    // Seven rows of 96 under the console, the last one clear of the panel's (the screen's) edge.
+    const float y = -(kFirstTurretRow + kTurretRowPitch * static_cast<float>(t));
     GameObject* entry =
         SceneUi::Object(scene, "TurretToggle" + n, gm.TurretPanel, kTop, {-168, y}, {372, 90});
     entry->AddComponent<gf::UiImage>()->color = kItemColour;

@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/engine.h"
+#include "platform/look/book.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -101,6 +102,7 @@ void BuildGameScene(gf::Scene& scene) {
   const Settings settings = LoadSettings(gf::Engine::Current().persistentDataPath);
   ApplyLanguage(scene, LanguageFromCode(settings.language).value_or(Language::English));
   gf::SetUiTextScale(settings.textScale);
+  gf::look::CurrentComfort().colourSafe = settings.colourSafe;
   SceneBuilder b(scene);
   b.Object("Data Manager")->AddComponent<DataManager>();
 

@@ -1,5 +1,5 @@
-// The pause menu: the ball figures, the skills taken, the views, reduced motion, the language and
-// the ways out.
+// The pause menu: the ball figures, the skills taken, the views, the comfort choices (reduced
+// motion, colour-safe, the language, the text size) and the ways out.
 #include "scene/Screens.h"
 
 #include <array>
@@ -10,10 +10,18 @@
 #include "game/GameManager.h"
 #include "game/Settings.h"
 #include "platform/engine.h"
+#include "platform/look/book.h"
 
 namespace SceneBuild {
 
 namespace {
+
+// The comfort choices share one row of four.
+constexpr float kChoiceRow = 700;
+constexpr glm::vec2 kChoiceSize{146, 76};
+float ChoiceColumn(int i) {
+  return (static_cast<float>(i) - 1.5f) * 152.0f;
+}
 
 // One button a view, in a row: the views are numbered as the player sees them, from 1.
 void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
@@ -29,8 +37,9 @@ void BuildViewButtons(SceneBuilder& b, GameObject* panel, GameManager& gm) {
 }
 
 gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
-  GameObject* o = b.ToggleControl("ReducedMotionToggle", panel, {kTop, {-204, 700}, {196, 76}},
-                                  TextKey::ReducedMotion);
+  GameObject* o =
+      b.ToggleControl("ReducedMotionToggle", panel,
+                      {kTop, {ChoiceColumn(0), kChoiceRow}, kChoiceSize}, TextKey::ReducedMotion);
   auto* toggle = o->GetComponent<gf::UiToggle>();
   toggle->AddListener([](bool on) {
     CameraController::Instance().SetReducedMotion(on);
@@ -40,17 +49,32 @@ gf::UiToggle* BuildReducedMotionToggle(SceneBuilder& b, GameObject* panel) {
   return toggle;
 }
 
-// Beside reduced motion: each tap shows every text in the other language, and keeps the choice.
+// Colour-safe balls and cubes for this and every later game.
+void BuildColourSafeToggle(SceneBuilder& b, GameObject* panel) {
+  GameObject* o =
+      b.ToggleControl("ColourSafeToggle", panel, {kTop, {ChoiceColumn(1), kChoiceRow}, kChoiceSize},
+                      TextKey::ColourSafe);
+  auto* toggle = o->GetComponent<gf::UiToggle>();
+  toggle->SetIsOnWithoutNotify(gf::look::CurrentComfort().colourSafe);
+  toggle->AddListener([](bool on) {
+    gf::look::CurrentComfort().colourSafe = on;
+    UpdateSettings(gf::Engine::Current().persistentDataPath,
+                   [on](Settings& s) { s.colourSafe = on; });
+  });
+}
+
+// Beside the switches: each tap shows every text in the other language, and keeps the choice.
 void BuildLanguageButton(SceneBuilder& b, GameObject* panel) {
   gf::Scene& scene = b.scene();
-  GameObject* button = b.Button(
-      "LanguageButton", panel, {kTop, {0, 700}, {196, 76}}, TextKey::LanguageChoice, {[&scene] {
-        const Language next =
-            CurrentLanguage() == Language::English ? Language::Korean : Language::English;
-        ApplyLanguage(scene, next);
-        UpdateSettings(gf::Engine::Current().persistentDataPath,
-                       [next](Settings& s) { s.language = LanguageCode(next); });
-      }});
+  GameObject* button =
+      b.Button("LanguageButton", panel, {kTop, {ChoiceColumn(2), kChoiceRow}, kChoiceSize},
+               TextKey::LanguageChoice, {[&scene] {
+                 const Language next =
+                     CurrentLanguage() == Language::English ? Language::Korean : Language::English;
+                 ApplyLanguage(scene, next);
+                 UpdateSettings(gf::Engine::Current().persistentDataPath,
+                                [next](Settings& s) { s.language = LanguageCode(next); });
+               }});
   // As large as the switch beside it.
   button->children().back()->GetComponent<gf::UiText>()->fontSize = 28;
 }
@@ -67,15 +91,15 @@ class TextSizeLabel : public gf::Behaviour {
 
 // Each tap draws every text a step larger, back to the plain size after the largest.
 void BuildTextSizeButton(SceneBuilder& b, GameObject* panel) {
-  GameObject* button = b.Button("TextSizeButton", panel, {kTop, {204, 700}, {196, 76}}, " ", {[] {
-                                  const float next =
-                                      gf::UiTextScale() >= gf::kMaxUiTextScale - 0.01f
-                                          ? gf::kMinUiTextScale
-                                          : gf::UiTextScale() + 0.25f;
-                                  gf::SetUiTextScale(next);
-                                  UpdateSettings(gf::Engine::Current().persistentDataPath,
-                                                 [next](Settings& s) { s.textScale = next; });
-                                }});
+  GameObject* button = b.Button(
+      "TextSizeButton", panel, {kTop, {ChoiceColumn(3), kChoiceRow}, kChoiceSize}, " ", {[] {
+        const float next = gf::UiTextScale() >= gf::kMaxUiTextScale - 0.01f
+                               ? gf::kMinUiTextScale
+                               : gf::UiTextScale() + 0.25f;
+        gf::SetUiTextScale(next);
+        UpdateSettings(gf::Engine::Current().persistentDataPath,
+                       [next](Settings& s) { s.textScale = next; });
+      }});
   auto* text = button->children().back()->GetComponent<gf::UiText>();
   text->fontSize = 28;
   button->AddComponent<TextSizeLabel>()->label = text;
@@ -100,6 +124,7 @@ void BuildPause(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   BuildViewButtons(b, gm.PausePanel, gm);
   gm.mainCamera->GetComponent<CameraController>()->reducedMotionToggle =
       BuildReducedMotionToggle(b, gm.PausePanel);
+  BuildColourSafeToggle(b, gm.PausePanel);
   BuildLanguageButton(b, gm.PausePanel);
   BuildTextSizeButton(b, gm.PausePanel);
   b.Button("PauseRestartButton", gm.PausePanel, {kBottom, {-140, -90}, {240, 100}},

@@ -6,7 +6,9 @@
 
 #include <glm/glm.hpp>
 
+#include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/SkinCatalogue.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -15,6 +17,7 @@
 #include "presentation/BounceEffect.h"
 #include "presentation/FrameCheck.h"
 #include "presentation/GameOverSummary.h"
+#include "presentation/HintFade.h"
 #include "presentation/InvertedMask.h"
 #include "presentation/PassingNotes.h"
 #include "presentation/PlaceWithScreen.h"
@@ -23,10 +26,12 @@
 #include "presentation/SavedGameNote.h"
 #include "presentation/ShowWith.h"
 #include "presentation/SkillHistorySummary.h"
+#include "presentation/SkinCelebration.h"
 #include "presentation/Transplantation.h"
 #include "scene/PlayFeedbackScene.h"
 #include "scene/SceneUi.h"
 #include "scene/Screens.h"
+#include "scene/ShootingScene.h"
 
 namespace {
 
@@ -89,11 +94,14 @@ void BuildHomeProps(gf::Scene& scene, GameManager& gm) {
   body->AddComponent<RotateCube>()->rotateSpeed = kSatelliteTumble;
 }
 
+// A beacon is a lamp on a post, not a block: nothing that stands outside the walls may read as a
+// cube coming down a lane.
 void BuildPlayProps(gf::Scene& scene) {
   for (float side : {-1.0f, 1.0f}) {
-    GameObject* beacon = Prop(scene, side < 0 ? "BeaconLeft" : "BeaconRight", gf::MeshKind::Cube,
-                              {1.0f, 0.55f, 0.2f, 1},
-                              {side * kBeaconAt.x, kBeaconAt.y, kBeaconAt.z}, glm::vec3(0.7f));
+    GameObject* beacon =
+        Prop(scene, side < 0 ? "BeaconLeft" : "BeaconRight", gf::MeshKind::Custom, {1, 1, 1, 1},
+             {side * kBeaconAt.x, kBeaconAt.y, kBeaconAt.z}, glm::vec3(0.7f));
+    beacon->GetComponent<gf::MeshRenderer>()->shape = "beacon";
     beacon->AddComponent<RotateCube>()->rotateSpeed = static_cast<int>(side) * kBeaconSpin;
   }
 }
@@ -135,27 +143,59 @@ void BuildWaveBanner(gf::Scene& scene, GameManager& gm) {
   watch->covers = {gm.SkillPanel, gm.PausePanel, gm.GameOverPannel, gm.AskOneMoreSkillPanel};
 }
 
+// Over the new-ball alert, on its left the ball won and beside it its name. Not the alert's
+// children: the alert's own look would take theirs over.
+void BuildSkinCelebration(gf::Scene& scene, GameManager& gm) {
+  const gf::UiRect& alert = *gm.AlertPanel->GetComponent<gf::UiRect>();
+  const glm::vec2 above = alert.offset + glm::vec2(0, alert.size.y * 0.5f + 56);
+  GameObject* ball = SceneUi::Object(scene, "NewSkinBall", gm.AlertPanel->parent(), alert.anchor,
+                                     above + glm::vec2(-170, 0), {96, 96});
+  auto* image = ball->AddComponent<gf::UiImage>("ball_look");
+  image->raycastTarget = false;
+  GameObject* name =
+      SceneUi::Label(scene, "NewSkinName", gm.AlertPanel->parent(), alert.anchor,
+                     above + glm::vec2(80, 0), {360, 60}, "", 40, gf::TextAlign::Left);
+  auto* watch = scene.CreateObject("SkinCelebration")->AddComponent<SkinCelebration>();
+  watch->alert = gm.AlertPanel;
+  watch->ball = image;
+  watch->name = name->GetComponent<gf::UiText>();
+  watch->record = &DataManager::Instance();
+  watch->colourOf = BallSkinColour;
+  watch->nameOf = Collection::SkinName;
+  for (GameObject* part : {ball, name}) {
+    auto* look = part->AddComponent<PlayOnlyLook>();
+    look->screens = {gm.PausePanel, gm.GameOverPannel, gm.SkillPanel};
+    watch->looks.push_back(look);
+  }
+}
+
 void BuildPresentationScene(gf::Scene& scene, GameManager& gm) {
   BuildWaveBanner(scene, gm);
+  BuildSkinCelebration(scene, gm);
   gm.textBossAlert->AddComponent<Blinking>();
   for (GameObject* arrow : {gm.Arrow1, gm.Arrow3}) arrow->AddComponent<BounceArrow>();
   // The aiming hints tell of the joystick: while the game has it hidden (the glides into and
   // out of the warp, game over) they go with it.
+  auto* fade = scene.CreateObject("HintFade")->AddComponent<HintFade>();
+  fade->joystick = gm.Joystick;
+  fade->record = &DataManager::Instance();
   for (GameObject* hint : {gm.Arrow1, gm.Arrow2, gm.Arrow3}) {
     auto* look = hint->AddComponent<PlayOnlyLook>();
-    look->screens = {gm.HomePanel,      gm.AskLoadGamePanel, gm.PausePanel,
-                     gm.GameOverPannel, gm.SkillPanel,       gm.AskOneMoreSkillPanel};
-    look->companion = gm.Joystick;
+    look->screens = {gm.HomePanel,  gm.AskLoadGamePanel,     gm.PausePanel, gm.GameOverPannel,
+                     gm.SkillPanel, gm.AskOneMoreSkillPanel, gm.Warp};
+    look->companions = {gm.Joystick};
+    fade->hints.push_back(look);
   }
   // At game over the pause button does nothing: it goes with the panel that holds the game.
   gm.PauseButton->AddComponent<PlayOnlyLook>()->screens = {gm.GameOverPannel};
   // Under a panel that holds play the joystick has nothing to aim, and the aim lines only
   // mislead: the game leaves them as they last were when it stops aiming (the pause menu, a
   // skill choice, game over) and the turret still draws them while game time runs in the warp.
-  // They wait for play; the window draws them as they are left here.
+  // They wait for play, in the warp's view too before its panel opens, where nothing of the field
+  // is in sight; the window draws them as they are left here.
   for (GameObject* aim : {gm.Joystick, gm.Line, gm.Line2})
     aim->AddComponent<PlayOnlyLook>()->screens = {gm.SkillPanel, gm.AskOneMoreSkillPanel,
-                                                  gm.PausePanel, gm.GameOverPannel};
+                                                  gm.PausePanel, gm.GameOverPannel, gm.Warp};
   // The UI model measures y up, the layout's places are y down.
   for (auto [alert, playY, homeY] :
        {std::tuple{gm.AlertPanel, SceneBuild::kPlayAlertY, SceneBuild::kHomeAlertY},

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "look/MaterialProperties.h"
@@ -280,6 +281,9 @@ GameObject* BuildFrame(gf::Scene& scene) {
   for (const FieldBar& bar : BarsAroundTheField(kFrameInset)) {
     const std::string name = std::string("Frame") + bar.side;
     GameObject* o = TriggerBox(scene, name, "Frame", bar.centre, bar.size, frame);
+    // The near bar lies under the controls, below the red line that marks that end: drawn, it
+    // would cut across the joystick.
+    if (std::string_view(bar.side) == "Near") continue;
     GameObject* look = scene.CreateObject(name + "Look", o);
     look->SetLocalScale({bar.size.x, kFrameBarWidth, bar.size.z});
     look->SetLocalPosition({0, -bar.centre.y, 0});  // on the floor of the field

@@ -390,7 +390,8 @@ TEST_F(SettingsTest, TheToggleIsKeptInItsOwnFileAndTheSaveFileKeepsItsFields) {
   EXPECT_EQ(json::parse(ReadFile(File())), json({{"reducedMotion", true},
                                                  {"language", "en"},
                                                  {"textScale", 1.0},
-                                                 {"fullscreen", false}}));
+                                                 {"fullscreen", false},
+                                                 {"colourSafe", false}}));
   EXPECT_EQ(json::parse(ReadFile(dir.path() / "m_Glimmerfort_data.json")).size(), 61u);
   TestGame again(dir.path());
   EXPECT_TRUE(again.State()["settings"]["reducedMotion"]);

@@ -167,6 +167,10 @@ TEST(PresentationSceneTest, TheJoystickAndTheAimLinesWaitUnderThePanelsThatHoldP
   for (const auto& c : choices) {
     data.currentWave = c.wave;
     SkillManager::Instance().SkillPanelShow();
+    // In the warp's view, before its panel opens (the skill choice's comes 0.8 s later), there is
+    // no field to aim at.
+    advanceUntil(gm.Warp, true);
+    expectInPlay(false, "the warp before its panel");
     advanceUntil(c.panel, true);
     EXPECT_GT(game.engine().scene().clock().timeScale, 0) << "game time runs in the warp";
     expectInPlay(false, c.what);
@@ -212,6 +216,89 @@ TEST(PresentationSceneTest, TheAimingHintsAreDrawnOnlyWithTheJoystick) {
   game.Advance(1);
   ASSERT_TRUE(gm.Joystick->activeInHierarchy());
   EXPECT_TRUE(hintsDrawn()) << "back in play";
+}
+
+// The hints are still shown at every panel close, as the game has it; what changes is their look:
+// faded out after the player's first drag, and faded from the start for a player whose best is
+// above 5.
+TEST(PresentationSceneTest, TheAimingHintsFadeAfterTheFirstDragAndForAPlayerPastFive) {
+  struct Case {
+    int best;
+    bool drawnAtFirst;
+  };
+  for (const Case c : {Case{0, true}, Case{5, true}, Case{6, false}, Case{120, false}}) {
+    TempDir dir;
+    TestGame game(dir.path());
+    GameManager& gm = GameManager::Instance();
+    const std::string context = "best " + std::to_string(c.best);
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", c.best}});
+    auto strength = [&] {
+      EXPECT_TRUE(gm.Arrow1->activeInHierarchy() && gm.Arrow2->activeInHierarchy()) << context;
+      return gm.Arrow2->GetComponent<gf::UiText>()->color.a;
+    };
+    game.Press("PlayButton");
+    game.Advance(2.3);
+    game.Press("SkillCard0");
+    game.Advance(1);
+    EXPECT_EQ(strength() > 0.5f, c.drawnAtFirst) << context;
+    if (!c.drawnAtFirst) continue;
+    // A touch under the pause menu aims nothing: the hints stay.
+    game.Press("PauseButton");
+    game.Do({{"do", "joystick"}, {"x", 0.6}});
+    game.Frames(1);
+    game.Do({{"do", "release"}});
+    game.Press("ResumeButton");
+    game.Advance(0.3);
+    EXPECT_GT(strength(), 0.5f) << context;
+    game.Do({{"do", "joystick"}, {"x", -0.6}});
+    game.Frames(2);
+    game.Do({{"do", "release"}});
+    game.Advance(1);
+    EXPECT_EQ(strength(), 0) << context << ": faded after the drag";
+    // The next pick's close shows them again, still faded.
+    game.Do({{"do", "set"}, {"path", "game.isGameOver"}, {"value", true}});
+    game.Frames(2);
+    game.Press("ContinueButton");
+    game.Advance(3);
+    game.Press("SkillCard0");
+    game.Advance(3);
+    ASSERT_TRUE(gm.Joystick->activeInHierarchy()) << context;
+    EXPECT_EQ(strength(), 0) << context << ": back in play";
+  }
+}
+
+// A skin won in play is shown large on its alert, with its name, for as long as the alert is up
+// and drawn; a skin that arrives without its alert (a record changed under the game) is not.
+TEST(PresentationSceneTest, ASkinWonInPlayIsCelebratedOnItsAlert) {
+  TempDir dir;
+  TestGame game(dir.path());
+  gf::Scene& scene = game.engine().scene();
+  const auto* ball = scene.FindAny("NewSkinBall")->GetComponent<gf::UiImage>();
+  const auto* name = scene.FindAny("NewSkinName")->GetComponent<gf::UiText>();
+  game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 19}});
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  game.Press("SkillCard0");
+  game.Advance(1);
+  game.Do({{"do", "set"}, {"path", "record.haveBalls"}, {"value", {0, 15, 16, 17, 2}}});
+  game.Frames(2);
+  EXPECT_EQ(ball->color.a, 0) << "no alert, no celebration";
+
+  game.Do({{"do", "set"}, {"path", "record.currentWave"}, {"value", 20}});
+  game.Frames(3);
+  ASSERT_TRUE(GameManager::Instance().AlertPanel->activeInHierarchy());
+  EXPECT_EQ(ball->color.a, 1);
+  EXPECT_EQ(name->text, "Big Boy");
+  EXPECT_GT(ball->color.r, 0.9f) << "in the won skin's own orange";
+  game.Press("PauseButton");
+  game.Frames(1);
+  EXPECT_EQ(ball->color.a, 0) << "under the pause menu";
+  game.Press("ResumeButton");
+  game.Frames(1);
+  EXPECT_EQ(ball->color.a, 1);
+  game.Advance(4);
+  EXPECT_FALSE(GameManager::Instance().AlertPanel->activeInHierarchy());
+  EXPECT_EQ(ball->color.a, 0) << "gone with its alert";
 }
 
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {

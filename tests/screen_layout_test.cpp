@@ -2,7 +2,9 @@
 // on the 720 x 1280 reference layout (a 540 x 960 window is the same layout scaled).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -75,6 +77,22 @@ TEST(ScreenLayoutTest, HomeKeepsItsControlsClearOfTheNewSkinAlerts) {
   home.push_back(Place(gm.AlertPanel));
   home.push_back(Place(gm.AlertPanel2));
   ExpectApart(home);
+}
+
+// The score to beat stands on home, in the player's language, and follows a new best.
+TEST(ScreenLayoutTest, HomeShowsTheBestInThePlayersLanguage) {
+  for (const auto& [language, words] : {std::pair{"en", "BEST "}, std::pair{"ko", "최고 "}}) {
+    TempDir dir;
+    std::ofstream(dir.path() / "m_Glimmerfort_settings.json")
+        << "{\"language\":\"" << language << "\"}";
+    TestGame game(dir.path());
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 37}});
+    game.Frames(1);
+    EXPECT_EQ(game.State()["ui"]["HomeBest"]["text"], std::string(words) + "37") << language;
+    game.Do({{"do", "set"}, {"path", "record.BestScore"}, {"value", 38}});
+    game.Frames(1);
+    EXPECT_EQ(game.State()["ui"]["HomeBest"]["text"], std::string(words) + "38") << language;
+  }
 }
 
 // A window of another shape than the phone's gives the extra room to the edges, but SKINS and
@@ -150,6 +168,26 @@ void ExpectPanelHoldsItsParts(gf::GameObject* panel, std::vector<gf::GameObject*
   for (const Placed& part : parts)
     EXPECT_TRUE(box.Contains(part.box.min) && box.Contains(part.box.max))
         << part.name << " hangs out of " << panel->name;
+}
+
+// Every row of the turret panel, its name and its button, whole on the panel, whose foot is the
+// screen's; the chosen turret's larger button too.
+TEST(ScreenLayoutTest, TheTurretPanelHoldsItsSevenRowsWhole) {
+  TempDir dir;
+  TestGame game(dir.path());
+  game.Frames(10);
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  GameManager& gm = GameManager::Instance();
+  ASSERT_TRUE(gm.TurretPanel->activeInHierarchy());
+  const gf::UiBox panel = gm.TurretPanel->GetComponent<gf::UiRect>()->Box();
+  for (int t = 0; t < 7; ++t)
+    for (const std::string& name :
+         {"TurretToggle" + std::to_string(t), "TurretSelect" + std::to_string(t)}) {
+      const gf::UiBox box = Find(name)->GetComponent<gf::UiRect>()->Box();
+      EXPECT_TRUE(panel.Contains(box.min) && panel.Contains(box.max)) << name;
+      EXPECT_GE(box.min.y, 0) << name << " reaches past the screen's foot";
+    }
 }
 
 TEST(ScreenLayoutTest, ThePauseAndGameOverPanelsHoldTheirPartsApart) {

@@ -139,3 +139,22 @@ TEST(TextScaleChoice, SettingsAndTheOptionTakeOnlyTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter first shown in a frame is in the fonts for that frame's drawing: a Korean word that
+// appears (a new skin's name, a language switch) never flashes as stand-in marks.
+TEST(FontLetters, ANewLetterIsDrawnTheFrameItFirstShows) {
+  gf::Engine engine;
+  engine.StartScene();
+  const glm::vec2 window{gf::kUiReferenceWidth, gf::kUiReferenceHeight};
+  gf::desktop::TextMeasure fonts(engine.scene(), window);
+  constexpr uint32_t kHan = 0xD55C;  // 한
+  EXPECT_FALSE(fonts.HasLetter(kHan));
+  engine.scene().CreateObject("Label")->AddComponent<gf::UiText>("\xED\x95\x9C");
+  EXPECT_TRUE(fonts.Refresh(engine.scene(), window));
+  EXPECT_TRUE(fonts.HasLetter(kHan));
+  EXPECT_FALSE(fonts.Refresh(engine.scene(), window)) << "nothing new: no rebuild";
+}
+
+}  // namespace

@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kLatinFont = "DejaVu Sans:bold";
 constexpr const char* kHangulFont = "NanumGothic:bold:lang=ko";
 constexpr float kAtlasReferencePixels = 72;  // letters are drawn from this size, scaled down
-constexpr int kTextScanInterval = 15;        // frames between looks for letters not in the atlas
 
 // The atlas's letter size for a window: the reference size scaled as the layout is.
 float PixelsFor(glm::vec2 windowSize) {
@@ -96,18 +95,30 @@ void FontAtlas::Start(const Scene& scene, glm::vec2 windowSize) {
 }
 
 void FontAtlas::Refresh(const Scene& scene, glm::vec2 windowSize) {
-  bool dirty = ++frame_ % kTextScanInterval == 0 && ScanTexts(scene);
-  const float wanted = PixelsFor(windowSize);
-  if (windowSize.x > 0 && std::fabs(wanted - pixels_) > pixels_ * 0.25f) dirty = true;
-  if (!dirty) return;
-  Build(windowSize.x > 0 ? wanted : pixels_);
+  if (!Update(scene, windowSize)) return;
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
+bool FontAtlas::Update(const Scene& scene, glm::vec2 windowSize) {
+  // Every frame: a letter first shown this frame is drawn this frame, never as a stand-in mark.
+  bool dirty = ScanTexts(scene);
+  const float wanted = PixelsFor(windowSize);
+  if (windowSize.x > 0 && std::fabs(wanted - pixels_) > pixels_ * 0.25f) dirty = true;
+  if (!dirty) return false;
+  Build(windowSize.x > 0 ? wanted : pixels_);
+  return true;
+}
+
+bool FontAtlas::Has(uint32_t codePoint) const {
+  const ImGuiIO& io = ImGui::GetIO();
+  return !io.Fonts->Fonts.empty() && codePoint <= 0xFFFF &&
+         io.Fonts->Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(codePoint)) != nullptr;
+}
+
 bool FontAtlas::ScanTexts(const Scene& scene) {
   const size_t before = codePoints_.size();
-  // Every few frames, over every text of the scene: read in place, without lists.
+  // Over every text of the scene: read in place, without lists.
   auto add = [this](const std::string& text) {
     size_t at = 0;
     for (uint32_t cp = 0; NextCodePoint(text, &at, &cp);)

@@ -29,6 +29,10 @@ class FontAtlas {
   // Once a frame, before the interface frame begins: rebuilds the atlas and its texture when the
   // scene shows new letters or the window's size has moved far from the one it was built for.
   void Refresh(const Scene& scene, glm::vec2 windowSize);
+  // The atlas's part of `Refresh`, without the texture: whether it was rebuilt.
+  bool Update(const Scene& scene, glm::vec2 windowSize);
+  // Whether the atlas holds a letter of its own for the code point.
+  bool Has(uint32_t codePoint) const;
   // A line of text laid out at `height`, as world text wants it.
   float Layout(std::string_view utf8, float height, std::vector<GlyphQuad>* out) const;
   unsigned texture() const;
@@ -40,7 +44,6 @@ class FontAtlas {
   std::set<uint32_t> codePoints_;
   std::vector<uint16_t> glyphRanges_;
   float pixels_ = 0;
-  uint64_t frame_ = 0;
 };
 
 }  // namespace gf::desktop

@@ -203,6 +203,8 @@ struct Frontend::Impl {
   float SecondsSinceLastAim();
   void UpdateAim();
   void ClickPause();
+  float WorldBottom();
+  const GameObject* joystick = nullptr;  // found once: its box bounds the world in play
   void ToggleReadout();
   void PadButton(SDL_GameControllerButton button);
   void SetIcon();
@@ -337,6 +339,21 @@ void Frontend::Impl::Rumble() {
   constexpr Uint16 kLow = 0x6000, kHigh = 0xC000;
   constexpr Uint32 kMilliseconds = 180;
   for (SDL_GameController* pad : pads) SDL_GameControllerRumble(pad, kLow, kHigh, kMilliseconds);
+}
+
+// While the joystick is out, play keeps to the screen above it: a beam, an orbit or the field's
+// near edge never runs across the controls.
+float Frontend::Impl::WorldBottom() {
+  if (!joystick && !book.controls.joystick.empty())
+    joystick = scene.FindAny(book.controls.joystick);
+  const auto* rect =
+      joystick && joystick->activeInHierarchy() ? joystick->GetComponent<UiRect>() : nullptr;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (!rect || height <= 0) return 1;
+  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
+  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
+  return std::clamp(box.min.y / static_cast<float>(height), 0.0f, 1.0f);
 }
 
 // Escape pauses play, and on the pause screen resumes it.
@@ -560,6 +577,7 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Resize(width, height);
   m.ui->BeginFrame(m.scene);
   m.look.Gather(m.scene, frameSeconds, &m.view);
+  m.view.worldBottom = m.WorldBottom();
   m.ui->Draw(m.scene);
   if (first) FrameMark("first frame: laid out");
   m.parts = StartParts::AfterFrames(m.framesShown, m.renderer->firstStart());

@@ -229,10 +229,14 @@ void DrawIconShape(const Pen& p, Icon icon) {
       DrawGear(p);
       break;
     case Icon::Trophy:
-      dl->AddRectFilled(p.P(-0.45f, -0.7f), p.P(0.45f, -0.05f), p.col, 0.3f * p.r,
+      // A cup with a handle on each side over a stepped plinth: what a goblet does not have.
+      for (float side : {-1.0f, 1.0f})
+        dl->AddCircle(p.P(side * 0.5f, -0.44f), 0.22f * p.r, p.col, 20, p.W(0.11f));
+      dl->AddRectFilled(p.P(-0.48f, -0.74f), p.P(0.48f, -0.08f), p.col, 0.45f * p.r,
                         ImDrawFlags_RoundCornersBottom);
-      dl->AddRectFilled(p.P(-0.1f, -0.05f), p.P(0.1f, 0.4f), p.col);
-      dl->AddRectFilled(p.P(-0.4f, 0.4f), p.P(0.4f, 0.6f), p.col);
+      dl->AddRectFilled(p.P(-0.08f, -0.1f), p.P(0.08f, 0.3f), p.col);
+      dl->AddRectFilled(p.P(-0.28f, 0.28f), p.P(0.28f, 0.44f), p.col);
+      dl->AddRectFilled(p.P(-0.46f, 0.44f), p.P(0.46f, 0.66f), p.col, 0.06f * p.r);
       break;
     case Icon::Cube: {
       const ImVec2 top[] = {p.P(0, -0.75f), p.P(0.65f, -0.38f), p.P(0, 0), p.P(-0.65f, -0.38f)};

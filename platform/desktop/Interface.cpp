@@ -290,7 +290,9 @@ void Interface::PaintControl(const GameObject& o, const UiBox& box, Scene& scene
     const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
     dl->AddCircleFilled(c, r * 1.35f, Color(image->color, 0.25f), 32);
     dl->AddCircleFilled(c, r, Color(image->color), 32);
-    dl->AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.3f}, r * 0.3f, Color({1, 1, 1, 0.6f}), 16);
+    // Its shine fades with it.
+    dl->AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.3f}, r * 0.3f,
+                        Color({1, 1, 1, 0.6f * image->color.a}), 16);
   } else if (image && !image->sprite.empty()) {
     DrawSpriteTile(dl, a, b, look::IconForName(book_->icons, image->sprite), image->color,
                    image->fillAmount(), s);

@@ -95,4 +95,14 @@ TextMeasure::Fit TextMeasure::FitLabel(const std::string& text, float size, glm:
   return {fitted.size, fitted.fits};
 }
 
+bool TextMeasure::Refresh(const Scene& scene, glm::vec2 windowSize) {
+  ImGui::SetCurrentContext(state_->context);
+  return state_->atlas.Update(scene, windowSize);
+}
+
+bool TextMeasure::HasLetter(uint32_t codePoint) const {
+  ImGui::SetCurrentContext(state_->context);
+  return state_->atlas.Has(codePoint);
+}
+
 }  // namespace gf::desktop

@@ -2,6 +2,7 @@
 // its box and stays readable.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ class TextMeasure {
   };
   // `text` of `size` window pixels fitted into a label's box of `box` window pixels.
   Fit FitLabel(const std::string& text, float size, glm::vec2 box) const;
+  // Takes in the scene's new letters as the window does before each frame: whether the fonts
+  // were rebuilt.
+  bool Refresh(const Scene& scene, glm::vec2 windowSize);
+  // Whether the fonts hold a letter of their own for the code point.
+  bool HasLetter(uint32_t codePoint) const;
 
  private:
   struct State;

@@ -4,6 +4,11 @@
 
 namespace gf::look {
 
+Comfort& CurrentComfort() {
+  static Comfort comfort;
+  return comfort;
+}
+
 void LookBook::Index() {
   shapeIndex_.clear();
   for (size_t i = 0; i < shapes.size(); ++i) shapeIndex_.emplace(AsciiLower(shapes[i].name), i);

@@ -48,6 +48,11 @@ struct KindLook {
   float emission = 0;        // a block's own light when it does not glow
   std::string decoration{};  // a shape drawn over a block, by name; empty for none
   bool numberLow = false;    // its number sits low and smaller, leaving the mark on top in sight
+  // For a player who tells colours apart poorly: the colour shown whatever the material says,
+  // and a shape drawn over the thing, so it reads by its outline too. Null and empty keep the
+  // ordinary look.
+  NumberPalette safePalette = nullptr;
+  std::string safeMark{};
 };
 
 // A shape for a name a renderer gives.
@@ -97,6 +102,14 @@ struct SoundRecipe {
   // For a long clip: its steps, begun at a sample rate; empty where `make` is quick enough.
   std::function<ClipStep(int sampleRate)> steps;
 };
+
+// The player's comfort choices a front end honours as it dresses each frame. The game keeps them
+// here, as it keeps the text size beside the interface.
+struct Comfort {
+  bool reducedMotion = false;  // no warp streaks rushing past
+  bool colourSafe = false;     // kinds take their colour-safe palette and marks
+};
+Comfort& CurrentComfort();
 
 struct LookBook {
   std::vector<KindLook> kinds;

@@ -189,10 +189,14 @@ SceneLook::SceneLook(const LookBook& book) : book_(book) {}
 // its kind has for the number it shows.
 glm::vec4 SceneLook::ShownColor(const GameObject& o, const MeshRenderer& r) const {
   const glm::vec4 base = r.material ? r.material->color : glm::vec4(1);
-  if (!IsWhite(base)) return base;
   const GameObject& body = Body(o);
-  if (const KindLook* kind = book_.Kind(body.tag); kind && kind->palette)
-    return glm::vec4(glm::vec3(kind->palette(NumberShown(body))), base.a);
+  const KindLook* kind = book_.Kind(body.tag);
+  // A colour-safe colour stands for the kind whatever the game painted it: a skin's tint on a
+  // critical ball would otherwise bring back the pair that reads alike.
+  if (kind && kind->safePalette && CurrentComfort().colourSafe)
+    return glm::vec4(glm::vec3(kind->safePalette(NumberShown(body))), base.a);
+  if (!IsWhite(base)) return base;
+  if (kind && kind->palette) return glm::vec4(glm::vec3(kind->palette(NumberShown(body))), base.a);
   return base;
 }
 
@@ -315,8 +319,12 @@ void SceneLook::AddObject(const GameObject& o, FrameView* view) {
       AddLine(line->positions, line->width, line->color, view);
   }
   if (const auto* trail = o.GetComponent<TrailRenderer>()) {
-    AddTrail(o, trail->time, trail->width, trail->color, trail->clearCount(), trail->emitting,
-             view);
+    // A colour-safe thing leaves its own colour behind, not the one the game tinted it.
+    glm::vec4 colour = trail->color;
+    if (const KindLook* kind = book_.Kind(o.tag);
+        kind && kind->safePalette && CurrentComfort().colourSafe)
+      colour = glm::vec4(glm::vec3(kind->safePalette(0)), colour.a);
+    AddTrail(o, trail->time, trail->width, colour, trail->clearCount(), trail->emitting, view);
   } else if (const KindLook* kind = book_.Kind(o.tag); kind && kind->streaks) {
     // Such things always streak, even when the game gave them no trail of their own.
     AddTrail(o, 0.18f, 0.9f * MaxScale(o), glm::vec4(1), 0, true, view);
@@ -511,6 +519,9 @@ void SceneLook::AddRenderer(const GameObject& o, const MeshRenderer& r, FrameVie
   if (cube && kind && !kind->decoration.empty())
     if (const Shape* decoration = book_.FindShape(kind->decoration))
       AddShape(*decoration, shown, color, Params(r, 0, Style::Lit), view);
+  if (kind && !kind->safeMark.empty() && CurrentComfort().colourSafe)
+    if (const Shape* mark = book_.FindShape(kind->safeMark))
+      AddShape(*mark, shown, color, Params(r, 0, Style::Lit), view);
   if (target && r.material && r.material->GetFloat(book_.materials.lossMark) > 0)
     AddLossMark(world, view);
   if (radiant)
@@ -674,7 +685,10 @@ void SceneLook::AddWarp(FrameView* view) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
-  for (int i = 0; i < kWarpStreaks; ++i) {
+  // Streaks rushing past are what a player who asked for less motion is spared; the glow ahead
+  // still says the ship is in the warp.
+  const int streaks = CurrentComfort().reducedMotion ? 0 : kWarpStreaks;
+  for (int i = 0; i < streaks; ++i) {
     const float angle = 2 * kPi * next();
     const float radius = 1.5f + 9.0f * next();
     const float speed = 40 + 50 * next();

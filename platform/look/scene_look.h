@@ -86,6 +86,9 @@ struct FrameView {
   float skyRotation = 0;  // degrees about the vertical
   float time = 0;         // front-end seconds, for shimmer and pulses
   float warp = 0;         // 0..1: how far the warp effect has come in
+  // From the picture's top, as a fraction of its height: nothing of the world but the sky is
+  // drawn below this line (the controls' strip in play); 1 draws the world to the bottom.
+  float worldBottom = 1;
   std::array<std::vector<SolidInstance>, kPrimCount> opaque;
   std::array<std::vector<SolidInstance>, kPrimCount> translucent;
   std::vector<Sprite> sprites;
