@@ -102,7 +102,7 @@ struct Physics::Impl {
   Binding* BindingOf(BodyId id) {
     const auto data = world.UserData(id);
     if (!data || *data == 0 || *data > bindingOf.size()) return nullptr;
-    const uint32_t index = bindingOf[*data - 1];
+    const uint32_t index = bindingOf[static_cast<size_t>(*data - 1)];  // below size(), checked
     return index != kUnbound && bindings[index].body == id ? &bindings[index] : nullptr;
   }
   GameObject* ObjectOf(BodyId id) const {
