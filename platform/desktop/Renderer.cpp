@@ -343,12 +343,13 @@ void Renderer::DrawScene(const FrameView& view, const GlyphSource* glyphs,
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (parts.backdrop) drawCalls_ += g.sky.Draw(view, viewProj, parts.skyDetail);
-  // The world keeps above the line the view gives; the sky behind stays whole.
-  const int cut = static_cast<int>(
-      std::lround(static_cast<float>(height_) * (1 - std::clamp(view.worldBottom, 0.0f, 1.0f))));
+  // The world keeps above the line the view gives; the sky behind stays whole. The line is cut
+  // in the scene's own pixels, fewer than the window's where the scene is drawn smaller.
+  const int cut = static_cast<int>(std::lround(static_cast<float>(sceneHeight_) *
+                                               (1 - std::clamp(view.worldBottom, 0.0f, 1.0f))));
   if (cut > 0) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, cut, width_, height_ - cut);
+    glScissor(0, cut, sceneWidth_, sceneHeight_ - cut);
   }
 
   glEnable(GL_DEPTH_TEST);
