@@ -118,6 +118,7 @@
     if (automation) args.push("--automation");
     if (seed !== null) args.push("--seed", seed);
     if (params.has("density")) args.push("--scene-density", params.get("density"));
+    if (params.has("canvas")) args.push("--canvas-density", params.get("canvas"));
     const Module = {
       arguments: args,
       canvas: document.getElementById("canvas"),
