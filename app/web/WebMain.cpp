@@ -188,6 +188,17 @@ EMSCRIPTEN_KEEPALIVE void gf_web_start_sound() {
 EMSCRIPTEN_KEEPALIVE void gf_web_app_pause(int paused) {
   if (game) game->engine.SendApplicationPause(paused != 0);
 }
+
+// The canvas's edges under the phone's notch, rounded corners and home bar, in CSS pixels, as
+// the page measured them (again after every resize and rotation): the controls keep clear.
+EMSCRIPTEN_KEEPALIVE void gf_web_safe_area(double top, double right, double bottom, double left) {
+  if (!game || !game->window) return;
+  game->window->SetSafeInsets({static_cast<float>(top), static_cast<float>(right),
+                               static_cast<float>(bottom), static_cast<float>(left)});
+  // Played, the next animation frame shows it; in automation nothing is drawn until a command
+  // runs, so the picture is brought up to date at once.
+  if (game->automation) game->window->Present(0);
+}
 }
 
 int main(int argc, char** argv) {

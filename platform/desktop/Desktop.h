@@ -14,6 +14,8 @@
 #include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 
+#include "platform/desktop/Canvas.h"
+
 namespace gf {
 class GameObject;
 class Scene;
@@ -108,6 +110,9 @@ class Frontend {
   // Sizes the drawing again at the pixels per window point the platform gives now, as a resize
   // does: a page changes its canvas's density while it runs.
   void RefreshPixelRatio();
+  // The window's edges a phone's notch and home bar cover, in window points: the controls keep
+  // clear of them from the next frame on, the scene still fills the window.
+  void SetSafeInsets(SafeInsets insets);
   // The object id of the control a game controller's A presses, 0 while no focus is drawn.
   uint32_t padFocus() const;
   bool fullscreen() const;

@@ -205,6 +205,8 @@ struct Frontend::Impl {
   void UpdateAim();
   void ClickPause();
   float WorldBottom();
+  // The interface's canvas on the window as it is now.
+  Canvas WindowCanvas() const;
   const GameObject* joystick = nullptr;  // found once: its box bounds the world in play
   void ToggleReadout();
   void PadButton(SDL_GameControllerButton button);
@@ -349,12 +351,16 @@ float Frontend::Impl::WorldBottom() {
     joystick = scene.FindAny(book.controls.joystick);
   const auto* rect =
       joystick && joystick->activeInHierarchy() ? joystick->GetComponent<UiRect>() : nullptr;
+  const Canvas canvas = WindowCanvas();
+  if (!rect || canvas.window.y <= 1) return 1;
+  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
+  return std::clamp(box.min.y / canvas.window.y, 0.0f, 1.0f);
+}
+
+Canvas Frontend::Impl::WindowCanvas() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (!rect || height <= 0) return 1;
-  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
-  const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
-  return std::clamp(box.min.y / static_cast<float>(height), 0.0f, 1.0f);
+  return ui->CanvasFor({static_cast<float>(width), static_cast<float>(height)});
 }
 
 // Escape pauses play, and on the pause screen resumes it.
@@ -625,10 +631,8 @@ void Frontend::Present(double frameSeconds) {
 std::optional<std::array<float, 4>> Frontend::ScreenRectOf(const GameObject& object) const {
   const auto* rect = object.GetComponent<UiRect>();
   if (!rect) return std::nullopt;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(impl_->window, &width, &height);
   // Laid out as the interface lays out what it draws and hit-tests.
-  const Canvas canvas = Canvas::For({static_cast<float>(width), static_cast<float>(height)});
+  const Canvas canvas = impl_->WindowCanvas();
   const UiBox box = canvas.WindowBoxOf(canvas.BoxOf(*rect));
   return std::array<float, 4>{box.min.x, box.min.y, box.size().x, box.size().y};
 }
@@ -696,6 +700,10 @@ void Frontend::RefreshPixelRatio() {
   int width = 0, height = 0;
   SDL_GetWindowSize(impl_->window, &width, &height);
   if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
+}
+
+void Frontend::SetSafeInsets(SafeInsets insets) {
+  impl_->ui->SetSafeInsets(insets);
 }
 
 uint32_t Frontend::padFocus() const {

@@ -91,7 +91,7 @@ void Interface::BeginFrame(const Scene& scene) {
 
 void Interface::Draw(Scene& scene) {
   const ImGuiIO& io = ImGui::GetIO();
-  canvas_ = Canvas::For({io.DisplaySize.x, io.DisplaySize.y});
+  canvas_ = CanvasFor({io.DisplaySize.x, io.DisplaySize.y});
   pointer_.StartFrame();
   roots_.clear();
   scene.ForEachObject([&](const GameObject& o) {

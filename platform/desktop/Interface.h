@@ -47,6 +47,10 @@ class Interface : public GlyphSource {
   bool Init(SDL_Window* window, void* glContext, const Scene& scene, ProgramCache& programs,
             const look::LookBook& book, std::string* error);
   void ProcessEvent(const SDL_Event& event);
+  // The window's edges the controls keep clear of, from the next frame on.
+  void SetSafeInsets(SafeInsets insets) { insets_ = insets; }
+  // The canvas the interface lays itself out on in a window of `windowSize` points.
+  Canvas CanvasFor(glm::vec2 windowSize) const { return Canvas::For(windowSize, insets_); }
   // Starts an interface frame, first rebuilding the fonts if the scene shows new letters.
   void BeginFrame(const Scene& scene);
   void Draw(Scene& scene);
@@ -89,6 +93,7 @@ class Interface : public GlyphSource {
   void DrawLabels(Scene& scene);
   void DrawPadFocus(const Scene& scene);
 
+  SafeInsets insets_;
   Canvas canvas_;
   FontAtlas fonts_;
   PointerInput pointer_;

@@ -101,6 +101,50 @@
     for (const e of events) addEventListener(e, start, true);
   }
 
+  // --- The safe area: the screen's edges under a notch, rounded corners or the home bar. ---
+  // ?safe-area=T,R,B,L (CSS pixels) stands in for the screen's own, to test and to look at a
+  // notched phone's layout on any screen.
+  const SAFE_AREA_MOST = 400;
+  function safeAreaOption() {
+    if (!params.has("safe-area")) return null;
+    const text = params.get("safe-area");
+    const parts = text.split(",");
+    const values = parts.map((p) => (/^\s*\d+(\.\d+)?\s*$/.test(p) ? Number(p) : NaN));
+    if (parts.length !== 4 || values.some((v) => !(v >= 0 && v <= SAFE_AREA_MOST))) {
+      console.warn(`glimmerfort: ?safe-area=${text} is not four numbers of CSS pixels from 0 to ` +
+        `${SAFE_AREA_MOST} (top,right,bottom,left); the screen's own safe area is used`);
+      return null;
+    }
+    return { top: values[0], right: values[1], bottom: values[2], left: values[3] };
+  }
+  const safeAreaGiven = safeAreaOption();
+
+  function screenSafeArea() {
+    const style = getComputedStyle(document.getElementById("safe-area"));
+    const px = (v) => parseFloat(v) || 0;
+    return { top: px(style.paddingTop), right: px(style.paddingRight),
+      bottom: px(style.paddingBottom), left: px(style.paddingLeft) };
+  }
+
+  // The insets are the screen's; the game wants the part of each that covers its canvas, which
+  // stands in the middle of a wide screen and may miss a notch at the side altogether.
+  function handSafeArea() {
+    if (!module) return;
+    const screen = safeAreaGiven || screenSafeArea();
+    const canvas = document.getElementById("canvas").getBoundingClientRect();
+    const over = (inset, gap) => Math.max(0, inset - gap);
+    module._gf_web_safe_area(over(screen.top, canvas.top), over(screen.right, innerWidth - canvas.right),
+      over(screen.bottom, innerHeight - canvas.bottom), over(screen.left, canvas.left));
+  }
+
+  function followSafeArea() {
+    handSafeArea();
+    addEventListener("resize", handSafeArea);
+    addEventListener("orientationchange", handSafeArea);
+    if (screen.orientation) screen.orientation.addEventListener("change", handSafeArea);
+    if (window.visualViewport) visualViewport.addEventListener("resize", handSafeArea);
+  }
+
   // --- The automation contract: one command line in, its answer object out. ---
   function command(line) {
     const run = queue.then(() => ready).then(() => {
@@ -151,6 +195,7 @@
       module = instance;
       writeThrough();  // what the game wrote as it started
       listenToLifecycle();
+      followSafeArea();
       startSoundOnFirstTouch();
       started = true;
       maybeReady();
