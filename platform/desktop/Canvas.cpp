@@ -24,8 +24,8 @@ Canvas Canvas::For(glm::vec2 windowSize, SafeInsets insets) {
   c.window = glm::max(windowSize, glm::vec2(1));
   c.insets = {KeptInset(insets.top, c.window.y), KeptInset(insets.right, c.window.x),
               KeptInset(insets.bottom, c.window.y), KeptInset(insets.left, c.window.x)};
-  const glm::vec2 safe = c.window - glm::vec2(c.insets.left + c.insets.right,
-                                              c.insets.top + c.insets.bottom);
+  const glm::vec2 safe =
+      c.window - glm::vec2(c.insets.left + c.insets.right, c.insets.top + c.insets.bottom);
   c.scale = std::min(safe.x / kUiReferenceWidth, safe.y / kUiReferenceHeight);
   c.size = safe / c.scale;
   return c;

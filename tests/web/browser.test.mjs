@@ -432,6 +432,76 @@ describe("the canvas's density", () => {
   });
 });
 
+// A notched phone: 47 CSS pixels at the top under the notch, 34 at the bottom under the home bar.
+describe("a notched phone's safe area", () => {
+  const notch = { top: 47, right: 0, bottom: 34, left: 0 };
+  const ways = [
+    ["the screen's own insets", "", async (page) => {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: notch });
+    }],
+    ["the address's ?safe-area", "&safe-area=47,0,34,0", undefined],
+  ];
+  const bottomOf = ([, y, , h]) => y + h;
+  // The HUD's top row below the notch and the joystick above the home bar, in a window of `size`.
+  const assertClear = (s, [width, height], where) => {
+    for (const name of ["PauseButton", "MusicButton", "BestScoreTitle", "WaveTitle"]) {
+      const [x, y, w] = s.ui[name].screen;
+      assert.ok(y >= notch.top - 0.5, `${name} at [${s.ui[name].screen}] is below the notch ${where}`);
+      assert.ok(x + w <= width + 0.5, `${name} at [${s.ui[name].screen}] is within the width ${where}`);
+    }
+    // The joystick reports no rectangle of its own (it has no text and is no button): the words
+    // at its foot and the banner strip under it stand for it.
+    for (const name of ["Arrow2", "BannerText"])
+      assert.ok(bottomOf(s.ui[name].screen) <= height - notch.bottom + 0.5,
+        `${name} at [${s.ui[name].screen}] is above the home bar ${where}`);
+  };
+
+  for (const [way, query, beforeLoad] of ways) {
+    test(`through ${way}, the HUD keeps clear, a tap on PAUSE lands and a resize lays it out again`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      const { page, messages } = await openGame(context, server.url, { query: "automation&seed=7" + query, beforeLoad });
+      const home = await state(page);
+      await tap(page, ...centre(home.ui.PlayButton.screen));
+      const playing = await playOnToJoystick(page);
+      assertClear(playing, [390, 844], "at 390x844");
+      await tap(page, ...centre(playing.ui.PauseButton.screen));
+      assert.ok(visible(await state(page), "ResumeButton"), "the tap on PAUSE opened the pause menu");
+      await command(page, { do: "press", control: "ResumeButton" });
+      await command(page, { do: "frames", n: 30 });
+      // A smaller screen (as a rotation and back, or the browser's bars showing) lays it out anew.
+      await page.setViewport({ ...phone, width: 360, height: 760 });
+      // The browser tells the game of the new size a little later, in its own time.
+      const pauseAt = JSON.stringify(playing.ui.PauseButton.screen);
+      let resized;
+      for (let i = 0; i < 40; ++i) {
+        await command(page, { do: "frames", n: 1 });
+        resized = await state(page);
+        if (JSON.stringify(resized.ui.PauseButton.screen) !== pauseAt) break;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(resized.ui.PauseButton.screen[0] < playing.ui.PauseButton.screen[0], "PAUSE moved in with the edge");
+      assertClear(resized, [360, 760], "at 360x760");
+      assert.deepEqual(consoleTrouble(messages), []);
+      await context.close();
+    });
+  }
+
+  test("a bad ?safe-area says so and the screen's own insets are kept", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page: plain } = await openGame(context, server.url);
+    const expected = JSON.stringify((await state(plain)).ui.LeaderboardButton.screen);
+    await plain.close();
+    for (const bad of ["47,0,34", "47,0,34,0,0", "47,x,34,0", "-47,0,34,0", "4700,0,34,0", "0x2f,0,0,0"]) {
+      const { page, messages } = await openGame(context, server.url, { query: `automation&seed=7&safe-area=${bad}` });
+      assert.equal(JSON.stringify((await state(page)).ui.LeaderboardButton.screen), expected, `${bad} is ignored`);
+      assert.ok(messages.some((m) => /^warn.*\?safe-area=.* is not four numbers/.test(m)), `${bad} is reported: ${messages}`);
+      await page.close();
+    }
+    await context.close();
+  });
+});
+
 describe("the tab's lifecycle", () => {
   test("a hidden tab is the app in the background, as the runner's pause and resume", { skip: !existsSync(nativeBinary) && "no native build" }, async () => {
     const context = await chromium.browser.createBrowserContext();

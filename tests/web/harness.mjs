@@ -50,9 +50,11 @@ export function watchConsole(page) {
   return messages;
 }
 
-export async function openGame(context, base, { query = "automation&seed=7", viewport = phone } = {}) {
+// `beforeLoad(page)` runs before the address is opened (to emulate what the page reads at start).
+export async function openGame(context, base, { query = "automation&seed=7", viewport = phone, beforeLoad } = {}) {
   const page = await context.newPage();
   await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
   const messages = watchConsole(page);
   await page.goto(base + "?" + query);
   await page.waitForFunction(() => window.glimmerfort);
