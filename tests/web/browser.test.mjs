@@ -567,21 +567,28 @@ const viewports = [
   { name: "phone-390x844", width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   { name: "phone-360x800", width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  // A notched phone's: the notch 47 CSS pixels deep, the home bar 34 (top, right, bottom, left).
+  { name: "phone-390x844-notched", width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    safeArea: [47, 0, 34, 0] },
 ];
 
-describe("the screens at three sizes", () => {
+describe("the screens at each size, a notched phone's among them", () => {
   for (const viewport of viewports) {
     test(`home, play, skill choice, pause and game over at ${viewport.name}`, async () => {
       const context = await chromium.browser.createBrowserContext();
-      const { page, messages } = await openGame(context, server.url, { viewport });
-      // Each screen: drawn (something bright, many colours) and every control shown within it.
+      const [top, right, bottom, left] = viewport.safeArea || [0, 0, 0, 0];
+      const query = "automation&seed=7" + (viewport.safeArea ? `&safe-area=${viewport.safeArea}` : "");
+      const { page, messages } = await openGame(context, server.url, { viewport, query });
+      // Each screen: drawn (something bright, many colours) and every control shown within its
+      // safe area.
       const picture = async (screen) => {
         const s = await state(page);
         for (const [name, entry] of Object.entries(s.ui)) {
           if (!entry.screen || !entry.handlers) continue;
           const [x, y, w, h] = entry.screen;
-          assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 && y + h <= viewport.height + 0.5,
-            `${name} at [${entry.screen}] is within ${viewport.width}x${viewport.height} on ${screen}`);
+          assert.ok(x >= left - 0.5 && y >= top - 0.5 && x + w <= viewport.width - right + 0.5 &&
+            y + h <= viewport.height - bottom + 0.5,
+          `${name} at [${entry.screen}] is within ${viewport.width}x${viewport.height} less [${top}, ${right}, ${bottom}, ${left}] on ${screen}`);
         }
         const png = await page.screenshot({ type: "png" });
         // The full pictures too, where asked for (to look at them whole).
