@@ -487,6 +487,26 @@ describe("a notched phone's safe area", () => {
     });
   }
 
+  // On a wide screen the game is a portrait frame in the middle: a notch at the screen's side
+  // reaches into it only as far as it passes the frame's edge.
+  test("a wide screen's insets count only where they cover the portrait frame", async () => {
+    const wide = { width: 1000, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+    const frameLeft = (1000 - (800 * 9) / 16) / 2;
+    const trophyAt = async (safeArea) => {
+      const context = await chromium.browser.createBrowserContext();
+      const { page, messages } = await openGame(context, server.url,
+        { viewport: wide, query: `automation&seed=7&safe-area=${safeArea}` });
+      const at = (await state(page)).ui.LeaderboardButton.screen;
+      assert.deepEqual(consoleTrouble(messages), []);
+      await context.close();
+      return at;
+    };
+    const none = await trophyAt("0,0,0,0");
+    assert.deepEqual(await trophyAt("0,0,0,47"), none, "a notch that ends before the frame covers nothing");
+    const [x] = await trophyAt(`0,0,0,${frameLeft + 40}`);
+    assert.ok(x >= 40 && x > none[0], `the trophy at ${x} keeps clear of the 40 pixels the notch covers`);
+  });
+
   test("a bad ?safe-area says so and the screen's own insets are kept", async () => {
     const context = await chromium.browser.createBrowserContext();
     const { page: plain } = await openGame(context, server.url);

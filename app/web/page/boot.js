@@ -130,18 +130,20 @@
   // stands in the middle of a wide screen and may miss a notch at the side altogether.
   function handSafeArea() {
     if (!module) return;
-    const screen = safeAreaGiven || screenSafeArea();
+    const insets = safeAreaGiven || screenSafeArea();
     const canvas = document.getElementById("canvas").getBoundingClientRect();
     const over = (inset, gap) => Math.max(0, inset - gap);
-    module._gf_web_safe_area(over(screen.top, canvas.top), over(screen.right, innerWidth - canvas.right),
-      over(screen.bottom, innerHeight - canvas.bottom), over(screen.left, canvas.left));
+    module._gf_web_safe_area(over(insets.top, canvas.top), over(insets.right, innerWidth - canvas.right),
+      over(insets.bottom, innerHeight - canvas.bottom), over(insets.left, canvas.left));
   }
 
   function followSafeArea() {
     handSafeArea();
+    // A rotation may bring its insets only after its own events: read them again a frame on.
+    const afterRotation = () => { handSafeArea(); requestAnimationFrame(handSafeArea); };
     addEventListener("resize", handSafeArea);
-    addEventListener("orientationchange", handSafeArea);
-    if (screen.orientation) screen.orientation.addEventListener("change", handSafeArea);
+    addEventListener("orientationchange", afterRotation);
+    if (screen.orientation) screen.orientation.addEventListener("change", afterRotation);
     if (window.visualViewport) visualViewport.addEventListener("resize", handSafeArea);
   }
 
