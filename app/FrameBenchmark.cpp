@@ -72,6 +72,10 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
     if (answer.find("\"ok\":false") != std::string::npos) err << "glimmerfort: " << answer << "\n";
   }
 
+  // The clips are made once the first frame is shown, about half a second of a core: a player
+  // who comes to the scene has long heard them, but a scene set up without drawing comes in
+  // milliseconds, and its first frames would share their two cores with the synthesis.
+  window.WaitForSound();
   drawing = true;
   std::vector<double> times, processor;
   times.reserve(static_cast<size_t>(frames));

@@ -624,6 +624,10 @@ void Frontend::Finish() {
   glFinish();
 }
 
+void Frontend::WaitForSound() {
+  impl_->sound.WaitForClips();
+}
+
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
   Impl& m = *impl_;
   if (!m.hasFrame) Present(0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -225,6 +226,16 @@ void SoundPlayer::StartSynthesis() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kSynthesisNiceness);
     mixer->Synthesize();
   });
+}
+
+void SoundPlayer::WaitForClips() const {
+#ifndef __EMSCRIPTEN__
+  const Mixer& m = *mixer_;
+  if (!m.open || !m.synthesis.joinable()) return;
+  for (size_t i = 0; i < m.ready.size(); ++i)
+    while (!m.Ready(i) && !m.stopping.load(std::memory_order_relaxed))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
 }
 
 void SoundPlayer::Update(Scene& scene) {

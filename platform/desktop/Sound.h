@@ -43,6 +43,8 @@ class SoundPlayer {
   // Once a frame, after it is shown: follows the global pause. The first call starts making the
   // clips.
   void Update(Scene& scene);
+  // Blocks until every clip is made; at once where nothing makes them (no sound, no thread).
+  void WaitForClips() const;
 
  private:
   struct Mixer;
