@@ -255,7 +255,7 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(3, 3, kTextFloats, 9, false);
   FloatAttribute(4, 3, kTextFloats, 12, false);
   glBindVertexArray(0);
-  firstStart_ = ProgramsMadeSoFar().fromCache == 0;
+  startsInParts_ = ProgramsMadeSoFar().fromCache == 0 || !g.multisample;
   return true;
 }
 
@@ -563,8 +563,8 @@ ProgramCache& Renderer::programs() {
   return gpu_->programs;
 }
 
-bool Renderer::firstStart() const {
-  return firstStart_;
+bool Renderer::startsInParts() const {
+  return startsInParts_;
 }
 
 void Renderer::MakeRemainingPrograms() {
