@@ -601,6 +601,7 @@ void Frontend::Present(double frameSeconds) {
   if (first) FrameMark("first frame: swapped");
   // Once the whole picture is shown (the first frame but on a first start).
   if (!m.remainingMade && m.parts.everything()) {
+    FrameMark("whole picture shown");
     m.remainingMade = true;
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
