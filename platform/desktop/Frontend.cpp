@@ -606,7 +606,9 @@ void Frontend::Present(double frameSeconds) {
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
   }
-  m.sound.Update(m.scene);
+  // The clips are made once the whole picture is shown: the frames bringing it in on a first
+  // start compile shaders on one core, and the synthesis would take the other from them.
+  m.sound.Update(m.scene, m.remainingMade);
   m.hasFrame = true;
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
 }

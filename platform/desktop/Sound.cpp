@@ -219,8 +219,9 @@ void SoundPlayer::Stop(uintptr_t source) {
   }
 }
 
-// The clips are made once the first frame is shown: on a machine of two cores their synthesis
-// would take a core from drawing it. Beneath the window's work after that too.
+// The clips are made once the window's picture is whole (the window says when): on a machine of
+// two cores their synthesis would take a core from drawing it. Beneath the window's work after
+// that too.
 void SoundPlayer::StartSynthesis() {
   mixer_->synthesis = std::thread([mixer = mixer_.get()] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kSynthesisNiceness);
@@ -238,13 +239,13 @@ void SoundPlayer::WaitForClips() const {
 #endif
 }
 
-void SoundPlayer::Update(Scene& scene) {
+void SoundPlayer::Update(Scene& scene, bool makeClips) {
   if (!mixer_->open) return;
 #ifdef __EMSCRIPTEN__
   // A page has no threads: a few milliseconds a frame, the short effects first.
-  mixer_->SynthesizeFor(kSynthesisMsPerFrame);
+  if (makeClips) mixer_->SynthesizeFor(kSynthesisMsPerFrame);
 #else
-  if (!mixer_->synthesis.joinable()) StartSynthesis();
+  if (makeClips && !mixer_->synthesis.joinable()) StartSynthesis();
 #endif
   if (!waiting_.empty()) {
     std::vector<StartedSound> waiting;
