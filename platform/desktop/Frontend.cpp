@@ -223,7 +223,7 @@ bool Frontend::Impl::Open(std::string* error) {
   // Nothing in the game is typed: Xlib's input method would read the locale's whole table of
   // composed characters (half a megabyte, 8 ms of the start) for nothing. A player's own file
   // stays, and a browser opened from the game later finds the setting as the player left it.
-  const bool composeNamed = EnvSet("XCOMPOSEFILE");
+  const bool composeNamed = std::getenv("XCOMPOSEFILE") != nullptr;
   if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
   const bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!composeNamed) unsetenv("XCOMPOSEFILE");
