@@ -76,7 +76,7 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
     if (answer.find("\"ok\":false") != std::string::npos) err << "glimmerfort: " << answer << "\n";
   }
 
-  // The clips are made once the first frame is shown, about half a second of a core: a player
+  // The clips are made once the whole picture is shown, about half a second of a core: a player
   // who comes to the scene has long heard them, but a scene set up without drawing comes in
   // milliseconds, and its first frames would share their two cores with the synthesis.
   window.WaitForSound();

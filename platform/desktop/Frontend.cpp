@@ -622,7 +622,7 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  // Once the whole picture is shown (the first frame but on a first start).
+  // Once the whole picture is shown (the first frame where it does not come in parts).
   if (!m.remainingMade && m.parts.everything()) {
     FrameMark("whole picture shown");
     m.remainingMade = true;
