@@ -74,9 +74,9 @@ void BuildProtector(gf::Scene& scene, GameObject& holder, const Covers& covers) 
   Look(*ball, "ProtectorBallLook", gf::MeshKind::Sphere, kProtectorColour)
       ->SetLocalScale(glm::vec3(2 * WeaponValues::kProtectorRadius));
   ball->AddComponent<Protector>();
-  HideUnder(*ball, covers);
   ball->SetActive(true);
   AddOrbitRing(holder, Protector::kPivot, WeaponValues::kProtectorOrbitRadius);
+  HideUnder(holder, covers);  // the ball, its trail and the ring
 }
 
 }  // namespace

@@ -53,20 +53,23 @@ TEST_F(WeaponLookTest, NoWeaponGlowsUnderAPanelThatHoldsPlay) {
     for (gf::GameObject* weapon : {beam, missile, skills().BallProtector}) weapon->SetActive(on);
     Frames(1);
   };
-  // What glows: solid shapes and halos.
+  // What glows: solid shapes, halos, and lines and trails that can be seen.
   const auto glowing = [this] {
     const FrameView view = Gather();
     int n = 0;
     for (const auto& shapes : view.opaque)
       n += static_cast<int>(std::count_if(shapes.begin(), shapes.end(), Glows));
-    return std::pair{n, view.sprites.size()};
+    const auto ribbons = std::count_if(view.ribbons.begin(), view.ribbons.end(),
+                                       [](const auto& v) { return v.color.a > 0.01f; });
+    return std::tuple{n, view.sprites.size(), ribbons};
   };
   weapons(false);
   const auto bare = glowing();
   weapons(true);
   const auto armed = glowing();
-  ASSERT_GE(armed.first, bare.first + 2) << "the beam and the protector glow in play";
-  ASSERT_GT(armed.second, bare.second) << "with their halos";
+  ASSERT_GE(std::get<0>(armed), std::get<0>(bare) + 2) << "the beam and the protector glow";
+  ASSERT_GT(std::get<1>(armed), std::get<1>(bare)) << "with their halos";
+  ASSERT_GT(std::get<2>(armed), std::get<2>(bare)) << "the protector's orbit and the trails";
   for (gf::GameObject* panel :
        {gm().SkillPanel, gm().AskOneMoreSkillPanel, gm().PausePanel, gm().GameOverPannel}) {
     SCOPED_TRACE(panel->name);
@@ -77,7 +80,11 @@ TEST_F(WeaponLookTest, NoWeaponGlowsUnderAPanelThatHoldsPlay) {
     EXPECT_EQ(glowing(), coveredBare) << "nothing of the weapons under the panel";
     panel->SetActive(false);
     Frames(1);
-    EXPECT_EQ(glowing(), armed) << "and all of them back in play";
+    // Trails grow and shrink as the weapons move: the lines only have to be seen again.
+    const auto back = glowing();
+    EXPECT_EQ(std::get<0>(back), std::get<0>(armed)) << "the weapons back in play";
+    EXPECT_EQ(std::get<1>(back), std::get<1>(armed)) << "and their halos";
+    EXPECT_GT(std::get<2>(back), std::get<2>(coveredBare)) << "and their lines";
   }
 }
 
