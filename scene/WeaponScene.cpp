@@ -43,7 +43,7 @@ GameObject* Look(GameObject& o, const std::string& name, gf::MeshKind mesh, glm:
 
 // A weapon glows: frozen under a panel that holds play it would shine through the panel's dimming
 // and read as lying over it, so it waits out of sight with the rest of play.
-void HideUnder(GameObject& weapon, const Covers& covers) {
+void HideUnder(GameObject& weapon, const PanelsOverPlay& covers) {
   weapon.AddComponent<PlayOnlyLook>()->screens = covers;
 }
 
@@ -59,7 +59,7 @@ void AddOrbitRing(GameObject& holder, glm::vec3 pivot, float radius) {
   }
 }
 
-void BuildProtector(gf::Scene& scene, GameObject& holder, const Covers& covers) {
+void BuildProtector(gf::Scene& scene, GameObject& holder, const PanelsOverPlay& covers) {
   GameObject* ball = scene.CreateObject("ProtectorBall", &holder, /*active=*/false);
   ball->tag = "ProtectorBall";
   ball->layer = Layers::NameToLayer("Laser");  // the aim line looks through it
@@ -81,7 +81,7 @@ void BuildProtector(gf::Scene& scene, GameObject& holder, const Covers& covers) 
 
 }  // namespace
 
-gf::Template LaserTemplate(const Covers& covers) {
+gf::Template LaserTemplate(const PanelsOverPlay& covers) {
   return {"Laser", [covers](GameObject& o) {
             o.tag = "Laser";
             o.layer = Layers::NameToLayer("Laser");
@@ -97,7 +97,7 @@ gf::Template LaserTemplate(const Covers& covers) {
           }};
 }
 
-gf::Template GuidedMissileTemplate(int index, const Covers& covers) {
+gf::Template GuidedMissileTemplate(int index, const PanelsOverPlay& covers) {
   const std::string name = "GuidedMissile" + std::to_string(index);
   const gf::Template burst =
       BurstEffect({"GuidedMissileBurst", {1.0f, 0.65f, 0.25f, 1}, 30, 3.5f, 0.16f});
@@ -130,7 +130,8 @@ void BuildWeaponScene(gf::Scene& scene, const GameManager& gm) {
   SkillManager* skills = manager ? manager->GetComponent<SkillManager>() : nullptr;
   if (!skills) FailConfiguration("weapon scene", "Skill Manager");
   if (!skills->BallProtector) FailConfiguration("weapon scene", "BallProtector");
-  const Covers covers{gm.SkillPanel, gm.AskOneMoreSkillPanel, gm.PausePanel, gm.GameOverPannel};
+  const PanelsOverPlay covers{gm.SkillPanel, gm.AskOneMoreSkillPanel, gm.PausePanel,
+                              gm.GameOverPannel};
   skills->Laser = LaserTemplate(covers);
   skills->GuidedMissile1 = GuidedMissileTemplate(1, covers);
   skills->GuidedMissile2 = GuidedMissileTemplate(2, covers);

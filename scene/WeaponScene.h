@@ -18,11 +18,11 @@ inline constexpr float kMissileRadius = 0.25f;
 class GameManager;
 
 // The panels that hold play: while one is shown the weapons are out of sight.
-using Covers = std::vector<gf::GameObject*>;
+using PanelsOverPlay = std::vector<gf::GameObject*>;
 
-gf::Template LaserTemplate(const Covers& covers);
+gf::Template LaserTemplate(const PanelsOverPlay& covers);
 // 1 launches to the left, 2 to the right.
-gf::Template GuidedMissileTemplate(int index, const Covers& covers);
+gf::Template GuidedMissileTemplate(int index, const PanelsOverPlay& covers);
 
 // Builds into a scene that already holds the skill manager ("Skill Manager", with its
 // "BallProtector") and "BallContainer", and the game's panels; call it before loading finishes.
