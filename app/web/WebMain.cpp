@@ -163,6 +163,15 @@ void ChooseDensity(WebGame& g, std::optional<float> fixed) {
 
 extern "C" {
 
+// Hands the clock over to the page's animation frames: a scene set up by commands then plays on
+// at the browser's pace, as the page plays without ?automation (benchmarks time it so). The
+// canvas keeps the density it has.
+EMSCRIPTEN_KEEPALIVE void gf_web_play() {
+  if (!game || !game->automation) return;
+  game->automation = false;
+  emscripten_request_animation_frame_loop(PlayFrame, nullptr);
+}
+
 // Runs one line of the automation contract; the answer is the caller's to free.
 EMSCRIPTEN_KEEPALIVE char* gf_web_command(const char* line) {
   if (!game) return strdup(R"({"ok":false,"error":"the game has not started"})");

@@ -207,7 +207,15 @@
     });
   }
 
-  window.glimmerfort = { ready, command, automation };
+  // Under ?automation: the game's clock handed to the page's animation frames from here on.
+  // Waits for the commands sent before it.
+  function play() {
+    const run = queue.then(() => ready).then(() => module._gf_web_play());
+    queue = run.catch(() => {});
+    return run;
+  }
+
+  window.glimmerfort = { ready, command, play, automation };
 
   function loadGame() {
     const script = document.createElement("script");
