@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cmath>
+#include <cstring>
 
 #include "platform/audio.h"
 #include "platform/colliders.h"
@@ -107,6 +109,8 @@ void GameObject::WorkOutWorldMatrix() const {
   const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
   world_ = parent_ ? parent_->WorldMatrix() * local : local;
+  constexpr glm::mat4 kIdentity(1);
+  worldIsIdentity_ = std::memcmp(&world_, &kIdentity, sizeof world_) == 0;
   cachedWorld_ |= kMatrix;
 }
 
@@ -119,6 +123,19 @@ void GameObject::WorkOutWorldInverse() const {
 void GameObject::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
   TouchTransform(kMatrix | kInverse | kPosition);
+  KeepPositionUnderIdentity();
+}
+
+// The balls and cubes sit in containers at the origin, unturned and unscaled: there the product
+// with the parent's matrix is the local place plus +0 on each axis (which turns a -0 into +0),
+// so it is kept at once instead of being worked out at the next read. A coordinate that is not
+// finite is left to the product, where 0 times it is not 0.
+void GameObject::KeepPositionUnderIdentity() {
+  if (!parent_ || !(parent_->cachedWorld_ & kMatrix) || !parent_->worldIsIdentity_) return;
+  const glm::vec3 p = localPosition_;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+  worldPosition_ = p + glm::vec3(0);
+  cachedWorld_ |= kPosition;
 }
 void GameObject::SetLocalRotation(glm::quat q) {
   localRotation_ = glm::normalize(q);

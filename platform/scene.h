@@ -206,6 +206,7 @@ class GameObject {
   void WorkOutWorldMatrix() const;
   void WorkOutWorldInverse() const;
   glm::vec3 WorkOutPosition() const;
+  void KeepPositionUnderIdentity();
   void InvalidateWorld(uint8_t stale);
   template <class T>
   static const void* TypeKey() {
@@ -237,6 +238,7 @@ class GameObject {
   };
   mutable uint8_t cachedWorld_ = 0;  // which of the world values below are current
   mutable glm::mat4 world_{1};
+  mutable bool worldIsIdentity_ = false;  // world_ is the identity, bit for bit (while kept)
   mutable glm::mat4 worldInverse_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldPosition_{0};

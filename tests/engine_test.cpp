@@ -1,7 +1,9 @@
 // The engine core: frame order, frame tasks, delayed calls, time scale, activation and the pool.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +225,43 @@ TEST_F(EngineTest, WorldTransformsFollowEveryChangeUpTheHierarchy) {
       EXPECT_EQ(o->rotation(), RotationFromScratch(*o));
     }
   }
+}
+
+// Balls and cubes live in containers at the origin, where a child's world place is kept as soon
+// as it is set: it must be the product with the parent's matrix to the bit, signed zeros and
+// coordinates that are not finite included, and follow the container once it moves.
+TEST_F(EngineTest, PlacesUnderAContainerAtTheOriginAreTheMatrixProductToTheBit) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<glm::vec3> places{
+      {-0.f, 0, -0.f}, {1e-30f, -0.f, 7}, {1e30f, -1e-30f, -0.f}, {inf, 1, -0.f},
+      {nan, -0.f, 2},  {3, -inf, -0.f},   {-2.5f, 0.125f, 4e5f}};
+  const std::vector<glm::vec3> containerPlaces{{0, 0, 0}, {-0.f, 0, 0}, {1, 0, -2}, {0, 0, 0}};
+  gf::GameObject* container = scene().CreateObject("container");
+  gf::GameObject* child = scene().CreateObject("child", container);
+  auto sameBits = [](glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto expectProduct = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const glm::vec3 product(WorldFromScratch(*container) * glm::vec4(child->localPosition(), 1));
+    EXPECT_TRUE(sameBits(child->position(), product))
+        << child->position().x << " " << child->position().y << " " << child->position().z;
+  };
+  for (const glm::vec3 at : containerPlaces) {
+    container->SetPosition(at);
+    (void)child->position();  // the container's matrix is worked out and kept
+    for (const glm::vec3 p : places) {
+      const std::string where = "container at " + std::to_string(at.x) + ", place " +
+                                std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                                std::to_string(p.z);
+      child->SetLocalPosition(p);
+      expectProduct(where + " (local)");
+      child->SetPosition(p);
+      expectProduct(where + " (world)");
+    }
+  }
+  child->SetLocalPosition({1, 2, 3});
+  container->SetEulerAngles({0, 90, 0});
+  expectProduct("container turned after the child was placed");
 }
 
 TEST_F(EngineTest, ComponentLookupsSeeComponentsAddedLater) {
