@@ -1,6 +1,8 @@
 // Keeps an object looking at a target and, if asked, circling it over the top.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene.h"
 
 class FollowCamera : public gf::Behaviour {
@@ -11,4 +13,19 @@ class FollowCamera : public gf::Behaviour {
   bool orbitY = false;               // also turn about the target, around the world x axis
 
   void Update() override;
+
+ private:
+  // Where the last look was taken from: while neither end has moved since, looking again would
+  // give the rotation the object already has.
+  struct Look {
+    const gf::GameObject* target = nullptr;
+    const gf::GameObject* selfParent = nullptr;
+    const gf::GameObject* targetParent = nullptr;
+    uint64_t selfVersion = 0;
+    uint64_t targetVersion = 0;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const;
+  Look lastLook_;
+  bool looked_ = false;
 };
