@@ -2,12 +2,8 @@
 
 #include "platform/math.h"
 
-// A transform version only rises under the same parent, and a change of parent touches the
-// object itself, so equal versions under the same parents mean nothing has moved.
 FollowCamera::Look FollowCamera::LookNow() const {
-  const gf::GameObject& self = gameObject();
-  return {target, self.parent(), target->parent(), self.transformVersion(),
-          target->transformVersion()};
+  return {target, gameObject().transformStamp(), target->transformStamp()};
 }
 
 void FollowCamera::Update() {

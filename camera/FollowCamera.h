@@ -1,8 +1,6 @@
 // Keeps an object looking at a target and, if asked, circling it over the top.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/scene.h"
 
 class FollowCamera : public gf::Behaviour {
@@ -19,10 +17,8 @@ class FollowCamera : public gf::Behaviour {
   // give the rotation the object already has.
   struct Look {
     const gf::GameObject* target = nullptr;
-    const gf::GameObject* selfParent = nullptr;
-    const gf::GameObject* targetParent = nullptr;
-    uint64_t selfVersion = 0;
-    uint64_t targetVersion = 0;
+    gf::GameObject::TransformStamp self;
+    gf::GameObject::TransformStamp targetStamp;
     bool operator==(const Look&) const = default;
   };
   Look LookNow() const;

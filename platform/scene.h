@@ -144,6 +144,14 @@ class GameObject {
     for (const GameObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
     return v;
   }
+  // Where the transform stood: equal stamps mean it has not changed in between, as the version
+  // only rises under the same parent and a change of parent touches the object itself.
+  struct TransformStamp {
+    const GameObject* parent = nullptr;
+    uint64_t version = 0;
+    bool operator==(const TransformStamp&) const = default;
+  };
+  TransformStamp transformStamp() const { return {parent_, transformVersion()}; }
 
   // Hierarchy. Re-parenting keeps the world position and rotation.
   GameObject* parent() const { return parent_; }
