@@ -100,9 +100,14 @@ void GameObject::TouchTransform(uint8_t stale) {
   InvalidateWorld(stale);
 }
 
+// A child that keeps none of the stale values has none kept below it either: a matrix, inverse or
+// place is worked out from the parent's matrix and a rotation from the parent's rotation, which
+// are then kept, and a parent that drops one drops it below too. The walk stops there (a ball's
+// look, not read since the last step, is passed over).
 void GameObject::InvalidateWorld(uint8_t stale) {
   cachedWorld_ &= static_cast<uint8_t>(~stale);
-  for (GameObject* child : children_) child->InvalidateWorld(stale);
+  for (GameObject* child : children_)
+    if (child->cachedWorld_ & stale) child->InvalidateWorld(stale);
 }
 
 void GameObject::WorkOutWorldMatrix() const {

@@ -227,6 +227,62 @@ TEST_F(EngineTest, WorldTransformsFollowEveryChangeUpTheHierarchy) {
   }
 }
 
+// A change stops passing down at a child that keeps nothing it makes stale: whatever was read
+// below beforehand, everything read afterwards must be worked out afresh.
+TEST_F(EngineTest, WorldTransformsFollowChangesWhateverWasReadBefore) {
+  const std::vector<std::pair<std::string, std::function<void(gf::GameObject&)>>> changes{
+      {"root moves",
+       [](gf::GameObject& root) {
+         root.SetPosition({4, 0, -2});
+       }},
+      {"root turns",
+       [](gf::GameObject& root) {
+         root.SetEulerAngles({0, 90, 0});
+       }},
+      {"middle moves",
+       [](gf::GameObject& root) {
+         root.children()[0]->SetLocalPosition({0, 1, 0});
+       }},
+      {"middle turns",
+       [](gf::GameObject& root) {
+         root.children()[0]->SetEulerAngles({30, 0, 10});
+       }},
+  };
+  const std::vector<std::pair<std::string, std::function<void(gf::GameObject&)>>> reads{
+      {"nothing", [](gf::GameObject&) {}},
+      {"the leaf's place", [](gf::GameObject& leaf) { (void)leaf.position(); }},
+      {"the leaf's rotation", [](gf::GameObject& leaf) { (void)leaf.rotation(); }},
+      {"the middle's matrix", [](gf::GameObject& leaf) { (void)leaf.parent()->localToWorld(); }},
+      {"the leaf's matrix", [](gf::GameObject& leaf) { (void)leaf.localToWorld(); }},
+  };
+  // Before the reads: nothing kept yet, or everything kept and then the places dropped.
+  for (const bool placesDropped : {false, true}) {
+    for (const auto& [readWhat, read] : reads) {
+      for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(readWhat + " read, then " + what + (placesDropped ? ", places dropped" : ""));
+        gf::GameObject* root = scene().CreateObject("root");
+        gf::GameObject* middle = scene().CreateObject("middle", root);
+        gf::GameObject* leaf = scene().CreateObject("leaf", middle);
+        leaf->SetLocalPosition({1, 2, 3});
+        leaf->SetLocalRotation(glm::quat(glm::vec3(0.1f, 0.2f, 0.3f)));
+        if (placesDropped) {
+          (void)leaf->localToWorld(), (void)leaf->rotation();
+          root->SetPosition({-1, 0, 5});
+        }
+        read(*leaf);
+        change(*root);
+        for (gf::GameObject* o : {middle, leaf}) {
+          EXPECT_EQ(o->localToWorld(), WorldFromScratch(*o)) << o->name;
+          EXPECT_EQ(o->rotation(), RotationFromScratch(*o)) << o->name;
+          EXPECT_EQ(o->position(),
+                    glm::vec3(WorldFromScratch(*o->parent()) * glm::vec4(o->localPosition(), 1)))
+              << o->name;
+        }
+      }
+    }
+  }
+}
+
 // Balls and cubes live in containers at the origin, where a child's world place is kept as soon
 // as it is set: it must be the product with the parent's matrix to the bit, signed zeros and
 // coordinates that are not finite included, and follow the container once it moves.
