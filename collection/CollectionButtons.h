@@ -12,7 +12,9 @@
 namespace Collection {
 
 inline constexpr glm::vec2 kSelectableSize{300, 96};
-inline constexpr glm::vec2 kSelectedSize{288, 100};
+// The chosen entry's button keeps the others' size: narrower and taller on the same centre, its
+// edges stood off the column and reached into the rows beside it, which read as out of line.
+inline constexpr glm::vec2 kSelectedSize = kSelectableSize;
 
 // The entry of `list` at `index`, or null when a damaged record names no entry there.
 gf::GameObject* Entry(const std::vector<gf::GameObject*>& list, int index);
@@ -24,7 +26,7 @@ void SetSize(gf::GameObject& button, glm::vec2 size);
 void Rewire(gf::GameObject& button, std::vector<std::function<void()>> handlers);
 // A selectable entry: "Select" at 300 x 96, clicking chooses it.
 void MakeSelectable(gf::GameObject& button, std::function<void()> choose);
-// The chosen entry: "Selected" at 288 x 100 in `sprite`; clicking it does nothing.
+// The chosen entry: "Selected" in `sprite`, in the selectable's place; clicking it does nothing.
 void MakeSelected(gf::GameObject& button, const std::string& sprite);
 // The interface click every choice makes.
 void PlayUIClick();

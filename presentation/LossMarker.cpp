@@ -24,6 +24,17 @@ bool AControlCovers(const gf::GameObject& object, const gf::UiBox& box) {
 }
 }  // namespace
 
+glm::mat4 LayoutProjection(const gf::GameObject& camera) {
+  const auto* lens = camera.GetComponent<gf::CameraComponent>();
+  gf::look::CameraView view;
+  view.position = camera.position();
+  view.rotation = camera.rotation();
+  view.fieldOfView = lens->fieldOfView;
+  view.nearClip = lens->nearClip;
+  view.farClip = lens->farClip;
+  return view.Projection(gf::kUiReferenceWidth / gf::kUiReferenceHeight) * view.View();
+}
+
 const gf::GameObject* LossMarker::MarkedCube() const {
   if (!cubes) return nullptr;
   for (const gf::GameObject* cube : cubes->children()) {
@@ -45,15 +56,9 @@ void LossMarker::Update() {
     return;
   }
   // Where the top of the cube is on the reference layout, as the front end projects it.
-  gf::look::CameraView view;
-  view.position = camera->position();
-  view.rotation = camera->rotation();
-  view.fieldOfView = lens->fieldOfView;
-  view.nearClip = lens->nearClip;
-  view.farClip = lens->farClip;
   const glm::vec2 layout(gf::kUiReferenceWidth, gf::kUiReferenceHeight);
-  const glm::vec4 clip = view.Projection(layout.x / layout.y) * view.View() *
-                         glm::vec4(cube->position() + glm::vec3(0, 0.5f, 0), 1);
+  const glm::vec4 clip =
+      LayoutProjection(*camera) * glm::vec4(cube->position() + glm::vec3(0, 0.5f, 0), 1);
   if (clip.w <= 0) return;
   const glm::vec2 ndc = glm::vec2(clip) / clip.w;
   rect->offset = (ndc * 0.5f + 0.5f) * layout + glm::vec2(0, kAbove);

@@ -3,7 +3,13 @@
 // shows: it reads the cube's mark and place.
 #pragma once
 
+#include <glm/mat4x4.hpp>
+
 #include "platform/scene.h"
+
+// From the world to clip space on the reference layout, through `camera` (which has a camera
+// component), as the front end projects the field.
+glm::mat4 LayoutProjection(const gf::GameObject& camera);
 
 class LossMarker : public gf::Behaviour {
  public:

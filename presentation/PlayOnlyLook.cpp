@@ -14,6 +14,10 @@ void PlayOnlyLook::Collect(gf::GameObject& object) {
   if (auto* image = object.GetComponent<gf::UiImage>()) images_.emplace_back(image, image->color.a);
   if (auto* line = object.GetComponent<gf::LineRenderer>())
     lines_.emplace_back(line, line->color.a);
+  if (auto* trail = object.GetComponent<gf::TrailRenderer>())
+    trails_.emplace_back(trail, trail->color.a);
+  if (auto* mesh = object.GetComponent<gf::MeshRenderer>())
+    meshes_.emplace_back(mesh, mesh->visible);
   for (gf::GameObject* child : object.children()) Collect(*child);
 }
 
@@ -27,4 +31,6 @@ void PlayOnlyLook::Update() {
   for (auto& [text, shown] : texts_) text->color.a = shown * strength;
   for (auto& [image, shown] : images_) image->color.a = shown * strength;
   for (auto& [line, shown] : lines_) line->color.a = shown * strength;
+  for (auto& [trail, shown] : trails_) trail->color.a = shown * strength;
+  for (auto& [mesh, shown] : meshes_) mesh->visible = shown && strength > 0;
 }

@@ -1,8 +1,9 @@
 // Keeps a piece of the play screen (the aiming arrows and words, the pause button, the joystick,
 // the aim lines) out of sight while a screen that is not play covers the field — home, the load
 // question, a skill choice, pause, game over — without hiding the object the game shows and
-// hides: only its texts, pictures and lines, its own and its children's, fade out, and back in
-// when play returns.
+// hides: only its texts, pictures, lines and trails, its own and its children's, fade out, and
+// back in when play returns. A solid shape cannot fade: it is hidden while covered (a weapon
+// frozen under a panel would glow through it).
 #pragma once
 
 #include <utility>
@@ -12,6 +13,8 @@
 
 namespace gf {
 class LineRenderer;
+class MeshRenderer;
+class TrailRenderer;
 class UiImage;
 class UiText;
 }  // namespace gf
@@ -37,4 +40,6 @@ class PlayOnlyLook : public gf::Behaviour {
   std::vector<std::pair<gf::UiText*, float>> texts_;
   std::vector<std::pair<gf::UiImage*, float>> images_;
   std::vector<std::pair<gf::LineRenderer*, float>> lines_;
+  std::vector<std::pair<gf::TrailRenderer*, float>> trails_;
+  std::vector<std::pair<gf::MeshRenderer*, bool>> meshes_;
 };

@@ -12,9 +12,10 @@ void SkinCelebration::Start() {
   seen_ = record->gameData().haveBalls.size();
   alertRect_ = alert->GetComponent<gf::UiRect>();
   ballRect_ = ball->gameObject().GetComponent<gf::UiRect>();
-  nameRect_ = name->gameObject().GetComponent<gf::UiRect>();
   ballFromAlert_ = ballRect_->offset - alertRect_->offset;
-  nameFromAlert_ = nameRect_->offset - alertRect_->offset;
+  for (const gf::GameObject* part : {&name->gameObject(), plate ? &plate->gameObject() : nullptr})
+    if (auto* rect = part ? part->GetComponent<gf::UiRect>() : nullptr)
+      followers_.emplace_back(rect, rect->offset - alertRect_->offset);
   restSize_ = ballRect_->size;
   Show(0);
 }
@@ -39,7 +40,7 @@ void SkinCelebration::Update() {
   }
   age_ += clock().unscaledDeltaTime;
   ballRect_->offset = alertRect_->offset + ballFromAlert_;
-  nameRect_->offset = alertRect_->offset + nameFromAlert_;
+  for (auto& [rect, fromAlert] : followers_) rect->offset = alertRect_->offset + fromAlert;
   // A pop past full size and back, skipped for a player who asked for less motion.
   const float t = std::clamp(age_ / kPopSeconds, 0.0f, 1.0f);
   const float pop =

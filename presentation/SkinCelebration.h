@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,6 +32,8 @@ class SkinCelebration : public gf::Behaviour {
   // the panels that hold play.
   gf::UiImage* ball = nullptr;
   gf::UiText* name = nullptr;
+  // Under both, so the name reads over a busy field or the home picture (optional).
+  gf::UiImage* plate = nullptr;
   std::vector<PlayOnlyLook*> looks;
   DataManager* record = nullptr;
   std::function<glm::vec4(int skin)> colourOf;
@@ -47,7 +50,8 @@ class SkinCelebration : public gf::Behaviour {
   float age_ = 0;
   gf::UiRect* alertRect_ = nullptr;
   gf::UiRect* ballRect_ = nullptr;
-  gf::UiRect* nameRect_ = nullptr;
-  glm::vec2 ballFromAlert_{0}, nameFromAlert_{0};
+  // The parts that keep their place against the alert: the name and the plate.
+  std::vector<std::pair<gf::UiRect*, glm::vec2>> followers_;
+  glm::vec2 ballFromAlert_{0};
   glm::vec2 restSize_{0};
 };

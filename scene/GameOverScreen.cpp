@@ -7,8 +7,10 @@ namespace SceneBuild {
 
 void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   // Below the review prompt, which may open over it, and see-through enough to show the field
-  // the game ended on.
-  gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 70}, {640, 580}}, false,
+  // the game ended on. It reaches down past the field's near end, where the joystick was: the
+  // ways out stand there, under the last row, so that none of them hides the cube that got
+  // through.
+  gm.GameOverPannel = b.Panel("GameOverPannel", canvas, {kCentre, {0, 135}, {640, 710}}, false,
                               {0.05f, 0.07f, 0.16f, 0.72f});
   b.Label("GameOverTitle", gm.GameOverPannel, {kTop, {0, 60}, {600, 80}}, TextKey::GameOver, 64);
   GameObject* newBest = b.Label("GameOverNewBest", gm.GameOverPannel, {kTop, {0, 128}, {600, 40}},
@@ -16,7 +18,7 @@ void BuildGameOver(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
   newBest->GetComponent<gf::UiText>()->color = {1.0f, 0.82f, 0.3f, 1};
   b.Label("GameOverWave", gm.GameOverPannel, {kTop, {-150, 182}, {280, 48}}, "", 34);
   b.Label("GameOverBest", gm.GameOverPannel, {kTop, {150, 182}, {280, 48}}, "", 34);
-  gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, 20}, {420, 110}},
+  gm.ContinueButton = b.Button("ContinueButton", gm.GameOverPannel, {kCentre, {0, -45}, {420, 110}},
                                TextKey::ContinueWithAd, {}, false);
   gm.RestartButton =
       b.Button("RestartButton", gm.GameOverPannel, {kBottom, {-140, -75}, {240, 100}},

@@ -130,7 +130,7 @@ void BuildGameScene(gf::Scene& scene) {
   SceneBuild::BuildAlertsAndTips(b, canvas, gm);
   BuildPresentationScene(scene, gm);
   BuildSkillScene(scene);
-  BuildWeaponScene(scene);
+  BuildWeaponScene(scene, gm);
   BuildServicesScene(scene, canvas, gm);
   BuildCollectionScene(scene, gm);
   BuildRewardsScene(scene);

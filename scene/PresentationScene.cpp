@@ -148,8 +148,14 @@ void BuildWaveBanner(gf::Scene& scene, GameManager& gm) {
 void BuildSkinCelebration(gf::Scene& scene, GameManager& gm) {
   const gf::UiRect& alert = *gm.AlertPanel->GetComponent<gf::UiRect>();
   const glm::vec2 above = alert.offset + glm::vec2(0, alert.size.y * 0.5f + 56);
+  // Made first, so it is drawn under the ball and the name.
+  GameObject* plate = SceneUi::Object(scene, "NewSkinPlate", gm.AlertPanel->parent(), alert.anchor,
+                                      above, {alert.size.x, 112});
+  auto* plateImage = plate->AddComponent<gf::UiImage>();
+  plateImage->color = gm.AlertPanel->GetComponent<gf::UiImage>()->color;
+  plateImage->raycastTarget = false;
   GameObject* ball = SceneUi::Object(scene, "NewSkinBall", gm.AlertPanel->parent(), alert.anchor,
-                                     above + glm::vec2(-170, 0), {96, 96});
+                                     above + glm::vec2(-170, 0), {84, 84});
   auto* image = ball->AddComponent<gf::UiImage>("ball_look");
   image->raycastTarget = false;
   GameObject* name =
@@ -159,10 +165,11 @@ void BuildSkinCelebration(gf::Scene& scene, GameManager& gm) {
   watch->alert = gm.AlertPanel;
   watch->ball = image;
   watch->name = name->GetComponent<gf::UiText>();
+  watch->plate = plateImage;
   watch->record = &DataManager::Instance();
   watch->colourOf = BallSkinColour;
   watch->nameOf = Collection::SkinName;
-  for (GameObject* part : {ball, name}) {
+  for (GameObject* part : {plate, ball, name}) {
     auto* look = part->AddComponent<PlayOnlyLook>();
     look->screens = {gm.PausePanel, gm.GameOverPannel, gm.SkillPanel};
     watch->looks.push_back(look);

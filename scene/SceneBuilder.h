@@ -2,6 +2,8 @@
 // reference layout written in screen terms (y down), shared by the files that build each screen.
 #pragma once
 
+#include <algorithm>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -81,8 +83,14 @@ class SceneBuilder {
     GameObject* o = UiObject(name, parent, r, true);
     o->AddComponent<gf::UiImage>()->color = {0.22f, 0.26f, 0.42f, 1.0f};
     o->AddComponent<gf::UiToggle>();
-    // Left of the knob in the right-hand corner, inside the switch.
-    Label(name + "Label", o, {{0.5f, 0.5f}, {-24, 0}, {r.size.x - 48, r.size.y}}, key, 30);
+    // Between the switch's left edge and the knob in its top right corner, with clear space
+    // from both; as large as the buttons' labels beside it. The window draws the knob with a
+    // radius of 0.16 of the switch's shorter side, its centre 1.4 radii in from the edges.
+    const float knobRadius = std::min(r.size.x, r.size.y) * 0.16f;
+    const float knobLeft = r.size.x * 0.5f - 2.4f * knobRadius;
+    const float left = -r.size.x * 0.5f + 8, right = knobLeft - 6;
+    Label(name + "Label", o, {{0.5f, 0.5f}, {(left + right) * 0.5f, 0}, {right - left, r.size.y}},
+          key, 28);
     return o;
   }
 

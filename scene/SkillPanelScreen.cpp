@@ -6,8 +6,9 @@
 namespace SceneBuild {
 
 void BuildSkillScreens(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
-  // From under the first game's pause tip (y 175) to above the joystick (y 935).
-  gm.SkillPanel = b.Panel("SkillPanel", canvas, {kCentre, {0, -85}, {680, 760}}, false);
+  // From under the first game's pause tip (y 175) down to the joystick's top (y 940), where the
+  // field is cut off: a panel ending short of it left a strip of the field showing under it.
+  gm.SkillPanel = b.Panel("SkillPanel", canvas, {kCentre, {0, -82.5f}, {680, 765}}, false);
   gm.SkillPanel->AddComponent<gf::Animator>();
   b.Label("SkillPanelTitle", gm.SkillPanel, {kTop, {0, 60}, {640, 90}}, TextKey::ChooseSkill, 48);
   gm.ResetSkillBtn = b.Button("ResetSkillBtn", gm.SkillPanel, {kBottom, {0, -60}, {300, 90}},

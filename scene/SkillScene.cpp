@@ -59,16 +59,17 @@ GameObject* BuildCard(gf::Scene& scene, GameObject* panel, int index) {
   auto* widget = card->AddComponent<SetSkill>();
 
   GameObject* picture =
-      SceneUi::Object(scene, name + "Image", card, kTopCentre, {0, -110}, {160, 160});
+      SceneUi::Object(scene, name + "Image", card, kTopCentre, {0, -94}, {144, 144});
   widget->SkillImage = picture->AddComponent<gf::UiImage>();
-  // Under the picture: the name, what it does, and the level it brings.
-  GameObject* label = SceneUi::Object(scene, name + "Name", card, kTopCentre, {0, -235}, {190, 80});
+  // Under the picture: the name, what it does, and the level it brings, with clear space
+  // between them for a two-line name over a three-line effect at the largest text size.
+  GameObject* label = SceneUi::Object(scene, name + "Name", card, kTopCentre, {0, -218}, {190, 80});
   widget->SkillName = label->AddComponent<gf::UiText>("", 28);
   GameObject* effect =
-      SceneUi::Object(scene, name + "Effect", card, kTopCentre, {0, -325}, {190, 96});
+      SceneUi::Object(scene, name + "Effect", card, kTopCentre, {0, -320}, {190, 96});
   widget->SkillEffect = effect->AddComponent<gf::UiText>("", 22);
   GameObject* level =
-      SceneUi::Object(scene, name + "Level", card, kBottomCentre, {0, 32}, {190, 48});
+      SceneUi::Object(scene, name + "Level", card, kBottomCentre, {0, 36}, {190, 48});
   widget->SkillLevel = level->AddComponent<gf::UiText>("", 24);
   widget->SkillLevel->color = kLevelColour;
   return card;

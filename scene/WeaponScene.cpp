@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "game/GameManager.h"
 #include "game/SceneObjects.h"
 #include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "presentation/PlayOnlyLook.h"
 #include "scene/BurstEffects.h"
 #include "scene/ShootingScene.h"
 #include "shooting/Layers.h"
@@ -39,6 +41,12 @@ GameObject* Look(GameObject& o, const std::string& name, gf::MeshKind mesh, glm:
   return look;
 }
 
+// A weapon glows: frozen under a panel that holds play it would shine through the panel's dimming
+// and read as lying over it, so it waits out of sight with the rest of play.
+void HideUnder(GameObject& weapon, const PanelsOverPlay& covers) {
+  weapon.AddComponent<PlayOnlyLook>()->screens = covers;
+}
+
 // The protector's ring: the orbit drawn on the floor, so the player sees where it guards.
 void AddOrbitRing(GameObject& holder, glm::vec3 pivot, float radius) {
   auto* ring = holder.AddComponent<gf::LineRenderer>();
@@ -51,7 +59,7 @@ void AddOrbitRing(GameObject& holder, glm::vec3 pivot, float radius) {
   }
 }
 
-void BuildProtector(gf::Scene& scene, GameObject& holder) {
+void BuildProtector(gf::Scene& scene, GameObject& holder, const PanelsOverPlay& covers) {
   GameObject* ball = scene.CreateObject("ProtectorBall", &holder, /*active=*/false);
   ball->tag = "ProtectorBall";
   ball->layer = Layers::NameToLayer("Laser");  // the aim line looks through it
@@ -68,12 +76,13 @@ void BuildProtector(gf::Scene& scene, GameObject& holder) {
   ball->AddComponent<Protector>();
   ball->SetActive(true);
   AddOrbitRing(holder, Protector::kPivot, WeaponValues::kProtectorOrbitRadius);
+  HideUnder(holder, covers);  // the ball, its trail and the ring
 }
 
 }  // namespace
 
-gf::Template LaserTemplate() {
-  return {"Laser", [](GameObject& o) {
+gf::Template LaserTemplate(const PanelsOverPlay& covers) {
+  return {"Laser", [covers](GameObject& o) {
             o.tag = "Laser";
             o.layer = Layers::NameToLayer("Laser");
             auto* box = o.AddComponent<gf::BoxCollider>();
@@ -84,14 +93,15 @@ gf::Template LaserTemplate() {
             look->SetLocalScale(kBeamLookSize);
             look->SetLocalPosition({0, 0, kBeamLookOffset});
             o.AddComponent<LaserBase>();
+            HideUnder(o, covers);
           }};
 }
 
-gf::Template GuidedMissileTemplate(int index) {
+gf::Template GuidedMissileTemplate(int index, const PanelsOverPlay& covers) {
   const std::string name = "GuidedMissile" + std::to_string(index);
   const gf::Template burst =
       BurstEffect({"GuidedMissileBurst", {1.0f, 0.65f, 0.25f, 1}, 30, 3.5f, 0.16f});
-  return {name, [name, index, burst](GameObject& o) {
+  return {name, [name, index, burst, covers](GameObject& o) {
             o.tag = "GuidedMissile";
             o.layer = Layers::NameToLayer("Laser");
             auto* collider = o.AddComponent<gf::SphereCollider>();
@@ -111,19 +121,22 @@ gf::Template GuidedMissileTemplate(int index) {
             auto* missile = o.AddComponent<GuidedMissileBase>();
             missile->index = index;
             missile->ps = burst;
+            HideUnder(o, covers);
           }};
 }
 
-void BuildWeaponScene(gf::Scene& scene) {
+void BuildWeaponScene(gf::Scene& scene, const GameManager& gm) {
   GameObject* manager = scene.FindAny("Skill Manager");
   SkillManager* skills = manager ? manager->GetComponent<SkillManager>() : nullptr;
   if (!skills) FailConfiguration("weapon scene", "Skill Manager");
   if (!skills->BallProtector) FailConfiguration("weapon scene", "BallProtector");
-  skills->Laser = LaserTemplate();
-  skills->GuidedMissile1 = GuidedMissileTemplate(1);
-  skills->GuidedMissile2 = GuidedMissileTemplate(2);
+  const PanelsOverPlay covers{gm.SkillPanel, gm.AskOneMoreSkillPanel, gm.PausePanel,
+                              gm.GameOverPannel};
+  skills->Laser = LaserTemplate(covers);
+  skills->GuidedMissile1 = GuidedMissileTemplate(1, covers);
+  skills->GuidedMissile2 = GuidedMissileTemplate(2, covers);
   skills->CubeParticles = FragmentBallTemplates();
   skills->CubeParticleContainer = scene.CreateObject("CubeParticleContainer");
   if (!skills->BallContainer) skills->BallContainer = scene.FindAny("BallContainer");
-  BuildProtector(scene, *skills->BallProtector);
+  BuildProtector(scene, *skills->BallProtector, covers);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/ui.h"
 #include "test_game.h"
 
 using nlohmann::json;
@@ -22,7 +23,7 @@ TEST(SkinPanelTest, FirstRunShowsTheFreeSkinsWithTheDefaultSelected) {
   const json state = game.State();
   const json selected = Ui(state, "SkinSelect0");
   EXPECT_EQ(selected["text"], "Selected");
-  EXPECT_EQ(selected["size"], json::array({288, 100}));
+  EXPECT_EQ(selected["size"], json::array({300, 96}));
   EXPECT_EQ(selected["handlers"], 0);
   for (int s : {15, 16, 17}) {
     const json button = Ui(state, "SkinSelect" + std::to_string(s));
@@ -204,6 +205,37 @@ TEST(TurretPanelTest, TheChosenTurretGivesTheNextGameItsHeadStart) {
   game.Press("PlayButton");
   game.Advance(3);
   EXPECT_EQ(game.State()["record"]["guidedMissileLv"], 2);
+}
+
+gf::UiBox BoxOf(TestGame& game, const std::string& name) {
+  const gf::GameObject* object = game.engine().scene().FindAny(name);
+  const auto* rect = object ? object->GetComponent<gf::UiRect>() : nullptr;
+  return rect ? rect->Box() : gf::UiBox{};
+}
+
+// The chosen entry's "Selected" stands where the others' "Select" stand: one column with the
+// same edges, each button on its own row's middle and within its row, whichever turret is chosen.
+TEST(TurretPanelTest, TheSelectedButtonLinesUpWithTheSelectButtons) {
+  TestGame game;
+  game.Press("TurretPanelButton");
+  game.Advance(2);
+  const gf::UiBox column = BoxOf(game, "TurretSelect1");
+  const float pitch =
+      BoxOf(game, "TurretToggle0").center().y - BoxOf(game, "TurretToggle1").center().y;
+  for (int chosen = 0; chosen < 7; ++chosen) {
+    SCOPED_TRACE("turret " + std::to_string(chosen) + " chosen");
+    game.Press("TurretSelect" + std::to_string(chosen));
+    ASSERT_EQ(Ui(game.State(), "TurretSelect" + std::to_string(chosen))["text"], "Selected");
+    for (int row = 0; row < 7; ++row) {
+      const std::string n = std::to_string(row);
+      const gf::UiBox button = BoxOf(game, "TurretSelect" + n);
+      EXPECT_FLOAT_EQ(button.min.x, column.min.x) << "row " << row;
+      EXPECT_FLOAT_EQ(button.max.x, column.max.x) << "row " << row;
+      EXPECT_FLOAT_EQ(button.center().y, BoxOf(game, "TurretToggle" + n).center().y)
+          << "row " << row;
+      EXPECT_LE(button.size().y, pitch) << "row " << row << " reaches into its neighbours";
+    }
+  }
 }
 
 TEST(TurretPanelTest, TheTurretButtonHidesUnderTheScreensThatCoverHome) {

@@ -8,6 +8,8 @@
 #include "field_fixture.h"
 #include "platform/ui.h"
 #include "presentation/DangerWarning.h"
+#include "presentation/LossMarker.h"
+#include "scene/StageScene.h"
 #include "stage/CubeBase.h"
 
 namespace {
@@ -105,6 +107,45 @@ TEST_F(LossMarkerTest, TheGameOverScreenPointsAtTheCubeThatEndedTheGame) {
     scene().pool().Despawn(*cube);
     Frames(1);
     EXPECT_FALSE(arrow->activeSelf()) << "the cube has left the field";
+  }
+}
+
+// The cube that ended a game stands on the last row, at the trigger behind the turret: the
+// game-over panel is see-through there, and none of its buttons hides a cube of that row.
+TEST(GameOverLayoutTest, TheButtonsLeaveTheLosingRowInSight) {
+  TestGame game;
+  game.EnterPlay(1);
+  GameManager& gm = GameManager::Instance();
+  gm.GameOver();
+  gm.ContinueButton->SetActive(true);  // the fullest the panel gets
+  game.Frames(2);
+  const glm::vec2 layout(gf::kUiReferenceWidth, gf::kUiReferenceHeight);
+  const glm::mat4 toClip = LayoutProjection(*game.engine().scene().FindWithTag("MainCamera"));
+  // Where a cube's corners fall on the reference layout (y up, as the UI measures).
+  const auto onScreen = [&](glm::vec3 centre) {
+    gf::UiBox box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    const float h = StageValues::kCubeSize * 0.5f;
+    for (const float dx : {-h, h})
+      for (const float dy : {-h, h})
+        for (const float dz : {-h, h}) {
+          const glm::vec4 clip = toClip * glm::vec4(centre + glm::vec3(dx, dy, dz), 1);
+          const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * layout;
+          box.min = glm::min(box.min, p);
+          box.max = glm::max(box.max, p);
+        }
+    return box;
+  };
+  const float lastRowZ = SceneValues::kWallTriggerZ - StageValues::kWallTriggerDepth * 0.5f -
+                         StageValues::kCubeSize * 0.5f;
+  for (const float lane : {-3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f}) {
+    const gf::UiBox cube = onScreen({lane, 1, lastRowZ});
+    for (const gf::GameObject* button : {gm.ContinueButton, gm.RestartButton, gm.HomeButton}) {
+      const gf::UiBox b = button->GetComponent<gf::UiRect>()->Box();
+      EXPECT_FALSE(b.min.x < cube.max.x && cube.min.x < b.max.x && b.min.y < cube.max.y &&
+                   cube.min.y < b.max.y)
+          << button->name << " hides the cube in lane " << lane << " (cube " << cube.min.y << " to "
+          << cube.max.y << " high, button " << b.min.y << " to " << b.max.y << ")";
+    }
   }
 }
 

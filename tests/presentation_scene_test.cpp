@@ -290,6 +290,15 @@ TEST(PresentationSceneTest, ASkinWonInPlayIsCelebratedOnItsAlert) {
   EXPECT_EQ(ball->color.a, 1);
   EXPECT_EQ(name->text, "Big Boy");
   EXPECT_GT(ball->color.r, 0.9f) << "in the won skin's own orange";
+  // On a plate of its own: the name over the field's lines and the aim line could not be read.
+  const gf::GameObject* plate = scene.FindAny("NewSkinPlate");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_GT(plate->GetComponent<gf::UiImage>()->color.a, 0.5f);
+  const gf::UiBox under = plate->GetComponent<gf::UiRect>()->Box();
+  for (const gf::GameObject* part : {&ball->gameObject(), &name->gameObject()}) {
+    const gf::UiBox box = part->GetComponent<gf::UiRect>()->Box();
+    EXPECT_TRUE(under.Contains(box.min) && under.Contains(box.max)) << part->name;
+  }
   game.Press("PauseButton");
   game.Frames(1);
   EXPECT_EQ(ball->color.a, 0) << "under the pause menu";
@@ -299,6 +308,7 @@ TEST(PresentationSceneTest, ASkinWonInPlayIsCelebratedOnItsAlert) {
   game.Advance(4);
   EXPECT_FALSE(GameManager::Instance().AlertPanel->activeInHierarchy());
   EXPECT_EQ(ball->color.a, 0) << "gone with its alert";
+  EXPECT_EQ(plate->GetComponent<gf::UiImage>()->color.a, 0) << "and its plate";
 }
 
 TEST(PresentationSceneTest, PressingPlayFlashesTheTurret) {

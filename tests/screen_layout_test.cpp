@@ -155,6 +155,9 @@ TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear)
   const gf::UiBox panel = gm.SkillPanel->GetComponent<gf::UiRect>()->Box();
   for (const Placed& part : inside)
     EXPECT_TRUE(panel.Contains(part.box.min) && panel.Contains(part.box.max)) << part.name;
+  // The window cuts the field off at the joystick's top: the panel reaches down to there, with
+  // no strip of the field between them.
+  EXPECT_FLOAT_EQ(panel.min.y, gm.Joystick->GetComponent<gf::UiRect>()->Box().max.y);
 }
 
 // The parts shown on a panel, apart and inside it; `extra` are shown over it from elsewhere.
@@ -171,7 +174,7 @@ void ExpectPanelHoldsItsParts(gf::GameObject* panel, std::vector<gf::GameObject*
 }
 
 // Every row of the turret panel, its name and its button, whole on the panel, whose foot is the
-// screen's; the chosen turret's larger button too.
+// screen's; the chosen turret's button too.
 TEST(ScreenLayoutTest, TheTurretPanelHoldsItsSevenRowsWhole) {
   TempDir dir;
   TestGame game(dir.path());

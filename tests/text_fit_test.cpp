@@ -51,6 +51,44 @@ std::vector<Misfit> Misfits(gf::Scene& scene, float textScale) {
   return found;
 }
 
+// A card's parts from the top: picture, name, effect, level. Each text takes the height its lines
+// take as drawn, centred on its box; between one part and the next stays at least this much
+// clear space, or a two-line name reads as run into a three-line effect.
+constexpr float kLeastCardGap = 8;
+const char* const kCardParts[] = {"Image", "Name", "Effect", "Level"};
+
+// The parts of the card that stand closer than the clear space, as "Name/Effect: 2.5 apart".
+std::vector<std::string> CrowdedCardParts(gf::Scene& scene, const std::string& card,
+                                          float textScale) {
+  const gf::desktop::TextMeasure measure(scene, {gf::kUiReferenceWidth, gf::kUiReferenceHeight});
+  std::vector<std::string> crowded;
+  std::string above;
+  float aboveBottom = 0;  // y up: the lowest point of the part above
+  for (const char* part : kCardParts) {
+    const gf::GameObject* object = scene.FindAny(card + part);
+    const auto* rect = object ? object->GetComponent<gf::UiRect>() : nullptr;
+    if (!rect) {
+      crowded.push_back(std::string(part) + ": missing");
+      continue;
+    }
+    const gf::UiBox box = rect->Box();
+    float top = box.max.y, bottom = box.min.y;
+    if (const auto* text = object->GetComponent<gf::UiText>()) {
+      if (text->text.empty()) continue;
+      const float drawn =
+          measure.FitLabel(text->text, static_cast<float>(text->fontSize) * textScale, box.size())
+              .height;
+      top = box.center().y + drawn * 0.5f;
+      bottom = box.center().y - drawn * 0.5f;
+    }
+    if (!above.empty() && aboveBottom - top < kLeastCardGap)
+      crowded.push_back(above + "/" + part + ": " + std::to_string(aboveBottom - top) + " apart");
+    above = part;
+    aboveBottom = bottom;
+  }
+  return crowded;
+}
+
 class TextFitTest : public ::testing::TestWithParam<float> {};
 
 TEST_P(TextFitTest, EveryShownTextFitsItsBoxAndCanBeRead) {
@@ -92,6 +130,8 @@ TEST_P(TextFitTest, EverySkillsCardFits) {
             ADD_FAILURE() << skill.name << " (" << LanguageCode(language) << ") " << m.label
                           << " \"" << m.text << "\": drawn at " << m.size
                           << (m.fits ? "" : ", spills over its box");
+        for (const std::string& c : CrowdedCardParts(scene, "SkillCard0", GetParam()))
+          ADD_FAILURE() << skill.name << " (" << LanguageCode(language) << ") " << c;
       }
   }
   ApplyLanguage(scene, Language::English);

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/VirtualPad.h"
+#include "platform/desktop/VirtualTouch.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -65,6 +66,29 @@ TEST(DesktopWindow, TheHomeSoundSwitchesAnswerTheMouse) {
   window->Click({640, 1200});
   EXPECT_TRUE(data.isSoundOn);
   EXPECT_FALSE(engine.scene().audio().paused());
+}
+
+// A touch screen's fingers, each on its own: two fingers down together each tap their switch,
+// and the mouse SDL makes of the first finger clicks nothing a second time.
+TEST(DesktopWindow, EachFingerTapsItsOwnSwitchAndTheMouseMadeOfTouchIsLeftOut) {
+  if (!InWindowChild()) return;
+  GameWindow game;
+  ASSERT_TRUE(game.window) << game.error;
+  game.Frame();
+  GameData& data = DataManager::Instance().gameData();
+  gf::desktop::VirtualTouch touch({720, 1280});
+  const glm::vec2 speaker{640, 1200}, note{530, 1200};
+  touch.Down(7, speaker);
+  touch.MouseOfTouch(true, speaker);
+  touch.Down(8, note);
+  game.Frame();
+  touch.Move(8, note + glm::vec2(4, 4));
+  touch.Up(8, note + glm::vec2(4, 4));
+  touch.Up(7, speaker);
+  touch.MouseOfTouch(false, speaker);
+  game.Frame();
+  EXPECT_FALSE(data.isSoundBGMOn) << "the second finger's tap switched the music";
+  EXPECT_FALSE(data.isSoundOn) << "the first finger's tap switched the sound, once";
 }
 
 // A pad alone plays a whole game through SDL's own virtual controller: A presses the control in

@@ -5,15 +5,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GamesSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/Startup.h"
+#include "app/web/DensityGovernor.h"
 #include "look/GameLook.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine.h"
@@ -28,6 +31,11 @@ constexpr const char* kDataDir = "/data/game";
 // screen's own. A phone's screen at three or more device pixels per CSS pixel has nine times the
 // pixels its GPU can fill in a frame at one; the picture's edges are what shows the difference.
 constexpr float kScenePixelsPerCssPixel = 1.5f;
+// The canvas's own pixels per CSS pixel, the interface's: the screen's, up to three, where a GPU
+// draws; where the browser draws in software (a phone whose GPU it refuses), one and a half, the
+// interface scaled up by the browser with the scene. While played, frames running long lower it.
+constexpr float kHighestCanvasDensity = 3;
+constexpr float kSoftwareCanvasDensity = 1.5f;
 
 struct WebGame {
   gf::Engine engine;
@@ -35,6 +43,11 @@ struct WebGame {
   // The desktop's front end, on the page's canvas through SDL2 and WebGL2.
   std::unique_ptr<gf::desktop::Frontend> window;
   bool automation = false;
+  // Changes the canvas's density while played; none in automation, where every picture must
+  // come out the same, nor where the address fixed it.
+  std::optional<gf::web::DensityGovernor> density;
+  float screenRatio = 1;  // the device's pixels per CSS pixel the governor was made for
+  float highestDensity = kHighestCanvasDensity;
   double lastFrameMs = 0;
   int framesSinceDrawn = 0;
 };
@@ -48,6 +61,12 @@ EM_JS(void, PersistStore, (), {
 EM_JS(void, FirstFrameDrawn, (), {
   if (Module.firstFrameDrawn) Module.firstFrameDrawn();
 });
+
+// The device's own pixels per CSS pixel, and the canvas's, which SDL reads to size its drawing
+// buffer (see canvas_density.js).
+EM_JS(double, ScreenPixelRatio, (),
+      { return (typeof devicePixelRatio == "number" && devicePixelRatio) || 1; });
+EM_JS(void, SetCanvasDensity, (double density), { Module.canvasDensity = density; });
 
 // The canvas's size in CSS pixels, as the page laid it out.
 EM_JS(int, CanvasCssWidth, (), { return Module.canvas.clientWidth || 390; });
@@ -74,11 +93,33 @@ void FollowFrame() {
   game->framesSinceDrawn++;
 }
 
+// The canvas at `density` pixels per CSS pixel from the next frame on.
+void DrawAtDensity(float density) {
+  SetCanvasDensity(density);
+  if (game->window) game->window->RefreshPixelRatio();
+}
+
+// Frames running long lower the canvas's density, short ones raise it again. A page moved to
+// another screen, or zoomed, has another ratio: the steps are made again for it.
+void GovernDensity(double frameMs) {
+  auto& governor = game->density;
+  if (!governor) return;
+  const float screen = static_cast<float>(ScreenPixelRatio());
+  if (screen != game->screenRatio) {
+    game->screenRatio = screen;
+    const float now = governor->density();
+    governor.emplace(screen, std::min(screen, game->highestDensity), now);
+    DrawAtDensity(governor->density());
+  }
+  if (governor->Frame(frameMs)) DrawAtDensity(governor->density());
+}
+
 // One animation frame of the played game: the time since the last one, capped so that a tab
 // coming back from the background does not run a long frame.
 EM_BOOL PlayFrame(double nowMs, void*) {
   const double seconds = game->lastFrameMs > 0 ? (nowMs - game->lastFrameMs) / 1000.0 : 0.0;
   game->lastFrameMs = nowMs;
+  GovernDensity(seconds * 1000.0);
   const double frame = seconds < 0.1 ? seconds : 0.1;
   game->engine.RunFrame(frame);
   ShowFrame(frame);
@@ -95,21 +136,41 @@ uint64_t ParseSeed(const char* text) {
   return value;
 }
 
-// ?density: the scene's pixels per CSS pixel, from 1 to the screen's own.
-float ParseDensity(const char* text) {
+// ?density (the scene's pixels per CSS pixel) and ?canvas (the canvas's): from 1 to 8.
+std::optional<float> ParseDensity(const char* text, const char* option) {
   char* end = nullptr;
   const float value = std::strtof(text, &end);
   if (end == text || *end || !(value >= 1 && value <= 8)) {
-    std::cerr << "glimmerfort: ?density must be a number from 1 to 8; the scene is drawn at "
-              << kScenePixelsPerCssPixel << "\n";
-    return kScenePixelsPerCssPixel;
+    std::cerr << "glimmerfort: ?" << option
+              << " must be a number from 1 to 8; the page chooses it itself\n";
+    return std::nullopt;
   }
   return value;
+}
+
+// The canvas's density from the start: as the address fixed it, else the highest the renderer
+// affords, which frames running long lower while played.
+void ChooseDensity(WebGame& g, std::optional<float> fixed) {
+  if (fixed) return DrawAtDensity(*fixed);
+  g.screenRatio = static_cast<float>(ScreenPixelRatio());
+  if (g.window && g.window->drawsInSoftware()) g.highestDensity = kSoftwareCanvasDensity;
+  const float highest = std::min(g.screenRatio, g.highestDensity);
+  if (!g.automation) g.density.emplace(g.screenRatio, highest, highest);
+  DrawAtDensity(g.density ? g.density->density() : std::max(1.0f, highest));
 }
 
 }  // namespace
 
 extern "C" {
+
+// Hands the clock over to the page's animation frames: a scene set up by commands then plays on
+// at the browser's pace, as the page plays without ?automation (benchmarks time it so). The
+// canvas keeps the density it has.
+EMSCRIPTEN_KEEPALIVE void gf_web_play() {
+  if (!game || !game->automation) return;
+  game->automation = false;
+  emscripten_request_animation_frame_loop(PlayFrame, nullptr);
+}
 
 // Runs one line of the automation contract; the answer is the caller's to free.
 EMSCRIPTEN_KEEPALIVE char* gf_web_command(const char* line) {
@@ -142,11 +203,15 @@ int main(int argc, char** argv) {
   auto* g = new WebGame;
   uint64_t seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
   float sceneDensity = kScenePixelsPerCssPixel;
+  std::optional<float> canvasDensity;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--automation") g->automation = true;
     if (arg == "--seed" && i + 1 < argc) seed = ParseSeed(argv[++i]);
-    if (arg == "--scene-density" && i + 1 < argc) sceneDensity = ParseDensity(argv[++i]);
+    if (arg == "--scene-density" && i + 1 < argc)
+      sceneDensity = ParseDensity(argv[++i], "density").value_or(kScenePixelsPerCssPixel);
+    if (arg == "--canvas-density" && i + 1 < argc)
+      canvasDensity = ParseDensity(argv[++i], "canvas");
   }
   std::string error;
   if (!gf::EnsureDirectory(kDataDir, &error)) {
@@ -165,9 +230,13 @@ int main(int argc, char** argv) {
   settings.width = CanvasCssWidth();
   settings.height = CanvasCssHeight();
   settings.scenePixelsPerPoint = sceneDensity;
+  // The window opens at the highest density; the renderer then says what it affords.
+  SetCanvasDensity(canvasDensity.value_or(
+      std::min(static_cast<float>(ScreenPixelRatio()), kHighestCanvasDensity)));
   g->window = gf::desktop::Frontend::Open(g->engine.scene(), settings, GameLook(), &error);
   if (!g->window) std::cerr << "glimmerfort: cannot draw in this page: " << error << "\n";
   game = g;
+  ChooseDensity(*g, canvasDensity);
   if (g->automation) {
     // As in the headless runner, no frame runs before the first command; the scene as it
     // stands is drawn for the page to show.

@@ -103,6 +103,11 @@ class Frontend {
   int drawCallsLastFrame() const;
   // The picture's size in pixels: the window's, shrunk where the screen was too small for it.
   glm::ivec2 drawnSize() const;
+  // Whether a software renderer draws the window: it pays for every pixel.
+  bool drawsInSoftware() const;
+  // Sizes the drawing again at the pixels per window point the platform gives now, as a resize
+  // does: a page changes its canvas's density while it runs.
+  void RefreshPixelRatio();
   // The object id of the control a game controller's A presses, 0 while no focus is drawn.
   uint32_t padFocus() const;
   bool fullscreen() const;

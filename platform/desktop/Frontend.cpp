@@ -199,6 +199,7 @@ struct Frontend::Impl {
   bool Open(std::string* error);
   void StartSound();
   void HandleInput(const SDL_Event& e);
+  void HandleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);
   void AimKeyEvent(Frontend::AimKey key, bool down);
   float SecondsSinceLastAim();
   void UpdateAim();
@@ -402,17 +403,25 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
         scene.SendApplicationPause(false);
       }
       break;
+    // SDL also makes the first finger a mouse: the fingers come in on their own below, each
+    // followed apart, so the mouse it makes of them is left out.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
         ui->PointerDown(scene, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       ui->HidePadFocus();
       ui->PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
         ui->PointerUp(scene, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      HandleFinger(e.type, e.tfinger);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
@@ -438,6 +447,20 @@ void Frontend::Impl::HandleInput(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// Each finger on its own: one aims while another taps a control. Touches SDL makes of the mouse
+// are the mouse's, already handled as such.
+void Frontend::Impl::HandleFinger(Uint32 type, const SDL_TouchFingerEvent& finger) {
+  if (finger.touchId == SDL_MOUSE_TOUCHID) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const glm::vec2 at{finger.x * static_cast<float>(width), finger.y * static_cast<float>(height)};
+  const PointerId id = finger.fingerId;
+  ui->HidePadFocus();
+  if (type == SDL_FINGERDOWN) ui->PointerDown(scene, at, id);
+  if (type == SDL_FINGERMOTION) ui->PointerMove(at, id);
+  if (type == SDL_FINGERUP) ui->PointerUp(scene, at, id);
 }
 
 // A pad plays every screen: the direction buttons move the focus between the controls shown, A
@@ -662,6 +685,17 @@ bool Frontend::drawsEverything() const {
 
 int Frontend::drawCallsLastFrame() const {
   return impl_->renderer->drawCalls();
+}
+
+bool Frontend::drawsInSoftware() const {
+  return impl_->renderer->software();
+}
+
+void Frontend::RefreshPixelRatio() {
+  // The same size asked again: SDL lays the window's drawing out anew at the ratio it reads now.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(impl_->window, &width, &height);
+  if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
 }
 
 uint32_t Frontend::padFocus() const {

@@ -119,8 +119,8 @@ void Interface::PadPress(Scene& scene) {
   const FocusTarget* target = focus_.Current(targets);
   if (!target) return;
   const glm::vec2 at = target->box.center();
-  pointer_.Down(scene, at, canvas_.window.y);
-  pointer_.Up(scene, at);
+  pointer_.Down(scene, kPadPointer, at, canvas_.window.y);
+  pointer_.Up(scene, kPadPointer, at);
 }
 
 uint32_t Interface::padFocus(const Scene& scene) {
@@ -333,22 +333,22 @@ void Interface::PaintControl(const GameObject& o, const UiBox& box, Scene& scene
   }
   if (const auto* text = o.GetComponent<UiText>(); text && !text->text.empty()) {
     const bool insideButton = o.parent() && o.parent()->GetComponent<UiButton>();
-    const float lift = insideButton && pointer_.pressedControl() == o.parent()->id() ? 5 * s : 0;
+    const float lift = insideButton && pointer_.Holds(o.parent()->id()) ? 5 * s : 0;
     DrawText(dl, text->text, static_cast<float>(text->fontSize) * s, text->color, text->alignment,
              {a.x + 4 * s, a.y + lift}, {b.x - 4 * s, b.y + lift});
   }
 }
 
-void Interface::PointerDown(Scene& scene, glm::vec2 at) {
-  pointer_.Down(scene, at, canvas_.window.y);
+void Interface::PointerDown(Scene& scene, glm::vec2 at, PointerId id) {
+  pointer_.Down(scene, id, at, canvas_.window.y);
 }
 
-void Interface::PointerMove(glm::vec2 at) {
-  pointer_.Move(at);
+void Interface::PointerMove(glm::vec2 at, PointerId id) {
+  pointer_.Move(id, at);
 }
 
-void Interface::PointerUp(Scene& scene, glm::vec2 at) {
-  pointer_.Up(scene, at);
+void Interface::PointerUp(Scene& scene, glm::vec2 at, PointerId id) {
+  pointer_.Up(scene, id, at);
 }
 
 std::optional<glm::vec2> Interface::joystickStick() const {

@@ -55,13 +55,13 @@ class Interface : public GlyphSource {
   // Draws the last rendered interface again, as it was.
   int RenderAgain(const StartParts& parts = {});
 
-  // The pointer (mouse or finger), in window points. A press on a control clicks it when
+  // A pointer (the mouse or a finger), in window points. A press on a control clicks it when
   // released over it; a press on the joystick drags it until released, and so does a press on
   // nothing in the lower part of the screen while the joystick is shown: the joystick then comes
-  // to the finger, centred where the press began.
-  void PointerDown(Scene& scene, glm::vec2 at);
-  void PointerMove(glm::vec2 at);
-  void PointerUp(Scene& scene, glm::vec2 at);
+  // to the finger, centred where the press began. Each finger is followed on its own.
+  void PointerDown(Scene& scene, glm::vec2 at, PointerId id = kMousePointer);
+  void PointerMove(glm::vec2 at, PointerId id = kMousePointer);
+  void PointerUp(Scene& scene, glm::vec2 at, PointerId id = kMousePointer);
   // The stick reading while the joystick is held, each axis in [-1, 1].
   std::optional<glm::vec2> joystickStick() const;
 

@@ -35,16 +35,24 @@ void PointerInput::AddJoystick(const UiBox& box, uint32_t object) {
 void PointerInput::EndFrame() {
   hits_.swap(drawing_);
   joystickShown_ = joystickDrawing_;
-  if (!joystickShown_) dragging_ = false;
+  // A hidden joystick lets go of its finger, which aims no more even if the joystick comes back.
+  if (!joystickShown_) aiming_.reset();
 }
 
 bool PointerInput::LooksPressed(const Scene& scene, uint32_t control) const {
-  const Hit* hit = HitAt(pointer_);
-  return pressed_ == control && hit && ControlOf(scene, hit->object) == control;
+  return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) {
+    const Hit* hit = p.control == control ? HitAt(p.at) : nullptr;
+    return hit && ControlOf(scene, hit->object) == control;
+  });
+}
+
+bool PointerInput::Holds(uint32_t control) const {
+  return control && std::any_of(presses_.begin(), presses_.end(),
+                                [&](const Press& p) { return p.control == control; });
 }
 
 glm::vec2 PointerInput::JoystickShift(const UiBox& box) const {
-  return dragging_ && floating_ ? dragOrigin_ - box.center() : glm::vec2(0);
+  return Aiming() && floating_ ? dragOrigin_ - box.center() : glm::vec2(0);
 }
 
 const PointerInput::Hit* PointerInput::HitAt(glm::vec2 at) const {
@@ -59,26 +67,39 @@ uint32_t PointerInput::ControlOf(const Scene& scene, uint32_t object) const {
   return 0;
 }
 
-void PointerInput::Down(Scene& scene, glm::vec2 at, float windowHeight) {
-  pointer_ = at;
+PointerInput::Press* PointerInput::Find(PointerId id) {
+  auto it =
+      std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
+  return it == presses_.end() ? nullptr : &*it;
+}
+
+const PointerInput::Press* PointerInput::Aiming() const {
+  if (!aiming_) return nullptr;
+  auto it = std::find_if(presses_.begin(), presses_.end(),
+                         [&](const Press& p) { return p.id == *aiming_; });
+  return it == presses_.end() ? nullptr : &*it;
+}
+
+void PointerInput::StartAiming(const Press& press, glm::vec2 origin, bool floating) {
+  if (Aiming()) return;  // the thumb already on the joystick keeps it
+  aiming_ = press.id;
+  floating_ = floating;
+  dragOrigin_ = origin;
+}
+
+void PointerInput::Down(Scene& scene, PointerId id, glm::vec2 at, float windowHeight) {
+  // A pointer already down (its lift never came) starts afresh.
+  std::erase_if(presses_, [&](const Press& p) { return p.id == id; });
+  if (aiming_ == id) aiming_.reset();
   const Hit* hit = HitAt(at);
-  if (!hit) {
+  presses_.push_back({id, at, hit && !hit->joystick ? ControlOf(scene, hit->object) : 0});
+  const Press& press = presses_.back();
+  if (hit && hit->joystick) {
+    StartAiming(press, joystickBox_.center(), false);
+  } else if (!hit && joystickShown_ && at.y >= windowHeight * kDragAimFromHeight) {
     // Players of the genre aim by dragging anywhere low on the screen, not only on the stick.
-    const float lowerPart = windowHeight * kDragAimFromHeight;
-    if (joystickShown_ && at.y >= lowerPart) {
-      dragging_ = true;
-      floating_ = true;
-      dragOrigin_ = at;
-    }
-    return;
+    StartAiming(press, at, true);
   }
-  if (hit->joystick) {
-    dragging_ = true;
-    floating_ = false;
-    dragOrigin_ = joystickBox_.center();
-    return;
-  }
-  pressed_ = ControlOf(scene, hit->object);
 }
 
 std::vector<FocusTarget> PointerInput::Reachable(const Scene& scene) const {
@@ -107,15 +128,16 @@ std::vector<FocusTarget> PointerInput::Reachable(const Scene& scene) const {
   return targets;
 }
 
-void PointerInput::Move(glm::vec2 at) {
-  pointer_ = at;
+void PointerInput::Move(PointerId id, glm::vec2 at) {
+  if (Press* press = Find(id)) press->at = at;
 }
 
-void PointerInput::Up(Scene& scene, glm::vec2 at) {
-  pointer_ = at;
-  dragging_ = false;
-  const uint32_t pressed = pressed_;
-  pressed_ = 0;
+void PointerInput::Up(Scene& scene, PointerId id, glm::vec2 at) {
+  Press* press = Find(id);
+  if (!press) return;
+  const uint32_t pressed = press->control;
+  std::erase_if(presses_, [&](const Press& p) { return p.id == id; });
+  if (aiming_ == id) aiming_.reset();
   if (!pressed) return;
   const Hit* hit = HitAt(at);
   if (!hit || ControlOf(scene, hit->object) != pressed) return;
@@ -128,11 +150,12 @@ void PointerInput::Up(Scene& scene, glm::vec2 at) {
 }
 
 std::optional<glm::vec2> PointerInput::stick() const {
-  if (!dragging_) return std::nullopt;
+  const Press* aim = Aiming();
+  if (!aim) return std::nullopt;
   const glm::vec2 centre = dragOrigin_;
   const float radius =
       std::max(1.0f, 0.5f * std::min(joystickBox_.size().x, joystickBox_.size().y));
-  glm::vec2 d = (pointer_ - centre) / radius;
+  glm::vec2 d = (aim->at - centre) / radius;
   d.y = -d.y;  // window points grow downwards, the stick's y grows up
   const float len = glm::length(d);
   return len > 1 ? d / len : d;

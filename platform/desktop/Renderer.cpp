@@ -577,6 +577,10 @@ void Renderer::MakeRemainingPrograms() {
               " from the cache, " + std::to_string(made.built) + " built");
 }
 
+bool Renderer::software() const {
+  return gpu_ && !gpu_->multisample;  // multisampling is left out on software renderers alone
+}
+
 void Renderer::KeepCache() {
   if (gpu_) gpu_->cache.Save();
 }

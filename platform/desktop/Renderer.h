@@ -78,6 +78,9 @@ class Renderer {
   // shown: read it after drawing the frame and before showing it.
   bool ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) const;
 
+  // Whether a software renderer draws, known after `Init`: it pays for every pixel.
+  bool software() const;
+
   // Draw calls of the last frame, the interface's included once it reports them.
   int drawCalls() const { return drawCalls_; }
   void CountDrawCalls(int n) { drawCalls_ += n; }

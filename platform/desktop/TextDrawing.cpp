@@ -15,6 +15,9 @@ namespace gf::desktop {
 
 namespace {
 
+// A line's height, for the size of its letters.
+constexpr float kLineSpacing = 1.1f;
+
 std::vector<TextLine> WrapText(ImFont* font, float size, const std::string& text, float maxWidth) {
   const auto width = [font, size](const std::string& s) {
     return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x;
@@ -29,6 +32,10 @@ std::vector<TextLine> WrapText(ImFont* font, float size, const std::string& text
 
 }  // namespace
 
+float LinesHeight(const FittedText& fitted) {
+  return static_cast<float>(fitted.lines.size()) * fitted.size * kLineSpacing;
+}
+
 FittedText FitText(ImFont* font, const std::string& text, float size, float boxW, float boxH) {
   FittedText fitted;
   // Shrinks a text that does not fit its box rather than letting it spill over its neighbours.
@@ -37,8 +44,7 @@ FittedText FitText(ImFont* font, const std::string& text, float size, float boxW
     fitted.size = size;
     float widest = 0;
     for (const TextLine& l : fitted.lines) widest = std::max(widest, l.width);
-    fitted.fits = static_cast<float>(fitted.lines.size()) * size * 1.1f <= boxH * 1.05f &&
-                  widest <= boxW * 1.02f;
+    fitted.fits = LinesHeight(fitted) <= boxH * 1.05f && widest <= boxW * 1.02f;
     if (fitted.fits || size < 10) break;
     size *= 0.88f;
   }
@@ -51,9 +57,8 @@ void DrawText(ImDrawList* dl, const std::string& text, float size, glm::vec4 col
   FittedText fitted = FitText(font, text, size * UiTextScale(), max.x - min.x, max.y - min.y);
   const std::vector<TextLine>& lines = fitted.lines;
   size = fitted.size;
-  const float lineHeight = size * 1.1f;
-  float y =
-      (min.y + max.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f + size * 0.05f;
+  const float lineHeight = size * kLineSpacing;
+  float y = (min.y + max.y) * 0.5f - LinesHeight(fitted) * 0.5f + size * 0.05f;
   const float shadow = std::max(1.0f, size * 0.06f);
   for (const TextLine& l : lines) {
     float x = min.x;
@@ -92,7 +97,7 @@ TextMeasure::Fit TextMeasure::FitLabel(const std::string& text, float size, glm:
   ImGui::SetCurrentContext(state_->context);
   // The margin of 4 on either side that the drawing leaves.
   const FittedText fitted = FitText(ImGui::GetIO().Fonts->Fonts[0], text, size, box.x - 8, box.y);
-  return {fitted.size, fitted.fits};
+  return {fitted.size, fitted.fits, LinesHeight(fitted)};
 }
 
 bool TextMeasure::Refresh(const Scene& scene, glm::vec2 windowSize) {

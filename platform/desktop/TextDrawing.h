@@ -25,6 +25,8 @@ struct FittedText {
   bool fits = false;  // false: even the smallest size tried spills over the box
 };
 FittedText FitText(ImFont* font, const std::string& text, float size, float boxW, float boxH);
+// The height its lines take together as drawn.
+float LinesHeight(const FittedText& fitted);
 
 // Draws `text` at `size` times the player's text scale, fitted into the box.
 void DrawText(ImDrawList* dl, const std::string& text, float size, glm::vec4 color, TextAlign align,

@@ -25,6 +25,7 @@ class TextMeasure {
   struct Fit {
     float size = 0;     // the size the text is drawn at, in window pixels
     bool fits = false;  // false: it spills over its box even at the smallest size tried
+    float height = 0;   // of its lines together as drawn, centred on the box, in window pixels
   };
   // `text` of `size` window pixels fitted into a label's box of `box` window pixels.
   Fit FitLabel(const std::string& text, float size, glm::vec2 box) const;

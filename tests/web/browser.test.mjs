@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { command, launch, openGame, phone, root, runNative, serve, state, watchConsole } from "./harness.mjs";
-import { decodePng, pictureStats } from "./png.mjs";
+import { decodePng, pictureStats, shareOfRows } from "./png.mjs";
 
 const nativeBinary = process.env.GF_BINARY || path.join(root, "build/release/glimmerfort");
 let server;
@@ -141,9 +141,9 @@ describe("a scripted game in the page", () => {
 });
 
 // Fingers on the screen through the browser's own touch input, at CSS pixels: each point is
-// [x, y] or [x, y, finger]. Every event lists all the fingers down after it; a finger left out
-// of a move has lifted. One session a page: the browser follows a touch from its start to its
-// end within one.
+// [x, y] or [x, y, finger]. A start or a move lists every finger down after it (one not down
+// before has come down); an end lists the fingers that lift, and an empty one lifts them all.
+// One session a page: the browser follows a touch from its start to its end within one.
 const touchSessions = new WeakMap();
 async function touch(page, type, points) {
   if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
@@ -153,6 +153,19 @@ async function touch(page, type, points) {
 }
 
 const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+const aimAngle = async (page) => (await state(page)).aim.angle;
+
+// A finger down low on the screen, in the middle, and dragged through `xs`, two frames a move,
+// and left down; the aim then.
+async function dragAim(page, finger, xs, y = 650) {
+  await touch(page, "touchStart", [[195, y, finger]]);
+  await command(page, { do: "frames", n: 2 });
+  for (const x of xs) {
+    await touch(page, "touchMove", [[x, y, finger]]);
+    await command(page, { do: "frames", n: 2 });
+  }
+  return aimAngle(page);
+}
 
 // Plays a game begun on to the moment the joystick is up (the first skill choice comes before
 // it); the state then.
@@ -191,13 +204,7 @@ describe("touch at a phone's size", () => {
 
     // Play on to the joystick, then drag a finger across the lower screen.
     const before = (await playOnToJoystick(page)).aim.angle;
-    await touch(page, "touchStart", [[195, 650]]);
-    await command(page, { do: "frames", n: 2 });
-    for (const x of [215, 245, 275, 300]) {
-      await touch(page, "touchMove", [[x, 650]]);
-      await command(page, { do: "frames", n: 2 });
-    }
-    const turned = (await state(page)).aim.angle;
+    const turned = await dragAim(page, 1, [215, 245, 275, 300]);
     await touch(page, "touchEnd", []);
     assert.notEqual(turned, before, `the drag turned the aim (${before} -> ${turned})`);
     assert.deepEqual(consoleTrouble(messages), []);
@@ -210,7 +217,6 @@ async function playToJoystick(page) {
   return playOnToJoystick(page);
 }
 
-const aimAngle = async (page) => (await state(page)).aim.angle;
 // How far the aim turned from `a` to `b`, in degrees, the short way round.
 const turn = (a, b) => ((b - a + 540) % 360) - 180;
 // A few frames, each after a little real time: the keys and the pad turn the aim by the real
@@ -229,13 +235,7 @@ describe("several fingers, the keyboard and a gamepad", () => {
     const start = (await playToJoystick(page)).aim.angle;
     const frames = (n) => command(page, { do: "frames", n });
     // The first finger drags the aim to the right and holds it there.
-    await touch(page, "touchStart", [[195, 650, 1]]);
-    await frames(2);
-    for (const x of [215, 245, 275]) {
-      await touch(page, "touchMove", [[x, 650, 1]]);
-      await frames(2);
-    }
-    const held = await aimAngle(page);
+    const held = await dragAim(page, 1, [215, 245, 275]);
     // A second finger comes down far to the left and wanders: the aim stays with the first.
     await touch(page, "touchStart", [[275, 650, 1], [60, 700, 2]]);
     await frames(2);
@@ -245,7 +245,7 @@ describe("several fingers, the keyboard and a gamepad", () => {
     }
     assert.equal(await aimAngle(page), held, "the second finger did not move the aim");
     // The first finger lifts; the second stays and moves: the aim does not follow it.
-    await touch(page, "touchMove", [[80, 720, 2]]);
+    await touch(page, "touchEnd", [[275, 650, 1]]);
     await frames(2);
     const released = await aimAngle(page);
     for (const x of [30, 120, 10]) {
@@ -256,16 +256,43 @@ describe("several fingers, the keyboard and a gamepad", () => {
     await touch(page, "touchEnd", []);
     await frames(2);
     // With every finger up, a new drag aims again, to the other side this time.
-    await touch(page, "touchStart", [[195, 650, 3]]);
-    await frames(2);
-    for (const x of [170, 140, 100]) {
-      await touch(page, "touchMove", [[x, 650, 3]]);
-      await frames(2);
-    }
-    const again = await aimAngle(page);
+    const again = await dragAim(page, 3, [170, 140, 100]);
     await touch(page, "touchEnd", []);
     assert.ok(turn(start, held) > 0 && turn(released, again) < 0,
       `a drag to the right, then a fresh drag to the left (${start} -> ${held} -> ${released} -> ${again})`);
+    assert.deepEqual(consoleTrouble(messages), []);
+    await context.close();
+  });
+
+  test("a second finger taps the music switch and PAUSE while the first aims", async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const { page, messages } = await openGame(context, server.url);
+    const playing = await playToJoystick(page);
+    const frames = (n) => command(page, { do: "frames", n });
+    const music = centre(playing.ui.MusicButton.screen);
+    const pause = centre(playing.ui.PauseButton.screen);
+    // The left thumb drags the aim to the right and holds it there.
+    const held = await dragAim(page, 1, [215, 245, 275]);
+    // The right hand taps the music switch: it switches, and the aim stays with the thumb.
+    await touch(page, "touchStart", [[275, 650, 1], [...music, 2]]);
+    await frames(2);
+    await touch(page, "touchEnd", [[...music, 2]]);
+    await frames(2);
+    const tapped = await state(page);
+    assert.equal(tapped.record.isSoundBGMOn, !playing.record.isSoundBGMOn, "the tap switched the music");
+    assert.equal(tapped.aim.angle, held, "the tap left the aim where the thumb holds it");
+    // The thumb, still down, turns the aim on.
+    await touch(page, "touchMove", [[310, 650, 1]]);
+    await frames(2);
+    const further = await aimAngle(page);
+    assert.ok(turn(held, further) > 0, `the thumb still aims after the tap (${held} -> ${further})`);
+    // The right hand taps PAUSE with the thumb still down: the game pauses.
+    await touch(page, "touchStart", [[310, 650, 1], [...pause, 3]]);
+    await frames(2);
+    await touch(page, "touchEnd", [[...pause, 3]]);
+    await frames(30);
+    assert.ok(visible(await state(page), "ResumeButton"), "the tap on PAUSE opened the pause menu");
+    await touch(page, "touchEnd", []);
     assert.deepEqual(consoleTrouble(messages), []);
     await context.close();
   });
@@ -344,6 +371,64 @@ describe("several fingers, the keyboard and a gamepad", () => {
     assert.ok(!visible(await state(page), "ResumeButton"), "A pressed a control of the pause menu");
     assert.deepEqual(consoleTrouble(messages), []);
     await context.close();
+  });
+});
+
+// A finger's tap at a point of the page, in CSS pixels, with a frame while it is down.
+async function tap(page, x, y) {
+  await touch(page, "touchStart", [[x, y]]);
+  await command(page, { do: "frames", n: 1 });
+  await touch(page, "touchEnd", []);
+  await command(page, { do: "frames", n: 30 });
+}
+
+// Of the picture's rows, a share that shows the play field's bright blue lines.
+const fieldLines = (r, g, b) => b > 170 && b - r > 90;
+
+describe("the canvas's density", () => {
+  // The default is SwiftShader's, a software renderer's: one and a half pixels a CSS pixel, not
+  // the screen's three. Whatever the density, the rectangles are in CSS pixels and taps land.
+  test("a tap lands on its button at every density, with the same rectangles", async () => {
+    let rectangles;
+    for (const [query, density] of [["", 1.5], ["&canvas=1", 1], ["&canvas=3", 3]]) {
+      const context = await chromium.browser.createBrowserContext();
+      const { page, messages } = await openGame(context, server.url, { query: "automation&seed=7" + query });
+      const size = await page.$eval("#canvas", (c) => [c.width, c.height]);
+      assert.deepEqual(size, [Math.round(390 * density), Math.round(844 * density)],
+        `the canvas at ${density} pixels a CSS pixel`);
+      const home = await state(page);
+      const screens = JSON.stringify(Object.entries(home.ui).map(([name, e]) => [name, e.screen]));
+      if (rectangles) assert.equal(screens, rectangles, `the rectangles at ${density} as at 1.5`);
+      rectangles = screens;
+      // A small control near the corner, which a tap counted in the canvas's pixels would miss.
+      await tap(page, ...centre(home.ui.MusicButton.screen));
+      assert.equal((await state(page)).record.isSoundBGMOn, !home.record.isSoundBGMOn,
+        `the tap switched the music at ${density}`);
+      await tap(page, ...centre(home.ui.PlayButton.screen));
+      assert.equal((await state(page)).record.isGamePlaying, true, `the tap on PLAY started a game at ${density}`);
+      assert.deepEqual(consoleTrouble(messages), []);
+      await context.close();
+    }
+  });
+
+  // The world is cut above the joystick's band; where the scene has fewer pixels than the canvas
+  // (the canvas at 3, the scene at its 1.5) the cut must be made in the scene's own pixels, or
+  // the field ends halfway down the screen.
+  test("the field reaches down to the joystick where the scene is drawn smaller than the canvas", async () => {
+    const shares = [];
+    for (const canvas of [3, 1.5]) {
+      const context = await chromium.browser.createBrowserContext();
+      const { page } = await openGame(context, server.url, { query: `automation&seed=7&canvas=${canvas}` });
+      await playToJoystick(page);
+      await command(page, { do: "frames", n: 30 });
+      const picture = decodePng(await page.screenshot({ type: "png" }));
+      // Between the screen's middle and the joystick: the near half of the field.
+      shares.push(shareOfRows(picture, 0.6, 0.74, fieldLines));
+      await context.close();
+    }
+    const [smaller, same] = shares;
+    assert.ok(same > 0.01, `the field's lines show with the scene at the canvas's pixels (${same})`);
+    assert.ok(smaller > same * 0.5, `and as much of them with the scene drawn smaller (${smaller} vs ${same})`);
   });
 });
 

@@ -60,3 +60,16 @@ export function pictureStats({ width, height, channels, pixels }) {
     }
   return { brightShare: bright / samples, colours: colours.size };
 }
+
+// The share of the pixels within rows [top, bottom) (fractions of the height) for which
+// `test(r, g, b)` holds, sampled on a grid.
+export function shareOfRows({ width, height, channels, pixels }, top, bottom, test) {
+  let hits = 0, samples = 0;
+  for (let y = Math.floor(top * height); y < Math.floor(bottom * height); y += 2)
+    for (let x = 0; x < width; x += 2) {
+      const i = (y * width + x) * channels;
+      ++samples;
+      if (test(pixels[i], pixels[i + 1], pixels[i + 2])) ++hits;
+    }
+  return hits / samples;
+}

@@ -118,6 +118,7 @@
     if (automation) args.push("--automation");
     if (seed !== null) args.push("--seed", seed);
     if (params.has("density")) args.push("--scene-density", params.get("density"));
+    if (params.has("canvas")) args.push("--canvas-density", params.get("canvas"));
     const Module = {
       arguments: args,
       canvas: document.getElementById("canvas"),
@@ -159,7 +160,15 @@
     });
   }
 
-  window.glimmerfort = { ready, command, automation };
+  // Under ?automation: the game's clock handed to the page's animation frames from here on.
+  // Waits for the commands sent before it.
+  function play() {
+    const run = queue.then(() => ready).then(() => module._gf_web_play());
+    queue = run.catch(() => {});
+    return run;
+  }
+
+  window.glimmerfort = { ready, command, play, automation };
 
   function loadGame() {
     const script = document.createElement("script");
