@@ -54,8 +54,12 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
   window.Finish();
   const double firstFrameMs = gf::MillisecondsSinceProgramStart();
   gf::StartupMark("first frame shown");
-  // The frames that bring the rest of the picture in are a start's, not the scene's.
+  // The frames that bring the rest of the picture in are a start's, not the scene's; the first
+  // that draws it whole, with what its programs cost on a machine's first start, is timed apart.
   while (!window.drawsEverything()) window.Present(0);
+  window.Present(0);
+  window.Finish();
+  const double wholePictureMs = gf::MillisecondsSinceProgramStart();
 
   // Setting the scene up draws nothing (a long script would otherwise take minutes), but the
   // window follows it, so that its own animations are where they would be.
@@ -72,6 +76,10 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
     if (answer.find("\"ok\":false") != std::string::npos) err << "glimmerfort: " << answer << "\n";
   }
 
+  // The clips are made once the whole picture is shown, about half a second of a core: a player
+  // who comes to the scene has long heard them, but a scene set up without drawing comes in
+  // milliseconds, and its first frames would share their two cores with the synthesis.
+  window.WaitForSound();
   drawing = true;
   std::vector<double> times, processor;
   times.reserve(static_cast<size_t>(frames));
@@ -104,6 +112,7 @@ int RunFrameBenchmark(const std::string& script, int frames, ScenarioRunner& run
                                 {"fps", 1000.0 / median},
                                 {"processor_median_ms", Percentile(processor, 0.5)},
                                 {"first_frame_ms", firstFrameMs},
+                                {"whole_picture_ms", wholePictureMs},
                                 {"width", drawn.x},
                                 {"height", drawn.y},
                                 {"machine", gf::MachineSummary(machine)}};

@@ -28,6 +28,7 @@ TEST(DesktopWindow, FrameBenchmarkSetsTheSceneUpThenTimesTheFramesItDraws) {
   EXPECT_GE(report["p99_ms"].get<double>(), report["median_ms"].get<double>());
   EXPECT_NEAR(report["fps"].get<double>(), 1000 / report["median_ms"].get<double>(), 1e-6);
   EXPECT_GT(report["first_frame_ms"].get<double>(), 0);
+  EXPECT_GT(report["whole_picture_ms"].get<double>(), report["first_frame_ms"].get<double>());
 }
 
 // A figure is read with the size it was drawn at and the machine it came from: a screen smaller

@@ -91,6 +91,9 @@ class Frontend {
   void Follow(double frameSeconds);
   // Waits until everything drawn so far is on screen (for timing frames).
   void Finish();
+  // Waits until the sound's clips are made (on a thread of their own, once the whole picture is
+  // shown): for timing frames that a player would see only after that.
+  void WaitForSound();
   // Writes the last frame shown as a PNG file; false with the reason.
   bool SaveScreenshot(const std::string& file, std::string* error);
   bool hasFrame() const;

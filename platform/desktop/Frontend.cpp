@@ -219,7 +219,18 @@ bool Frontend::Impl::Open(std::string* error) {
   StartupMark("window: opening");
   if (!SDL_GetHint(SDL_HINT_VIDEODRIVER))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedWindowSystems().c_str());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#ifndef __EMSCRIPTEN__
+  // Nothing in the game is typed: Xlib's input method would read the locale's whole table of
+  // composed characters (half a megabyte, 8 ms of the start) for nothing. A player's own file
+  // stays, and a browser opened from the game later finds the setting as the player left it.
+  const bool composeNamed = std::getenv("XCOMPOSEFILE") != nullptr;
+  if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!composeNamed) unsetenv("XCOMPOSEFILE");
+#else
+  const bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+#endif
+  if (!videoStarted) {
     *error =
         std::string(kNoDisplay) + " answers at " + DisplayNamed() + " (" + SDL_GetError() + ")";
     return false;
@@ -603,7 +614,7 @@ void Frontend::Present(double frameSeconds) {
   m.view.worldBottom = m.WorldBottom();
   m.ui->Draw(m.scene);
   if (first) FrameMark("first frame: laid out");
-  m.parts = StartParts::AfterFrames(m.framesShown, m.renderer->firstStart());
+  m.parts = StartParts::AfterFrames(m.framesShown, m.renderer->startsInParts());
   m.renderer->DrawScene(m.view, m.ui.get(), m.parts);
   if (first) FrameMark("first frame: scene drawn");
   m.renderer->CountDrawCalls(m.ui->Render(m.parts));
@@ -611,13 +622,16 @@ void Frontend::Present(double frameSeconds) {
   m.renderer->Present(width, height);
   SDL_GL_SwapWindow(m.window);
   if (first) FrameMark("first frame: swapped");
-  // Once the whole picture is shown (the first frame but on a first start).
+  // Once the whole picture is shown (the first frame where it does not come in parts).
   if (!m.remainingMade && m.parts.everything()) {
+    FrameMark("whole picture shown");
     m.remainingMade = true;
     m.renderer->MakeRemainingPrograms();
     m.renderer->KeepCache();
   }
-  m.sound.Update(m.scene);
+  // The clips are made once the whole picture is shown: the frames bringing it in on a first
+  // start compile shaders on one core, and the synthesis would take the other from them.
+  m.sound.Update(m.scene, m.remainingMade);
   m.hasFrame = true;
   if (m.framesShown < StartParts::kFramesToAll) ++m.framesShown;
 }
@@ -645,6 +659,10 @@ void Frontend::Follow(double frameSeconds) {
 
 void Frontend::Finish() {
   glFinish();
+}
+
+void Frontend::WaitForSound() {
+  impl_->sound.WaitForClips();
 }
 
 bool Frontend::SaveScreenshot(const std::string& file, std::string* error) {
@@ -680,7 +698,7 @@ bool Frontend::hasFrame() const {
 bool Frontend::drawsEverything() const {
   const Impl& m = *impl_;
   return m.hasFrame &&
-         StartParts::AfterFrames(m.framesShown, m.renderer->firstStart()).everything();
+         StartParts::AfterFrames(m.framesShown, m.renderer->startsInParts()).everything();
 }
 
 int Frontend::drawCallsLastFrame() const {

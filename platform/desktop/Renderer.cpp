@@ -39,15 +39,16 @@ void Stream(GLenum target, GLuint buffer, const void* data, size_t bytes) {
 
 constexpr int kInstanceFloats = 36;  // model (16), colour (4), params (4), normals (12)
 
-// Points the bound mesh's instance attributes at its instance buffer, from instance `first` on.
-void InstanceAttributes(int first) {
-  const int base = first * kInstanceFloats;
+// Points the bound mesh's instance attributes at the start of its instance buffer. A draw's
+// instances are always there: a software renderer (llvmpipe) builds its vertex fetching for the
+// attributes' offsets, and compiled it anew (20 ms a program) for runs starting further in.
+void InstanceAttributes() {
   for (int column = 0; column < 4; ++column)
-    FloatAttribute(2 + column, 4, kInstanceFloats, base + column * 4, true);
-  FloatAttribute(6, 4, kInstanceFloats, base + 16, true);
-  FloatAttribute(7, 4, kInstanceFloats, base + 20, true);
+    FloatAttribute(2 + column, 4, kInstanceFloats, column * 4, true);
+  FloatAttribute(6, 4, kInstanceFloats, 16, true);
+  FloatAttribute(7, 4, kInstanceFloats, 20, true);
   for (int column = 0; column < 3; ++column)
-    FloatAttribute(8 + column, 4, kInstanceFloats, base + 24 + column * 4, true);
+    FloatAttribute(8 + column, 4, kInstanceFloats, 24 + column * 4, true);
 }
 
 GLuint CompileSolidProgram(ProgramCache& cache, int program, std::string* error) {
@@ -226,7 +227,7 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    InstanceAttributes(0);
+    InstanceAttributes();
   }
   glGenVertexArrays(1, &g.emptyVao);
 
@@ -255,7 +256,7 @@ bool Renderer::Init(const std::string& cacheFile, std::string* error) {
   FloatAttribute(3, 3, kTextFloats, 9, false);
   FloatAttribute(4, 3, kTextFloats, 12, false);
   glBindVertexArray(0);
-  firstStart_ = ProgramsMadeSoFar().fromCache == 0;
+  startsInParts_ = ProgramsMadeSoFar().fromCache == 0 || !g.multisample;
   return true;
 }
 
@@ -411,10 +412,6 @@ void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool
   else
     PlanOpaque(view.opaque, at, &plan);
   static_assert(sizeof(SolidInstanceData) == kInstanceFloats * sizeof(float));
-  for (int mesh = 0; mesh < kSolidMeshCount; ++mesh)
-    if (const auto& list = plan.instances[mesh]; !list.empty())
-      Stream(GL_ARRAY_BUFFER, g.meshes[mesh].instances, list.data(),
-             list.size() * sizeof(SolidInstanceData));
   GLuint current = 0;
   for (const SolidRun& run : plan.runs) {
     const GLuint program = SolidProgram(run.program);
@@ -430,8 +427,9 @@ void Renderer::DrawSolids(const FrameView& view, const glm::mat4& viewProj, bool
     }
     const MeshGpu& m = g.meshes[run.mesh];
     glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    InstanceAttributes(run.first);
+    // Each run's instances at the buffer's start (see InstanceAttributes).
+    Stream(GL_ARRAY_BUFFER, m.instances, plan.instances[run.mesh].data() + run.first,
+           static_cast<size_t>(run.count) * sizeof(SolidInstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++drawCalls_;
   }
@@ -563,8 +561,8 @@ ProgramCache& Renderer::programs() {
   return gpu_->programs;
 }
 
-bool Renderer::firstStart() const {
-  return firstStart_;
+bool Renderer::startsInParts() const {
+  return startsInParts_;
 }
 
 void Renderer::MakeRemainingPrograms() {

@@ -57,9 +57,9 @@ class Renderer {
   // first needed when a boss comes, in the middle of play), from the cache where it holds them,
   // so that no later frame waits for one and the next start finds them all there.
   void MakeRemainingPrograms();
-  // Whether no program came from the cache file: a first start, whose first frames come in a
-  // part at a time (StartParts.h).
-  bool firstStart() const;
+  // Whether the first frames come in a part at a time (StartParts.h): when no program came from
+  // the cache file (a first start), and always on a software renderer.
+  bool startsInParts() const;
   // Where other programs drawn in this window are kept with the renderer's, after `Init`.
   ProgramCache& programs();
   // Sizes the framebuffers to the window's drawable pixels.
@@ -101,7 +101,7 @@ class Renderer {
   int sceneWidth_ = 0, sceneHeight_ = 0;  // the scene's, fewer when scaled
   float sceneScale_ = 1;
   int drawCalls_ = 0;
-  bool firstStart_ = true;
+  bool startsInParts_ = true;
   std::vector<float> scratch_;
   std::vector<GlyphQuad> glyphScratch_;
 };

@@ -57,6 +57,10 @@ bool Sky::Init(ProgramCache& programs, std::string* error) {
         SceneProgram(programs, glsl::kPlanetVertex, glsl::kPlanetFragment, error, glsl::kSkyPlace);
   if (!planet_) return false;
   glGenVertexArrays(1, &emptyVao_);
+  // Before anything is drawn: the switch is part of every texture read's state, and a software
+  // renderer that saw the interface's letters read without it compiles their shader once more
+  // (25 ms on a machine's first start) when the sky turns it on.
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   return true;
 }
 
@@ -105,7 +109,6 @@ void Sky::Prepare(DriverCache& cache) {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   if (!kept) PaintBackdrop(cache, key);
   LayOutStars();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -218,8 +219,9 @@ void SoundPlayer::Stop(uintptr_t source) {
   }
 }
 
-// The clips are made once the first frame is shown: on a machine of two cores their synthesis
-// would take a core from drawing it. Beneath the window's work after that too.
+// The clips are made once the window's picture is whole (the window says when): on a machine of
+// two cores their synthesis would take a core from drawing it. Beneath the window's work after
+// that too.
 void SoundPlayer::StartSynthesis() {
   mixer_->synthesis = std::thread([mixer = mixer_.get()] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kSynthesisNiceness);
@@ -227,13 +229,23 @@ void SoundPlayer::StartSynthesis() {
   });
 }
 
-void SoundPlayer::Update(Scene& scene) {
+void SoundPlayer::WaitForClips() const {
+#ifndef __EMSCRIPTEN__
+  const Mixer& m = *mixer_;
+  if (!m.open || !m.synthesis.joinable()) return;
+  for (size_t i = 0; i < m.ready.size(); ++i)
+    while (!m.Ready(i) && !m.stopping.load(std::memory_order_relaxed))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+}
+
+void SoundPlayer::Update(Scene& scene, bool makeClips) {
   if (!mixer_->open) return;
 #ifdef __EMSCRIPTEN__
   // A page has no threads: a few milliseconds a frame, the short effects first.
-  mixer_->SynthesizeFor(kSynthesisMsPerFrame);
+  if (makeClips) mixer_->SynthesizeFor(kSynthesisMsPerFrame);
 #else
-  if (!mixer_->synthesis.joinable()) StartSynthesis();
+  if (makeClips && !mixer_->synthesis.joinable()) StartSynthesis();
 #endif
   if (!waiting_.empty()) {
     std::vector<StartedSound> waiting;

@@ -40,9 +40,11 @@ class SoundPlayer {
   // Starts hearing the scene's sound starts; `Detach` stops before the scene goes away.
   void Attach(Audio& audio);
   void Detach();
-  // Once a frame, after it is shown: follows the global pause. The first call starts making the
-  // clips.
-  void Update(Scene& scene);
+  // Once a frame, after it is shown: follows the global pause. The first call with `makeClips`
+  // starts making the clips.
+  void Update(Scene& scene, bool makeClips = true);
+  // Blocks until every clip is made; at once where nothing makes them (no sound, no thread).
+  void WaitForClips() const;
 
  private:
   struct Mixer;
