@@ -2,11 +2,18 @@
 
 #include "platform/math.h"
 
+FollowCamera::Look FollowCamera::LookNow() const {
+  return {target, gameObject().transformStamp(), target->transformStamp()};
+}
+
 void FollowCamera::Update() {
   if (!target) return;
+  if (!orbitY && looked_ && LookNow() == lastLook_) return;
   gf::GameObject& self = gameObject();
   const glm::vec3 centre = target->position();
   self.SetRotation(gf::LookRotation(centre - self.position()));
+  lastLook_ = LookNow();
+  looked_ = true;
   if (!orbitY) return;
   // Turning the object about the target turns its facing with it, so it keeps looking there.
   const float degrees = kOrbitDegreesPerSecond * clock().deltaTime;

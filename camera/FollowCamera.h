@@ -11,4 +11,17 @@ class FollowCamera : public gf::Behaviour {
   bool orbitY = false;               // also turn about the target, around the world x axis
 
   void Update() override;
+
+ private:
+  // Where the last look was taken from: while neither end has moved since, looking again would
+  // give the rotation the object already has.
+  struct Look {
+    const gf::GameObject* target = nullptr;
+    gf::GameObject::TransformStamp self;
+    gf::GameObject::TransformStamp targetStamp;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const;
+  Look lastLook_;
+  bool looked_ = false;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cmath>
+#include <cstring>
 
 #include "platform/audio.h"
 #include "platform/colliders.h"
@@ -98,15 +100,22 @@ void GameObject::TouchTransform(uint8_t stale) {
   InvalidateWorld(stale);
 }
 
+// A child that keeps none of the stale values has none kept below it either: a matrix, inverse or
+// place is worked out from the parent's matrix and a rotation from the parent's rotation, which
+// are then kept, and a parent that drops one drops it below too. The walk stops there (a ball's
+// look, not read since the last step, is passed over).
 void GameObject::InvalidateWorld(uint8_t stale) {
   cachedWorld_ &= static_cast<uint8_t>(~stale);
-  for (GameObject* child : children_) child->InvalidateWorld(stale);
+  for (GameObject* child : children_)
+    if (child->cachedWorld_ & stale) child->InvalidateWorld(stale);
 }
 
 void GameObject::WorkOutWorldMatrix() const {
   const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
   world_ = parent_ ? parent_->WorldMatrix() * local : local;
+  constexpr glm::mat4 kIdentity(1);
+  worldIsIdentity_ = std::memcmp(&world_, &kIdentity, sizeof world_) == 0;
   cachedWorld_ |= kMatrix;
 }
 
@@ -119,6 +128,19 @@ void GameObject::WorkOutWorldInverse() const {
 void GameObject::SetLocalPosition(glm::vec3 p) {
   localPosition_ = p;
   TouchTransform(kMatrix | kInverse | kPosition);
+  KeepPositionUnderIdentity();
+}
+
+// The balls and cubes sit in containers at the origin, unturned and unscaled: there the product
+// with the parent's matrix is the local place plus +0 on each axis (which turns a -0 into +0),
+// so it is kept at once instead of being worked out at the next read. A coordinate that is not
+// finite is left to the product, where 0 times it is not 0.
+void GameObject::KeepPositionUnderIdentity() {
+  if (!parent_ || !(parent_->cachedWorld_ & kMatrix) || !parent_->worldIsIdentity_) return;
+  const glm::vec3 p = localPosition_;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+  worldPosition_ = p + glm::vec3(0);
+  cachedWorld_ |= kPosition;
 }
 void GameObject::SetLocalRotation(glm::quat q) {
   localRotation_ = glm::normalize(q);

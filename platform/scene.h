@@ -144,6 +144,14 @@ class GameObject {
     for (const GameObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
     return v;
   }
+  // Where the transform stood: equal stamps mean it has not changed in between, as the version
+  // only rises under the same parent and a change of parent touches the object itself.
+  struct TransformStamp {
+    const GameObject* parent = nullptr;
+    uint64_t version = 0;
+    bool operator==(const TransformStamp&) const = default;
+  };
+  TransformStamp transformStamp() const { return {parent_, transformVersion()}; }
 
   // Hierarchy. Re-parenting keeps the world position and rotation.
   GameObject* parent() const { return parent_; }
@@ -206,6 +214,7 @@ class GameObject {
   void WorkOutWorldMatrix() const;
   void WorkOutWorldInverse() const;
   glm::vec3 WorkOutPosition() const;
+  void KeepPositionUnderIdentity();
   void InvalidateWorld(uint8_t stale);
   template <class T>
   static const void* TypeKey() {
@@ -237,6 +246,7 @@ class GameObject {
   };
   mutable uint8_t cachedWorld_ = 0;  // which of the world values below are current
   mutable glm::mat4 world_{1};
+  mutable bool worldIsIdentity_ = false;  // world_ is the identity, bit for bit (while kept)
   mutable glm::mat4 worldInverse_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldPosition_{0};

@@ -1,5 +1,7 @@
 #include "shooting/Tracing.h"
 
+#include <cstring>
+
 #include "game/GameManager.h"
 #include "game/SceneObjects.h"
 #include "platform/colliders.h"
@@ -24,15 +26,28 @@ void Tracing::Start() {
   layerMask = Layers::LayerMaskExcept({"Ball", "Laser"});
 }
 
+bool Tracing::Aim::SameAs(const Aim& other) const {
+  return std::memcmp(&direction, &other.direction, sizeof direction) == 0 &&
+         shooter == other.shooter && self == other.self && shooterStamp == other.shooterStamp;
+}
+
+Tracing::Aim Tracing::AimNow(glm::vec3 direction) const {
+  return {direction, shooter, gameObject().transformStamp(), shooter->transformStamp()};
+}
+
 void Tracing::Update() {
   if (!isTracingOn) return;
-  const glm::vec3 p = gameObject().position();
   const glm::vec3 direction = GameManager::Instance().direction;
+  // Most frames nobody aims anew: the turret is left as it was turned.
+  if (!linesWatched && aimed_ && AimNow(direction).SameAs(lastAim_)) return;
+  const glm::vec3 p = gameObject().position();
   const glm::vec3 d = gf::Normalized(direction);
   if (linesWatched) DrawReflectionPattern(p, d, maxReflectionCount);
   const float unsigned_ = gf::Angle(d, gameObject().forward());
   angle = direction.x > 0 ? unsigned_ : -unsigned_;
   shooter->SetRotation(gf::AngleAxis(angle - 180, {0, 1, 0}));
+  lastAim_ = AimNow(direction);
+  aimed_ = true;
 }
 
 void Tracing::DrawReflectionPattern(glm::vec3 position, glm::vec3 direction,

@@ -32,4 +32,18 @@ class Tracing : public gf::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // What the turret's turn was last worked out from: while the aim and both objects are as they
+  // were, the same angle and the same rotation would come out again.
+  struct Aim {
+    glm::vec3 direction{0};
+    const gf::GameObject* shooter = nullptr;
+    gf::GameObject::TransformStamp self;
+    gf::GameObject::TransformStamp shooterStamp;
+    bool SameAs(const Aim& other) const;
+  };
+  Aim AimNow(glm::vec3 direction) const;
+  Aim lastAim_;
+  bool aimed_ = false;
 };

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "platform/colliders.h"
+#include "platform/math.h"
 #include "platform/render.h"
 #include "shooting/Layers.h"
 #include "shooting/Tracing.h"
@@ -60,6 +65,45 @@ TEST_F(AimTest, SlantedAimReboundsOffTheSideWallByTheMirrorRule) {
   // The turret's barrel (its -z) now points along the aim.
   const glm::vec3 barrel = aim->shooter->rotation() * glm::vec3(0, 0, -1);
   EXPECT_NEAR(glm::dot(barrel, d), 1, 1e-4);
+}
+
+// Unwatched, the turret is not turned again while nothing has changed, so each thing it is
+// turned from must still turn it by the next frame.
+TEST_F(AimTest, UnwatchedTurretFollowsEveryChangeOfTheAimAndItsObjects) {
+  aim->linesWatched = false;
+  gf::GameObject& base = aim->gameObject();
+  gf::Scene& scene = game->engine().scene();
+  gf::GameObject* spare = scene.CreateObject("SpareShooter", aim->shooter->parent());
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"nothing", [] {}},
+      {"the aim", [&] { GameManager::Instance().direction = glm::vec3(0.4f, 0, -0.9f); }},
+      {"the aim, back the other way",
+       [&] { GameManager::Instance().direction = glm::vec3(-0.7f, 0, -0.7f); }},
+      {"the base turns",
+       [&] {
+         base.SetEulerAngles({0, 20, 0});
+       }},
+      {"the shooter is turned by another",
+       [&] {
+         aim->shooter->SetEulerAngles({0, 75, 0});
+       }},
+      {"the shooter's holder turns",
+       [&] {
+         aim->shooter->parent()->SetEulerAngles({0, -30, 0});
+       }},
+      {"another shooter", [&] { aim->shooter = spare; }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    game->Frames(1);
+    change();
+    game->Frames(1);
+    const glm::vec3 d = gf::Normalized(GameManager::Instance().direction);
+    const float unsigned_ = gf::Angle(d, base.forward());
+    const float expected = d.x > 0 ? unsigned_ : -unsigned_;
+    EXPECT_NEAR(aim->angle, expected, 1e-3);
+    EXPECT_LT(gf::Angle(aim->shooter->rotation(), gf::AngleAxis(expected - 180, {0, 1, 0})), 1e-2f);
+  }
 }
 
 TEST_F(AimTest, BallsAndLasersNeverInterruptTheLine) {

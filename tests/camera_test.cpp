@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Options.h"
@@ -448,6 +449,55 @@ TEST(FollowCameraTest, LooksAtItsTargetAndOrbitsAboutTheWorldXAxis) {
   follow->orbitY = false;
   engine.RunFrame(1.0 / 60);
   EXPECT_LT(glm::length(orbiting->position() - target->position() - from), 1e-3f);
+}
+
+// A still camera before a still target is not turned again, so each way either end can move
+// must still turn it back onto the target by the next frame.
+TEST(FollowCameraTest, TurnsBackOntoItsTargetAfterAnyMoveOfEitherEnd) {
+  gf::Engine engine;
+  gf::Scene& scene = engine.scene();
+  gf::GameObject* holder = scene.CreateObject("Holder");
+  gf::GameObject* otherHolder = scene.CreateObject("OtherHolder");
+  otherHolder->SetPosition({-4, 1, 0});
+  gf::GameObject* target = scene.CreateObject("Target", holder);
+  target->SetPosition({1, 0, -5});
+  gf::GameObject* camera = scene.CreateObject("Camera");
+  camera->SetPosition({0, 4, 3});
+  camera->AddComponent<FollowCamera>()->target = target;
+  scene.FinishLoading();
+  engine.StartScene();
+  const std::vector<std::pair<std::string, std::function<void()>>> moves{
+      {"nothing moves", [] {}},
+      {"the target moves",
+       [&] {
+         target->SetPosition({3, 1, -6});
+       }},
+      {"the camera moves",
+       [&] {
+         camera->SetPosition({-2, 5, 2});
+       }},
+      {"the camera is turned away",
+       [&] {
+         camera->SetEulerAngles({0, 120, 0});
+       }},
+      {"the target's holder moves",
+       [&] {
+         holder->SetPosition({0, -2, 1});
+       }},
+      {"the target's holder turns",
+       [&] {
+         holder->SetEulerAngles({0, 30, 0});
+       }},
+      {"the target changes holder", [&] { target->SetParent(otherHolder, false); }},
+  };
+  for (const auto& [what, move] : moves) {
+    SCOPED_TRACE(what);
+    engine.RunFrame(1.0 / 60);
+    move();
+    engine.RunFrame(1.0 / 60);
+    const glm::vec3 toTarget = target->position() - camera->position();
+    EXPECT_LT(gf::Angle(camera->forward(), toTarget), 0.01f);
+  }
 }
 
 }  // namespace

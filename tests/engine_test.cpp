@@ -1,7 +1,9 @@
 // The engine core: frame order, frame tasks, delayed calls, time scale, activation and the pool.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +225,99 @@ TEST_F(EngineTest, WorldTransformsFollowEveryChangeUpTheHierarchy) {
       EXPECT_EQ(o->rotation(), RotationFromScratch(*o));
     }
   }
+}
+
+// A change stops passing down at a child that keeps nothing it makes stale: whatever was read
+// below beforehand, everything read afterwards must be worked out afresh.
+TEST_F(EngineTest, WorldTransformsFollowChangesWhateverWasReadBefore) {
+  const std::vector<std::pair<std::string, std::function<void(gf::GameObject&)>>> changes{
+      {"root moves",
+       [](gf::GameObject& root) {
+         root.SetPosition({4, 0, -2});
+       }},
+      {"root turns",
+       [](gf::GameObject& root) {
+         root.SetEulerAngles({0, 90, 0});
+       }},
+      {"middle moves",
+       [](gf::GameObject& root) {
+         root.children()[0]->SetLocalPosition({0, 1, 0});
+       }},
+      {"middle turns",
+       [](gf::GameObject& root) {
+         root.children()[0]->SetEulerAngles({30, 0, 10});
+       }},
+  };
+  const std::vector<std::pair<std::string, std::function<void(gf::GameObject&)>>> reads{
+      {"nothing", [](gf::GameObject&) {}},
+      {"the leaf's place", [](gf::GameObject& leaf) { (void)leaf.position(); }},
+      {"the leaf's rotation", [](gf::GameObject& leaf) { (void)leaf.rotation(); }},
+      {"the middle's matrix", [](gf::GameObject& leaf) { (void)leaf.parent()->localToWorld(); }},
+      {"the leaf's matrix", [](gf::GameObject& leaf) { (void)leaf.localToWorld(); }},
+  };
+  // Before the reads: nothing kept yet, or everything kept and then the places dropped.
+  for (const bool placesDropped : {false, true}) {
+    for (const auto& [readWhat, read] : reads) {
+      for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(readWhat + " read, then " + what + (placesDropped ? ", places dropped" : ""));
+        gf::GameObject* root = scene().CreateObject("root");
+        gf::GameObject* middle = scene().CreateObject("middle", root);
+        gf::GameObject* leaf = scene().CreateObject("leaf", middle);
+        leaf->SetLocalPosition({1, 2, 3});
+        leaf->SetLocalRotation(glm::quat(glm::vec3(0.1f, 0.2f, 0.3f)));
+        if (placesDropped) {
+          (void)leaf->localToWorld(), (void)leaf->rotation();
+          root->SetPosition({-1, 0, 5});
+        }
+        read(*leaf);
+        change(*root);
+        for (gf::GameObject* o : {middle, leaf}) {
+          EXPECT_EQ(o->localToWorld(), WorldFromScratch(*o)) << o->name;
+          EXPECT_EQ(o->rotation(), RotationFromScratch(*o)) << o->name;
+          EXPECT_EQ(o->position(),
+                    glm::vec3(WorldFromScratch(*o->parent()) * glm::vec4(o->localPosition(), 1)))
+              << o->name;
+        }
+      }
+    }
+  }
+}
+
+// Balls and cubes live in containers at the origin, where a child's world place is kept as soon
+// as it is set: it must be the product with the parent's matrix to the bit, signed zeros and
+// coordinates that are not finite included, and follow the container once it moves.
+TEST_F(EngineTest, PlacesUnderAContainerAtTheOriginAreTheMatrixProductToTheBit) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<glm::vec3> places{
+      {-0.f, 0, -0.f}, {1e-30f, -0.f, 7}, {1e30f, -1e-30f, -0.f}, {inf, 1, -0.f},
+      {nan, -0.f, 2},  {3, -inf, -0.f},   {-2.5f, 0.125f, 4e5f}};
+  const std::vector<glm::vec3> containerPlaces{{0, 0, 0}, {-0.f, 0, 0}, {1, 0, -2}, {0, 0, 0}};
+  gf::GameObject* container = scene().CreateObject("container");
+  gf::GameObject* child = scene().CreateObject("child", container);
+  auto sameBits = [](glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto expectProduct = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const glm::vec3 product(WorldFromScratch(*container) * glm::vec4(child->localPosition(), 1));
+    EXPECT_TRUE(sameBits(child->position(), product))
+        << child->position().x << " " << child->position().y << " " << child->position().z;
+  };
+  for (const glm::vec3 at : containerPlaces) {
+    container->SetPosition(at);
+    (void)child->position();  // the container's matrix is worked out and kept
+    for (const glm::vec3 p : places) {
+      const std::string where = "container at " + std::to_string(at.x) + ", place " +
+                                std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                                std::to_string(p.z);
+      child->SetLocalPosition(p);
+      expectProduct(where + " (local)");
+      child->SetPosition(p);
+      expectProduct(where + " (world)");
+    }
+  }
+  child->SetLocalPosition({1, 2, 3});
+  container->SetEulerAngles({0, 90, 0});
+  expectProduct("container turned after the child was placed");
 }
 
 TEST_F(EngineTest, ComponentLookupsSeeComponentsAddedLater) {

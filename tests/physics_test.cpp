@@ -727,6 +727,84 @@ TEST(Raycast, SeesBallsMadeOrMovedOntoItsLayersSinceTheLastStep) {
   EXPECT_EQ(world.SphereOverlap({0, 1, -2}, 0.1f, layer3), std::vector<BodyId>{ball});
 }
 
+// Balls come and go in most steps of a game, and the world keeps its list of them as they do:
+// each step must still sweep every live, enabled ball once, in slot order (which orders their
+// contacts), however balls, boxes and layers changed in between.
+TEST(BallComingsAndGoings, EveryLiveBallReboundsOnceAStepInSlotOrder) {
+  PhysicsWorld world;
+  world.CreateBox({.center = {0, 1, -10}, .halfExtents = {40, 1, 0.5f}});
+  struct Ball {
+    BodyId id;
+    float lane;
+    bool enabled = true;
+  };
+  std::vector<Ball> balls;
+  std::vector<BodyId> boxes;
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 300; ++step) {
+    for (int change = 0, changes = 1 + static_cast<int>(next(3)); change < changes; ++change) {
+      const uint32_t what = next(8);
+      if (what <= 2 || balls.empty()) {
+        const float lane = -30 + static_cast<float>(next(60));
+        balls.push_back({AddBall(world, {lane, 1, -9.2f}, {0, 0, -1}), lane});
+      } else if (what == 3) {
+        const size_t i = next(static_cast<uint32_t>(balls.size()));
+        world.Destroy(balls[i].id);
+        balls.erase(balls.begin() + static_cast<std::ptrdiff_t>(i));
+      } else if (what == 4) {
+        Ball& ball = balls[next(static_cast<uint32_t>(balls.size()))];
+        ball.enabled = !ball.enabled;
+        world.SetEnabled(ball.id, ball.enabled);
+      } else if (what == 5) {
+        world.SetLayer(balls[next(static_cast<uint32_t>(balls.size()))].id, 3 + 2 * next(2));
+      } else if (what == 6) {
+        boxes.push_back(world.CreateBox({.center = {0, 1, 20}, .halfExtents = glm::vec3(0.5f)}));
+      } else if (!boxes.empty()) {
+        world.Destroy(boxes.back());
+        boxes.pop_back();
+      }
+    }
+    std::vector<BodyId> expected;
+    for (const Ball& ball : balls) {
+      world.Teleport(ball.id, {ball.lane, 1, -9.2f});
+      world.SetVelocity(ball.id, {0, 0, -20});
+      if (ball.enabled) expected.push_back(ball.id);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](BodyId a, BodyId b) { return a.index < b.index; });
+    world.Step(kDt);
+    std::vector<BodyId> rebounded;
+    for (const ContactEvent& e : world.Contacts())
+      if (e.kind == ContactKind::Rebound) rebounded.push_back(e.a);
+    ASSERT_EQ(rebounded, expected) << "step " << step;
+  }
+}
+
+// Which queries look at the balls follows the layers balls are on, as balls come and go.
+TEST(BallComingsAndGoings, RaysSeeABallWhileAnyBallIsLeftOnItsLayer) {
+  PhysicsWorld world;
+  world.Step(kDt);
+  const uint32_t layer5 = 1u << 5;
+  auto ballOnLayer5 = [&](glm::vec3 at) {
+    const BodyId id = AddBall(world, at, {0, 0, 0});
+    world.SetLayer(id, 5);
+    world.Step(kDt);
+    return id;
+  };
+  const BodyId first = ballOnLayer5({3, 1, -2});
+  const BodyId second = ballOnLayer5({0, 1, -2});
+  world.Destroy(first);
+  EXPECT_EQ(world.Raycast({0, 1, 0}, {0, 0, -1}, 100, layer5)->body, second);
+  world.SetEnabled(second, false);
+  EXPECT_EQ(world.Raycast({0, 1, 0}, {0, 0, -1}, 100, layer5), std::nullopt);
+  world.SetEnabled(second, true);
+  EXPECT_EQ(world.Raycast({0, 1, 0}, {0, 0, -1}, 100, layer5)->body, second);
+}
+
 TEST(SphereOverlap, FindsWhatTouchesTheSphereInItsLayers) {
   PhysicsWorld world;
   const BodyId box = world.CreateBox({.center = {1, 1, 0}, .halfExtents = glm::vec3(0.5f)});

@@ -140,25 +140,13 @@ void Grid::Layer::FitRows(size_t cells) {
 }
 
 // From the counts of the occupied cells to every cell's first entry, leaving each occupied
-// cell's count as the place its next entry goes. A layer of a few shapes in a large grid (the
-// game's moving layer) sorts its few cells and fills the runs between them, which costs far less
-// than a running sum through every cell; both give the same offsets.
+// cell's count as the place its next entry goes. A running sum through every cell, even for the
+// game's moving layer (a dozen cells of some 400), beats sorting the few cells and filling the
+// runs between them: that sort and those runs end on branches nobody can predict.
 void Grid::Layer::PlaceCellStarts(size_t cells) {
   cellStart.resize(cells + 1);
-  if (occupied.size() * kSparseCellsPerOccupied < cells) {
-    std::sort(occupied.begin(), occupied.end());
-    uint32_t running = 0;
-    size_t next = 0;
-    for (uint32_t c : occupied) {
-      std::fill(cellStart.begin() + next, cellStart.begin() + c + 1, running);
-      running += counts[c];
-      next = c + 1;
-    }
-    std::fill(cellStart.begin() + next, cellStart.end(), running);
-  } else {
-    cellStart[0] = 0;
-    for (size_t c = 0; c < cells; ++c) cellStart[c + 1] = cellStart[c] + counts[c];
-  }
+  cellStart[0] = 0;
+  for (size_t c = 0; c < cells; ++c) cellStart[c + 1] = cellStart[c] + counts[c];
   for (uint32_t c : occupied) counts[c] = cellStart[c];
 }
 

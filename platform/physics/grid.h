@@ -87,8 +87,6 @@ class Grid {
   };
   // With a moving shape for every this many cells or more, one layer holds every shape.
   static constexpr size_t kCellsPerMoverForWhole = 4;
-  // Below one occupied cell in this many, a layer's offsets are filled run by run.
-  static constexpr size_t kSparseCellsPerOccupied = 8;
   struct Extent {
     vec2 origin{0};
     float invCell = 1;

@@ -76,7 +76,7 @@ BodyId PhysicsWorld::Impl::Add(Body body) {
   bodies_[slot].alive = true;
   bodies_[slot].stepStart = bodies_[slot].position;
   ++liveCount_;
-  listsDirty_ = true;
+  BallCameOrWent(slot);
   return IdOf(slot);
 }
 
@@ -85,7 +85,27 @@ BodyId PhysicsWorld::Impl::Add(Body body) {
 void PhysicsWorld::Impl::Forget(uint32_t slot) {
   physics_internal::ErasePairsWith(lastTriggerPairs_, slot);
   physics_internal::ErasePairsWith(lastTouchPairs_, slot);
-  listsDirty_ = true;
+  BallCameOrWent(slot);
+}
+
+void PhysicsWorld::Impl::BallCameOrWent(uint32_t slot) {
+  const Body& body = bodies_[slot];
+  if (body.kind != BodyKind::Ball) listsDirty_ = true;
+  if (listsDirty_) return;
+  const auto at = std::lower_bound(balls_.begin(), balls_.end(), slot);
+  const bool listed = at != balls_.end() && *at == slot;
+  const bool belongs = body.alive && body.enabled;
+  if (listed == belongs) return;
+  const uint32_t layerBit = 1u << body.layer;
+  uint32_t& onLayer = ballsOnLayer_[body.layer];
+  if (belongs) {
+    balls_.insert(at, slot);
+    ++onLayer;
+    ballLayers_ |= layerBit;
+  } else {
+    balls_.erase(at);
+    if (--onLayer == 0) ballLayers_ &= ~layerBit;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

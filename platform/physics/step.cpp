@@ -2,6 +2,7 @@
 // brought up to where everything went (its standing layer kept while nothing in it changed),
 // then the balls swept through it and the events raised.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
@@ -43,12 +44,14 @@ void PhysicsWorld::Impl::RefreshLists() {
   standing_.clear();
   gridBodies_.clear();
   ballLayers_ = 0;
+  std::fill(std::begin(ballsOnLayer_), std::end(ballsOnLayer_), 0u);
   for (uint32_t slot = 0; slot < bodies_.size(); ++slot) {
     const Body& body = bodies_[slot];
     if (!body.alive || !body.enabled) continue;
     if (body.kind == BodyKind::Ball) {
       balls_.push_back(slot);
       ballLayers_ |= 1u << body.layer;
+      ++ballsOnLayer_[body.layer];
       continue;
     }
     gridBodies_.push_back(slot);

@@ -39,6 +39,9 @@ struct PhysicsWorld::Impl {
   }
   bool Collide(int a, int b) const { return (collideMask_[a] >> b) & 1u; }
   void Forget(uint32_t slot);
+  // A ball coming or going (most changes of a long game) leaves the other lists as they were:
+  // it is put into or taken out of the balls' list, which stays in slot order.
+  void BallCameOrWent(uint32_t slot);
   std::span<const uint32_t> QueriedSlots(uint32_t layerMask);
 
   // The step.
@@ -88,6 +91,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> standing_;  // grid bodies that are not movers
   std::vector<uint32_t> gridBodies_;
   uint32_t ballLayers_ = 0;         // the layers of the balls in balls_
+  uint32_t ballsOnLayer_[kLayerCount] = {};
   std::vector<uint32_t> allSlots_;  // 0, 1, 2, ...: for queries that take the balls' layers
 
   std::vector<Shape> shapes_;
