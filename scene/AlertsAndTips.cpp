@@ -16,15 +16,16 @@ void BuildAlertsAndTips(SceneBuilder& b, GameObject* canvas, GameManager& gm) {
       b.Label("textBossAlert", canvas, {kTop, {0, 410}, {640, 110}}, TextKey::BossAlert, 80, false);
   gm.KillBossTip =
       b.Label("KillBossTip", canvas, {kTop, {0, 500}, {640, 60}}, TextKey::KillBossTip, 32, false);
-  // Inside the skill panel, between the cards and the refresh control it is about.
+  // Inside the skill panel, between the cards and the refresh control it is about: placed from
+  // the screen's middle, where the panel stands, so that a taller screen moves it with the panel.
   gm.RefreshTip =
-      b.Label("RefreshTip", canvas, {kTop, {0, 803}, {640, 40}}, TextKey::RefreshTip, 26, false);
+      b.Label("RefreshTip", canvas, {kCentre, {0, 163}, {640, 40}}, TextKey::RefreshTip, 26, false);
   // Under the switches, right of the far end of the field; and between the skill panel's title
-  // and its cards.
+  // and its cards, from the screen's middle as the refresh tip.
   gm.PauseTip = b.Label("PauseTip", canvas, {kTopRight, {-112, 150}, {200, 40}}, TextKey::PauseTip,
                         24, false);
   gm.SkillTip =
-      b.Label("SkillTip", canvas, {kTop, {0, 307}, {640, 40}}, TextKey::SkillTip, 28, false);
+      b.Label("SkillTip", canvas, {kCentre, {0, -333}, {640, 40}}, TextKey::SkillTip, 28, false);
   // Hints for a new player: drag the joystick left and right to aim.
   gm.Arrow1 = b.Label("Arrow1", canvas, {kBottom, {-230, -190}, {60, 60}}, "<", 56, false);
   // The words sit left of the joystick's foot, clear of the banner strip under it.

@@ -160,6 +160,40 @@ TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear)
   EXPECT_FLOAT_EQ(panel.min.y, gm.Joystick->GetComponent<gf::UiRect>()->Box().max.y);
 }
 
+// The skill panel stands at the middle of the screen, which a taller window moves down from its
+// top: the tips shown on it keep their places on the panel, between its title and cards and
+// between its cards and the refresh control, whatever the window's shape.
+TEST(ScreenLayoutTest, TheSkillPanelsTipsKeepTheirPlacesOnItInAWindowOfAnyShape) {
+  TestGame game;
+  game.Press("PlayButton");
+  game.Advance(2.3);
+  GameManager& gm = GameManager::Instance();
+  ASSERT_TRUE(gm.SkillPanel->activeInHierarchy());
+  Show({gm.ResetSkillBtn, gm.RefreshTip});
+  game.Frames(2);
+  std::vector<const gf::UiRect*> parts;
+  for (const char* name : {"SkillPanelTitle", "SkillCard0", "SkillCard1", "SkillCard2"})
+    parts.push_back(Find(name, gm.SkillPanel)->GetComponent<gf::UiRect>());
+  for (gf::GameObject* o : {gm.SkillTip, gm.RefreshTip, gm.ResetSkillBtn})
+    parts.push_back(o->GetComponent<gf::UiRect>());
+  const gf::UiRect& panel = *gm.SkillPanel->GetComponent<gf::UiRect>();
+  // 9:16, a notched phone's safe area (9:17.6), 9:19.5 and 9:20.
+  const glm::vec2 windows[] = {{720, 1280}, {390, 763}, {390, 844}, {360, 800}};
+  for (const glm::vec2 window : windows) {
+    SCOPED_TRACE(testing::Message() << window.x << " x " << window.y);
+    const auto canvas = gf::desktop::Canvas::For(window);
+    const gf::UiBox panelBox = canvas.BoxOf(panel);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const gf::UiBox box = canvas.BoxOf(*parts[i]);
+      const std::string& name = parts[i]->gameObject().name;
+      EXPECT_TRUE(panelBox.Contains(box.min) && panelBox.Contains(box.max)) << name;
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(box, canvas.BoxOf(*parts[j])))
+            << name << " overlaps " << parts[j]->gameObject().name;
+    }
+  }
+}
+
 // The parts shown on a panel, apart and inside it; `extra` are shown over it from elsewhere.
 void ExpectPanelHoldsItsParts(gf::GameObject* panel, std::vector<gf::GameObject*> extra = {}) {
   std::vector<Placed> parts;
