@@ -132,14 +132,19 @@ TEST(ScreenLayoutTest, PlayStacksItsAlertsTheBossLabelAndTheHudApart) {
   ExpectApart(play);
 }
 
-TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear) {
-  TestGame game;
+// The first game's skill panel, with the refresh control and its tip shown as well.
+void OpenTheFirstSkillPanelWithAllItsParts(TestGame& game, GameManager& gm) {
   game.Press("PlayButton");
   game.Advance(2.3);
-  GameManager& gm = GameManager::Instance();
   ASSERT_TRUE(gm.SkillPanel->activeInHierarchy());
   Show({gm.ResetSkillBtn, gm.RefreshTip});
   game.Frames(2);
+}
+
+TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear) {
+  TestGame game;
+  GameManager& gm = GameManager::Instance();
+  ASSERT_NO_FATAL_FAILURE(OpenTheFirstSkillPanelWithAllItsParts(game, gm));
   // The panel beside what stays around it; inside it, its parts beside each other.
   std::vector<Placed> around = Hud(gm);
   for (gf::GameObject* o :
@@ -165,12 +170,8 @@ TEST(ScreenLayoutTest, TheSkillPanelHoldsItsTipsAndLeavesTheHudAndJoystickClear)
 // between its cards and the refresh control, whatever the window's shape.
 TEST(ScreenLayoutTest, TheSkillPanelsTipsKeepTheirPlacesOnItInAWindowOfAnyShape) {
   TestGame game;
-  game.Press("PlayButton");
-  game.Advance(2.3);
   GameManager& gm = GameManager::Instance();
-  ASSERT_TRUE(gm.SkillPanel->activeInHierarchy());
-  Show({gm.ResetSkillBtn, gm.RefreshTip});
-  game.Frames(2);
+  ASSERT_NO_FATAL_FAILURE(OpenTheFirstSkillPanelWithAllItsParts(game, gm));
   std::vector<const gf::UiRect*> parts;
   for (const char* name : {"SkillPanelTitle", "SkillCard0", "SkillCard1", "SkillCard2"})
     parts.push_back(Find(name, gm.SkillPanel)->GetComponent<gf::UiRect>());
