@@ -20,6 +20,7 @@ const options = process.argv.slice(2).map((a) => (/^[\d.]+$/.test(a) ? "density=
 await page.goto(server.url + "?" + ["seed=1", ...options].join("&"));
 await page.waitForFunction(() => window.glimmerfort);
 const firstFrameMs = await page.evaluate(() => window.glimmerfort.ready.then(() => performance.now()));
+const wholePictureMs = await page.evaluate(() => window.glimmerfort.whole);
 
 // Frame intervals of the page's animation frames over `ms`.
 const frameTimes = (ms, on = page) => on.evaluate((ms) => new Promise((resolve) => {
@@ -74,7 +75,7 @@ let compressed = 0;
 for (const file of readdirSync(webDir))
   compressed += gzipSync(readFileSync(path.join(webDir, file)), { level: 9 }).length;
 
-console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation, the whole picture at ${wholePictureMs.toFixed(0)} ms`);
 console.log(`home: ${summary(home)}, canvas ${homeCanvas}`);
 console.log(`the 3 s after the tap on PLAY: ${summary(afterTap)}, longest ${Math.max(...afterTap).toFixed(1)} ms`);
 console.log(`play: ${summary(play)}, canvas ${playCanvas}`);

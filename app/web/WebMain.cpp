@@ -50,6 +50,7 @@ struct WebGame {
   float highestDensity = kHighestCanvasDensity;
   double lastFrameMs = 0;
   int framesSinceDrawn = 0;
+  bool wholePictureShown = false;
 };
 
 WebGame* game = nullptr;
@@ -60,6 +61,9 @@ EM_JS(void, PersistStore, (), {
 });
 EM_JS(void, FirstFrameDrawn, (), {
   if (Module.firstFrameDrawn) Module.firstFrameDrawn();
+});
+EM_JS(void, WholePictureDrawn, (), {
+  if (Module.wholePictureDrawn) Module.wholePictureDrawn();
 });
 
 // The device's own pixels per CSS pixel, and the canvas's, which SDL reads to size its drawing
@@ -72,6 +76,14 @@ EM_JS(void, SetCanvasDensity, (double density), { Module.canvasDensity = density
 EM_JS(int, CanvasCssWidth, (), { return Module.canvas.clientWidth || 390; });
 EM_JS(int, CanvasCssHeight, (), { return Module.canvas.clientHeight || 844; });
 
+// Tells the page once the picture drawn is whole (a software renderer's first frames bring it
+// in part by part).
+void NoteWholePicture() {
+  if (game->wholePictureShown || (game->window && !game->window->drawsEverything())) return;
+  game->wholePictureShown = true;
+  WholePictureDrawn();
+}
+
 // Draws the frame that just ran and takes the input that came meanwhile, for the next one.
 void ShowFrame(double seconds) {
   if (game->window) {
@@ -80,6 +92,7 @@ void ShowFrame(double seconds) {
   }
   PersistStore();
   FirstFrameDrawn();
+  NoteWholePicture();
 }
 
 // A frame run by a command: the input taken and the look kept in step, but not drawn. A command
@@ -259,6 +272,7 @@ int main(int argc, char** argv) {
     for (int i = 0; g->window && i < 10 && (i == 0 || !g->window->drawsEverything()); ++i)
       g->window->Present(0);
     FirstFrameDrawn();
+    NoteWholePicture();
   } else {
     emscripten_request_animation_frame_loop(PlayFrame, nullptr);
   }

@@ -17,6 +17,10 @@
   let becomeReady;
   const ready = new Promise((resolve) => { becomeReady = resolve; });
   const maybeReady = () => { if (drawn && started) becomeReady(); };
+  // When the whole picture was first shown (a software renderer brings it in over a few frames),
+  // in the page's clock.
+  let becomeWhole;
+  const whole = new Promise((resolve) => { becomeWhole = resolve; });
   let module = null;
   let queue = Promise.resolve();  // commands run one after another
 
@@ -192,6 +196,7 @@
         loading.style.display = "none";
         maybeReady();
       },
+      wholePictureDrawn: () => becomeWhole(performance.now()),
     };
     GlimmerfortModule(Module).then((instance) => {
       module = instance;
@@ -215,7 +220,7 @@
     return run;
   }
 
-  window.glimmerfort = { ready, command, play, automation };
+  window.glimmerfort = { ready, whole, command, play, automation };
 
   function loadGame() {
     const script = document.createElement("script");
